@@ -1,0 +1,237 @@
+#include "core/cp1251.h"
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <cstring>
+#include <cwctype>
+#include <iconv.h>
+#include <locale.h>
+#include <memory>
+#include <stdexcept>
+
+namespace lumbrix::cp1251 {
+namespace {
+
+// An iconv descriptor that closes itself.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (valid())
+            iconv_close(handle_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts the whole input; a sequence that has no form in the target
+    // becomes `replacement`, an undecodable input byte is skipped with one too.
+    std::string convert(std::string_view input, std::string_view replacement,
+                        std::size_t skip_unit) const {
+        std::string out;
+        if (!valid())
+            return out;
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(input.data());
+        std::size_t in_left = input.size();
+        std::array<char, 4096> buffer;
+        while (in_left > 0) {
+            char* dst = buffer.data();
+            std::size_t dst_left = buffer.size();
+            std::size_t rc = iconv(handle_, &in, &in_left, &dst, &dst_left);
+            out.append(buffer.data(), buffer.size() - dst_left);
+            if (rc != static_cast<std::size_t>(-1))
+                continue;
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ (no mapping or a bad sequence) or EINVAL (truncated input).
+            out.append(replacement);
+            std::size_t step = errno == EINVAL ? in_left : SequenceLength(in, in_left, skip_unit);
+            in += step;
+            in_left -= step;
+        }
+        return out;
+    }
+
+private:
+    // Length of the offending input sequence: one byte for cp1251, the
+    // UTF-8 sequence length (at least 1) when reading UTF-8.
+    static std::size_t SequenceLength(const char* p, std::size_t left, std::size_t unit) {
+        if (unit == 1)
+            return 1;
+        auto lead = static_cast<unsigned char>(*p);
+        std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::size_t i = 1;
+        while (i < n && i < left && (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80)
+            ++i;
+        return i;
+    }
+
+    iconv_t handle_;
+};
+
+struct CaseTables {
+    std::array<char, 256> upper{};
+    std::array<char, 256> lower{};
+};
+
+// Built once from iconv and the C library's Unicode case mapping, so no
+// letter of the code page is typed by hand.
+CaseTables BuildCaseTables() {
+    CaseTables t;
+    for (int i = 0; i < 256; ++i)
+        t.upper[i] = t.lower[i] = static_cast<char>(i);
+
+    Converter to_wide("WCHAR_T", "CP1251");
+    Converter from_wide("CP1251", "WCHAR_T");
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (!to_wide.valid() || !from_wide.valid() || utf8 == static_cast<locale_t>(nullptr)) {
+        // Without iconv or a Unicode locale, fold ASCII only.
+        for (int i = 'a'; i <= 'z'; ++i) {
+            t.upper[i] = static_cast<char>(i - 32);
+            t.lower[i - 32] = static_cast<char>(i);
+        }
+        if (utf8 != static_cast<locale_t>(nullptr))
+            freelocale(utf8);
+        return t;
+    }
+
+    auto map_byte = [&](int byte, auto mapping) -> char {
+        char in = static_cast<char>(byte);
+        std::string wide = to_wide.convert(std::string_view(&in, 1), "", 1);
+        if (wide.size() != sizeof(wchar_t))
+            return in;
+        wchar_t wc;
+        std::memcpy(&wc, wide.data(), sizeof wc);
+        wchar_t mapped = static_cast<wchar_t>(mapping(static_cast<wint_t>(wc), utf8));
+        if (mapped == wc)
+            return in;
+        std::string back = from_wide.convert(
+            std::string_view(reinterpret_cast<const char*>(&mapped), sizeof mapped), "", 4);
+        return back.size() == 1 ? back[0] : in;
+    };
+    for (int i = 0; i < 256; ++i) {
+        t.upper[i] = map_byte(i, [](wint_t c, locale_t l) { return towupper_l(c, l); });
+        t.lower[i] = map_byte(i, [](wint_t c, locale_t l) { return towlower_l(c, l); });
+    }
+    freelocale(utf8);
+    return t;
+}
+
+const CaseTables& Tables() {
+    static const CaseTables tables = BuildCaseTables();
+    return tables;
+}
+
+unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+} // namespace
+
+char ToUpper(char c) { return Tables().upper[Byte(c)]; }
+char ToLower(char c) { return Tables().lower[Byte(c)]; }
+
+std::string Upper(std::string_view text) {
+    const auto& t = Tables().upper;
+    std::string out(text);
+    for (char& c : out)
+        c = t[Byte(c)];
+    return out;
+}
+
+std::string Lower(std::string_view text) {
+    const auto& t = Tables().lower;
+    std::string out(text);
+    for (char& c : out)
+        c = t[Byte(c)];
+    return out;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+    const auto& t = Tables().upper;
+    std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        int ca = Byte(t[Byte(a[i])]);
+        int cb = Byte(t[Byte(b[i])]);
+        if (ca != cb)
+            return ca - cb;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string ToUtf8(std::string_view text) {
+    Converter c("UTF-8", "CP1251");
+    return c.convert(text, "?", 1);
+}
+
+std::string FromUtf8(std::string_view utf8) {
+    Converter c("CP1251", "UTF-8");
+    return c.convert(utf8, "?", 4);
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        unsigned char c = Byte(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        std::uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            unsigned char cc = Byte(bytes[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string QuestSourceToCp1251(std::string_view bytes) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (bytes.substr(0, bom.size()) == bom)
+        return FromUtf8(bytes.substr(bom.size()));
+    bool high = false;
+    for (char c : bytes) {
+        if (Byte(c) >= 0x80) {
+            high = true;
+            break;
+        }
+    }
+    if (high && IsValidUtf8(bytes))
+        return FromUtf8(bytes);
+    return std::string(bytes);
+}
+
+} // namespace lumbrix::cp1251

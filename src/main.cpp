@@ -1,0 +1,3 @@
+#include "app/lxMain.h"
+
+int main(int argc, char** argv) { return lumbrix::RunPlayer(argc, argv); }
