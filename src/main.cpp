@@ -1,3 +1,5 @@
 #include "app/lxMain.h"
 
-int main(int argc, char** argv) { return lumbrix::RunPlayer(argc, argv); }
+int main(int argc, char** argv) {
+    return lumbrix::RunPlayer(argc, argv);
+}

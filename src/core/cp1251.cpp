@@ -126,12 +126,18 @@ const CaseTables& Tables() {
     return tables;
 }
 
-unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+unsigned char Byte(char c) {
+    return static_cast<unsigned char>(c);
+}
 
 } // namespace
 
-char ToUpper(char c) { return Tables().upper[Byte(c)]; }
-char ToLower(char c) { return Tables().lower[Byte(c)]; }
+char ToUpper(char c) {
+    return Tables().upper[Byte(c)];
+}
+char ToLower(char c) {
+    return Tables().lower[Byte(c)];
+}
 
 std::string Upper(std::string_view text) {
     const auto& t = Tables().upper;

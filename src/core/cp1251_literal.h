@@ -42,16 +42,26 @@ template <std::size_t N> struct Literal {
         if (code >= 0x410 && code <= 0x44F)
             return code - 0x410 + 0xC0;
         switch (code) {
-        case 0x401: return 0xA8; // Ё
-        case 0x451: return 0xB8; // ё
-        case 0x2014: return 0x97; // em dash
-        case 0x2013: return 0x96; // en dash
-        case 0xAB: return 0xAB;   // «
-        case 0xBB: return 0xBB;   // »
-        case 0x2116: return 0xB9; // №
-        case 0x2026: return 0x85; // ellipsis
-        case 0xA0: return 0xA0;   // no-break space
-        default: throw "character outside cp1251";
+        case 0x401:
+            return 0xA8; // Ё
+        case 0x451:
+            return 0xB8; // ё
+        case 0x2014:
+            return 0x97; // em dash
+        case 0x2013:
+            return 0x96; // en dash
+        case 0xAB:
+            return 0xAB; // «
+        case 0xBB:
+            return 0xBB; // »
+        case 0x2116:
+            return 0xB9; // №
+        case 0x2026:
+            return 0x85; // ellipsis
+        case 0xA0:
+            return 0xA0; // no-break space
+        default:
+            throw "character outside cp1251";
         }
     }
 };

@@ -12,7 +12,9 @@ namespace {
 
 using namespace cp1251_literals;
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front()))
@@ -217,10 +219,9 @@ void TLUMXCode::ComputeDigest() {
 }
 
 int TLUMXCode::LabelIndex(std::string_view name) const {
-    auto it = std::lower_bound(labels_.begin(), labels_.end(), name,
-                               [](const Label& l, std::string_view n) {
-                                   return cp1251::CompareNoCase(l.Name, n) < 0;
-                               });
+    auto it = std::lower_bound(
+        labels_.begin(), labels_.end(), name,
+        [](const Label& l, std::string_view n) { return cp1251::CompareNoCase(l.Name, n) < 0; });
     if (it == labels_.end() || cp1251::CompareNoCase(it->Name, name) != 0)
         return -1;
     return static_cast<int>(it - labels_.begin());

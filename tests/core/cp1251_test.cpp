@@ -19,8 +19,8 @@ TEST(Cp1251Case, FoldsLatinAndEveryCyrillicLetterOfTheCodePage) {
     for (int c = 0xE0; c <= 0xFF; ++c)
         EXPECT_EQ(static_cast<unsigned char>(cp::ToUpper(static_cast<char>(c))), c - 32) << c;
     // The other Cyrillic letters: Ђ/ђ, Ў/ў, Ї/ї, Є/є, Ґ/ґ, Љ/љ.
-    const std::pair<int, int> others[] = {
-        {0x80, 0x90}, {0xA1, 0xA2}, {0xAF, 0xBF}, {0xAA, 0xBA}, {0xA5, 0xB4}, {0x8A, 0x9A}};
+    const std::pair<int, int> others[] = {{0x80, 0x90}, {0xA1, 0xA2}, {0xAF, 0xBF},
+                                          {0xAA, 0xBA}, {0xA5, 0xB4}, {0x8A, 0x9A}};
     for (auto [up, low] : others) {
         EXPECT_EQ(static_cast<unsigned char>(cp::ToLower(static_cast<char>(up))), low) << up;
         EXPECT_EQ(static_cast<unsigned char>(cp::ToUpper(static_cast<char>(low))), up) << low;
@@ -59,12 +59,12 @@ TEST(Cp1251Utf8, QuestSourceDetection) {
     };
     const Case cases[] = {
         {"plain ascii", "plain ascii"},
-        {"\xEF\xBB\xBFpln hi", "pln hi"},                     // BOM, ASCII only
-        {"\xEF\xBB\xBF\xD0\xAF", "\xDF"},                     // BOM and Cyrillic
-        {"pln \xD0\xAF\xD0\x90", "pln \xDF\xC0"},             // valid UTF-8 without BOM
-        {"pln \xDF\xC0", "pln \xDF\xC0"},                     // cp1251 stays
-        {"\xD0\xAF and \xDF", "\xD0\xAF and \xDF"},           // mixed, not valid UTF-8
-        {"\xE2\x80\x94", "\x97"},                             // em dash
+        {"\xEF\xBB\xBFpln hi", "pln hi"},           // BOM, ASCII only
+        {"\xEF\xBB\xBF\xD0\xAF", "\xDF"},           // BOM and Cyrillic
+        {"pln \xD0\xAF\xD0\x90", "pln \xDF\xC0"},   // valid UTF-8 without BOM
+        {"pln \xDF\xC0", "pln \xDF\xC0"},           // cp1251 stays
+        {"\xD0\xAF and \xDF", "\xD0\xAF and \xDF"}, // mixed, not valid UTF-8
+        {"\xE2\x80\x94", "\x97"},                   // em dash
     };
     for (const auto& c : cases)
         EXPECT_EQ(cp::QuestSourceToCp1251(c.in), c.out) << c.in;

@@ -72,9 +72,8 @@ TEST(CodeLoad, IncludesLoadDepthFirstOnceEachRelativeToTheIncludingFile) {
     TLUMXCode code;
     code.Load("q/main.qst", fs.reader());
 
-    EXPECT_EQ(AllLines(code),
-              (std::vector<std::string>{"", ":start", "", "pln main", "end", "", ":a", "", "end",
-                                        ":b", "pln b", "end"}));
+    EXPECT_EQ(AllLines(code), (std::vector<std::string>{"", ":start", "", "pln main", "end", "",
+                                                        ":a", "", "end", ":b", "pln b", "end"}));
     EXPECT_EQ(code.Files(), (std::vector<std::string>{"main.qst", "sub/a.qst", "sub/b.qst"}));
     EXPECT_EQ(fs.reads, (std::vector<std::string>{"q/main.qst", "q/sub/a.qst", "q/sub/b.qst"}));
     EXPECT_EQ(code.LineLocation(10), "sub/b.qst "s + std::string("строка"_cp) + " 2");
@@ -94,7 +93,8 @@ TEST(CodeLoad, IncludeWithoutNameIsAStatementAndReaderErrorsPropagate) {
 
 TEST(CodeLoad, NormalisesLinesAndFindsLabelsInAnyCase) {
     MemoryFiles fs;
-    fs.files["m.qst"] = "\t:  Start Here  \n   pln\tx\x01y \n:start here\n:\n:Use_Key\n:use_door\n:\xDF\xCC\xC0";
+    fs.files["m.qst"] =
+        "\t:  Start Here  \n   pln\tx\x01y \n:start here\n:\n:Use_Key\n:use_door\n:\xDF\xCC\xC0";
     TLUMXCode code;
     code.Load("m.qst", fs.reader());
 
