@@ -1,0 +1,33 @@
+#pragma once
+// Exceptions of the quest core. Messages are cp1251 text.
+
+#include <stdexcept>
+#include <string>
+
+namespace lumbrix {
+
+// A quest run-time error: reported with the statement's location and skipped.
+class ELUMXRunTimeError : public std::runtime_error {
+public:
+    explicit ELUMXRunTimeError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// An error in an expression; its message starts with "Ошибка в выражении: ".
+class ELUMXExpressionError : public ELUMXRunTimeError {
+public:
+    explicit ELUMXExpressionError(const std::string& message) : ELUMXRunTimeError(message) {}
+};
+
+// A quest file that cannot be decoded.
+class ELUMXLoadError : public std::runtime_error {
+public:
+    explicit ELUMXLoadError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A typed stream that ends early or cannot be read or written.
+class EmoxStreamError : public std::runtime_error {
+public:
+    explicit EmoxStreamError(const std::string& message) : std::runtime_error(message) {}
+};
+
+} // namespace lumbrix
