@@ -125,11 +125,16 @@ std::filesystem::path ProgramFolder() {
 }
 
 TLUMXQs2Key LoadDefaultQs2Key() {
+    const std::string name(kQs2KeyFileName);
+    const std::filesystem::path folder = ProgramFolder();
     std::error_code ec;
-    std::filesystem::path folder = ProgramFolder();
-    if (folder.empty() || !std::filesystem::exists(folder / std::string(kQs2KeyFileName), ec))
-        folder = std::filesystem::current_path(ec);
-    return LoadQs2KeyFile(folder / std::string(kQs2KeyFileName));
+    const std::filesystem::path beside = folder.empty() ? std::filesystem::path() : folder / name;
+    const std::filesystem::path current = std::filesystem::current_path(ec) / name;
+    if (beside.empty() ||
+        (!std::filesystem::exists(beside, ec) && std::filesystem::exists(current, ec)))
+        return LoadQs2KeyFile(current);
+    // Missing in both places: the error names the place it belongs.
+    return LoadQs2KeyFile(beside);
 }
 
 } // namespace lumbrix
