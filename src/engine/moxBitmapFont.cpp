@@ -1,0 +1,108 @@
+#include "engine/moxBitmapFont.h"
+
+#include "engine/moxBase64.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace lumbrix {
+
+namespace {
+
+constexpr std::uint8_t kNoBreakSpace = 160;
+
+// Missing or unreadable attributes read as 0.
+int IntAttr(const pugi::xml_node& node, const char* name) {
+    const char* text = node.attribute(name).value();
+    const char* end = text + std::strlen(text);
+    while (text < end && static_cast<unsigned char>(*text) <= ' ')
+        ++text;
+    while (end > text && static_cast<unsigned char>(end[-1]) <= ' ')
+        --end;
+    if (text < end && *text == '+')
+        ++text;
+    int value = 0;
+    const auto [stop, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && stop == end ? value : 0;
+}
+
+} // namespace
+
+TmoxBMFontFile ReadBMFontDocument(const pugi::xml_document& doc) {
+    TmoxBMFontFile file;
+    const pugi::xml_node root = doc.document_element();
+    if (!root)
+        return file;
+    if (const pugi::xml_node props = root.child("properties")) {
+        file.LineHeight = IntAttr(props, "lineheight");
+        file.Size = IntAttr(props, "size");
+        file.Space = IntAttr(props, "space");
+    }
+    if (const pugi::xml_node png = root.child("png"))
+        file.Png = Base64Decode(png.child_value());
+    for (const pugi::xml_node letter : root.child("letters").children()) {
+        if (letter.type() != pugi::node_element)
+            continue;
+        TmoxBMLetterDef def;
+        def.Code = IntAttr(letter, "code");
+        if (def.Code > 255 || def.Code <= 32)
+            throw EmoxFontError("Wrong charcode in BM Font!");
+        def.TX = IntAttr(letter, "tx");
+        def.TY = IntAttr(letter, "ty");
+        def.W = IntAttr(letter, "w");
+        def.H = IntAttr(letter, "h");
+        def.SX = IntAttr(letter, "sx");
+        def.SY = IntAttr(letter, "sy");
+        def.Adv = IntAttr(letter, "adv");
+        file.Letters.push_back(def);
+    }
+    return file;
+}
+
+TmoxBMFont::TmoxBMFont(const TmoxBMFontFile& file)
+    : lineHeight_(file.LineHeight), size_(file.Size), spaceWidth_(file.Space) {
+    for (const auto& def : file.Letters)
+        letters_[static_cast<std::size_t>(def.Code)] = TmoxBMLetter{static_cast<float>(def.W),
+                                                                    static_cast<float>(def.H),
+                                                                    static_cast<float>(def.TX),
+                                                                    static_cast<float>(def.TY),
+                                                                    def.Adv,
+                                                                    def.SX,
+                                                                    def.SY};
+}
+
+void TmoxBMFont::ApplyBlendMode(int) {}
+
+void TmoxBMFont::ApplyColor(std::uint32_t) {}
+
+const TmoxBMLetter* TmoxBMFont::Find(std::uint8_t code) const {
+    if (letters_[code])
+        return &*letters_[code];
+    if (letters_['?'])
+        return &*letters_['?'];
+    return nullptr;
+}
+
+TmoxTextSize TmoxBMFont::Measure(std::string_view text, std::size_t count) const {
+    const auto lineHeight = static_cast<float>(lineHeight_);
+    TmoxTextSize size{0, lineHeight};
+    float line = 0;
+    WalkText(
+        text, count,
+        [&] {
+            size.Height += lineHeight;
+            line = 0;
+        },
+        [&](std::uint8_t c) {
+            if (c == ' ' || c == kNoBreakSpace)
+                line += static_cast<float>(spaceWidth_);
+            else if (const TmoxBMLetter* letter = Find(c))
+                line += static_cast<float>(letter->Adv);
+            size.Width = std::max(size.Width, line);
+        });
+    return size;
+}
+
+void TmoxBMFont::Render(std::string_view, float, float) {}
+
+} // namespace lumbrix

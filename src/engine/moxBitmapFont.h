@@ -1,0 +1,74 @@
+#pragma once
+// The XML bitmap font (.bmf): properties, the glyph atlas as a Base64 PNG
+// image and one element per glyph. The TrueType generator writes the same
+// document in memory.
+
+#include "engine/moxFonts.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace lumbrix {
+
+struct TmoxBMLetterDef {
+    int Code = 0;
+    int TX = 0, TY = 0, W = 0, H = 0;
+    int SX = 0, SY = 0, Adv = 0;
+};
+
+struct TmoxBMFontFile {
+    int LineHeight = 0;
+    int Size = 0;
+    int Space = 0;
+    std::optional<std::vector<std::uint8_t>> Png; // nothing when the Base64 text is broken
+    std::vector<TmoxBMLetterDef> Letters;         // in document order
+};
+
+// Reads a parsed document (any name for its element). Throws EmoxFontError
+// "Wrong charcode in BM Font!" for a glyph code not within 33 to 255.
+TmoxBMFontFile ReadBMFontDocument(const pugi::xml_document& doc);
+
+struct TmoxBMLetter {
+    float Width = 0;
+    float Height = 0;
+    float TexX = 0;
+    float TexY = 0;
+    int Adv = 0;
+    int SX = 0;
+    int SY = 0;
+};
+
+class TmoxBMFont : public TmoxCustomFont {
+public:
+    // A font without letters.
+    TmoxBMFont() = default;
+    explicit TmoxBMFont(const TmoxBMFontFile& file);
+
+    void ApplyBlendMode(int mode) override;
+    void ApplyColor(std::uint32_t color) override;
+    float GetHeight() const override { return static_cast<float>(lineHeight_); }
+    TmoxTextSize Measure(std::string_view text,
+                         std::size_t count = std::string_view::npos) const override;
+    bool HasLetter(std::uint8_t code) const override {
+        return code > 32 && letters_[code].has_value();
+    }
+    float GetSize() const override { return static_cast<float>(size_); }
+    void Render(std::string_view text, float x, float y) override;
+
+    int LineHeight() const { return lineHeight_; }
+    int SpaceWidth() const { return spaceWidth_; }
+    const std::optional<TmoxBMLetter>& Letter(std::uint8_t code) const { return letters_[code]; }
+
+private:
+    const TmoxBMLetter* Find(std::uint8_t code) const;
+
+    int lineHeight_ = 0;
+    int size_ = 0;
+    int spaceWidth_ = 0;
+    std::array<std::optional<TmoxBMLetter>, 256> letters_;
+};
+
+} // namespace lumbrix

@@ -1,0 +1,145 @@
+#include "engine/moxHgeFont.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lumbrix {
+
+namespace {
+
+constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr int kDefaultBlendMode = 2;
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// 0 when the text is not a whole number in range.
+long long ReadNumber(std::string_view s, int base) {
+    s = Trim(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || value < 0 ||
+        value > INT32_MAX)
+        return 0;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+TmoxHGEFontFile ParseHGEFontText(std::string_view text) {
+    TmoxHGEFontFile file;
+    std::size_t pos = text.find("Bitmap=");
+    if (pos == std::string_view::npos)
+        return file;
+    pos += 7;
+    const std::size_t lineEnd = std::min(text.find_first_of("\r\n", pos), text.size());
+    file.Bitmap = std::string(text.substr(pos, lineEnd - pos));
+
+    while ((pos = text.find("Char=", pos)) != std::string_view::npos) {
+        pos += 5;
+        TmoxHGECharDef def;
+        if (pos < text.size() && text[pos] == '"') {
+            if (pos + 1 >= text.size())
+                break;
+            def.Code = static_cast<unsigned char>(text[pos + 1]);
+            pos += 4; // the quote, the character, the closing quote and the comma
+        } else {
+            const std::size_t comma = text.find(',', pos);
+            if (comma == std::string_view::npos)
+                break;
+            const long long code = ReadNumber(text.substr(pos, comma - pos), 16);
+            def.Code = code >= 0 && code <= 255 ? static_cast<int>(code) : -1;
+            pos = comma + 1;
+        }
+        int* values[] = {&def.X, &def.Y, &def.W, &def.H, &def.Pre, &def.Post};
+        for (int* value : values) {
+            if (pos >= text.size())
+                break;
+            const std::size_t end = std::min(text.find_first_of(",\r\n", pos), text.size());
+            *value = static_cast<int>(ReadNumber(text.substr(pos, end - pos), 10));
+            pos = end;
+            // A short line leaves the remaining values at 0 instead of reading the next line.
+            if (pos >= text.size() || text[pos] != ',')
+                break;
+            ++pos;
+        }
+        if (def.Code >= 0)
+            file.Chars.push_back(def);
+    }
+    return file;
+}
+
+std::string HGEImageName(std::string_view fontName, std::string_view bitmap) {
+    std::string name(fontName);
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    const std::size_t slash = name.rfind('\\');
+    std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    return folder + std::string(bitmap);
+}
+
+TmoxHGEFont::TmoxHGEFont() {
+    color_ = kOpaqueWhite;
+    blendMode_ = kDefaultBlendMode;
+}
+
+TmoxHGEFont::TmoxHGEFont(const TmoxHGEFontFile& file) : TmoxHGEFont() {
+    for (const auto& def : file.Chars) {
+        auto& slot = letters_[static_cast<std::size_t>(def.Code)];
+        if (slot)
+            throw EmoxFontError("Reassigning character in TmoxFont.Create");
+        slot = TmoxHGELetter{static_cast<float>(def.W),    static_cast<float>(def.H),
+                             static_cast<float>(def.X),    static_cast<float>(def.Y),
+                             static_cast<float>(def.Post), static_cast<float>(def.Pre)};
+        height_ = std::max(height_, static_cast<float>(def.H));
+    }
+    ApplyColor(color_);
+    ApplyBlendMode(blendMode_);
+}
+
+void TmoxHGEFont::ApplyBlendMode(int) {}
+
+void TmoxHGEFont::ApplyColor(std::uint32_t) {}
+
+const TmoxHGELetter* TmoxHGEFont::Find(std::uint8_t code) const {
+    if (letters_[code])
+        return &*letters_[code];
+    if (letters_['?'])
+        return &*letters_['?'];
+    return nullptr;
+}
+
+TmoxTextSize TmoxHGEFont::Measure(std::string_view text, std::size_t count) const {
+    TmoxTextSize size{0, height_};
+    float line = 0;
+    WalkText(
+        text, count,
+        [&] {
+            size.Height += height_;
+            line = 0;
+        },
+        [&](std::uint8_t c) {
+            if (!letters_[c] && c == ' ') {
+                line += height_ / 4;
+            } else if (const TmoxHGELetter* letter = Find(c)) {
+                line += letter->Width + letter->Pre + letter->Post;
+            }
+            size.Width = std::max(size.Width, line);
+        });
+    return size;
+}
+
+void TmoxHGEFont::Render(std::string_view, float, float) {}
+
+} // namespace lumbrix

@@ -1,0 +1,67 @@
+#pragma once
+// Fonts in the HGE text format (.fnt): a "Bitmap=" line names the glyph image
+// beside the file, and each "Char=" line cuts one glyph from it.
+
+#include "engine/moxFonts.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumbrix {
+
+struct TmoxHGECharDef {
+    int Code = 0;
+    int X = 0, Y = 0, W = 0, H = 0;
+    int Pre = 0, Post = 0;
+};
+
+struct TmoxHGEFontFile {
+    std::optional<std::string> Bitmap; // the image name as written
+    std::vector<TmoxHGECharDef> Chars; // in file order
+};
+
+// Reads the text of a .fnt file. Numbers that cannot be read are 0;
+// characters outside 0 to 255 are left out.
+TmoxHGEFontFile ParseHGEFontText(std::string_view text);
+
+// The image name relative to the folder of the font's name ("/" read as "\").
+std::string HGEImageName(std::string_view fontName, std::string_view bitmap);
+
+struct TmoxHGELetter {
+    float Width = 0;
+    float Height = 0;
+    float TexX = 0;
+    float TexY = 0;
+    float Post = 0;
+    float Pre = 0;
+};
+
+class TmoxHGEFont : public TmoxCustomFont {
+public:
+    // A font without letters.
+    TmoxHGEFont();
+    // Throws EmoxFontError when a character is given twice.
+    explicit TmoxHGEFont(const TmoxHGEFontFile& file);
+
+    void ApplyBlendMode(int mode) override;
+    void ApplyColor(std::uint32_t color) override;
+    float GetHeight() const override { return height_; }
+    TmoxTextSize Measure(std::string_view text,
+                         std::size_t count = std::string_view::npos) const override;
+    bool HasLetter(std::uint8_t code) const override { return letters_[code].has_value(); }
+    float GetSize() const override { return height_; }
+    void Render(std::string_view text, float x, float y) override;
+
+    const std::optional<TmoxHGELetter>& Letter(std::uint8_t code) const { return letters_[code]; }
+
+private:
+    const TmoxHGELetter* Find(std::uint8_t code) const;
+
+    float height_ = 0;
+    std::array<std::optional<TmoxHGELetter>, 256> letters_;
+};
+
+} // namespace lumbrix
