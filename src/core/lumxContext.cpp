@@ -30,6 +30,39 @@ std::uint32_t SystemSeed() {
 
 } // namespace
 
+// --- Variable table ----------------------------------------------------------
+
+const TLUMXValue* TLUMXVariableTable::Find(std::string_view name) const {
+    auto it = entries_.find(cp1251::Upper(name));
+    return it != entries_.end() ? &it->second.Value : nullptr;
+}
+
+void TLUMXVariableTable::Set(std::string_view name, const TLUMXValue& value) {
+    auto [it, added] = entries_.try_emplace(cp1251::Upper(name));
+    if (added)
+        it->second.Name = name;
+    it->second.Value = value;
+}
+
+bool TLUMXVariableTable::Erase(std::string_view name) {
+    return entries_.erase(cp1251::Upper(name)) > 0;
+}
+
+std::vector<const TLUMXVariable*> TLUMXVariableTable::Sorted() const {
+    std::vector<std::pair<std::string_view, const TLUMXVariable*>> keyed;
+    keyed.reserve(entries_.size());
+    for (const auto& [key, variable] : entries_)
+        keyed.emplace_back(key, &variable);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<const TLUMXVariable*> out;
+    out.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        out.push_back(entry.second);
+    return out;
+}
+
+// --- Context -----------------------------------------------------------------
+
 TLUMXContext::TLUMXContext(const TLUMXCode& code)
     : code_(&code), current_(std::make_unique<TLUMXExecutionPoint>()), random_(SystemSeed()),
       tick_source_(SteadyTicks) {
@@ -43,35 +76,27 @@ TLUMXContext::~TLUMXContext() = default;
 TLUMXValue TLUMXContext::GetVariable(std::string_view name) {
     if (auto system = GetSystemVariable(name))
         return std::move(*system);
-    auto it = variables_.find(name);
-    return it != variables_.end() ? it->second : TLUMXValue(0.0);
+    const TLUMXValue* stored = variables_.Find(name);
+    return stored ? *stored : TLUMXValue(0.0);
 }
 
 void TLUMXContext::SetVariable(std::string_view name, const TLUMXValue& value) {
     if (SetSystemVariable(name, value))
         return;
-    auto it = variables_.find(name);
-    if (it == variables_.end())
-        variables_.emplace(std::string(name), value);
-    else
-        it->second = value;
+    variables_.Set(name, value);
     VariableChanged(name, value);
 }
 
 bool TLUMXContext::IsKnownVariable(std::string_view name) {
-    return IsSystemVariable(name) || variables_.find(name) != variables_.end();
+    return IsSystemVariable(name) || variables_.Contains(name);
 }
 
 bool TLUMXContext::DeleteVariable(std::string_view name) {
-    auto it = variables_.find(name);
-    if (it == variables_.end())
-        return false;
-    variables_.erase(it);
-    return true;
+    return variables_.Erase(name);
 }
 
 void TLUMXContext::ClearVariables() {
-    variables_.clear();
+    variables_.Clear();
     InitSystemVariables();
 }
 

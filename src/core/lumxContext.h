@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lumbrix {
@@ -42,9 +43,28 @@ struct TLUMXInventoryItem {
     double Count = 0;
 };
 
-// Variables by name, any letter case; a name keeps the case of its first
-// assignment.
-using TLUMXVariableTable = std::map<std::string, TLUMXValue, cp1251::LessNoCase>;
+struct TLUMXVariable {
+    std::string Name; // as first assigned
+    TLUMXValue Value;
+};
+
+// Variables by name in any letter case, hashed by their upper-case names.
+class TLUMXVariableTable {
+public:
+    const TLUMXValue* Find(std::string_view name) const;
+    bool Contains(std::string_view name) const { return Find(name) != nullptr; }
+    // Stores the value; a new name is added with this spelling.
+    void Set(std::string_view name, const TLUMXValue& value);
+    bool Erase(std::string_view name);
+    void Clear() { entries_.clear(); }
+    std::size_t Size() const { return entries_.size(); }
+    // The table order of save files: by upper-case name, which is the order
+    // of cp1251::LessNoCase.
+    std::vector<const TLUMXVariable*> Sorted() const;
+
+private:
+    std::unordered_map<std::string, TLUMXVariable> entries_;
+};
 
 class TLUMXContext {
 public:

@@ -4,6 +4,7 @@
 #include "core/lumxFiler.h"
 #include "lumxTestContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -56,7 +57,7 @@ TEST_F(Context, FreshStateAfterConstructionAndReset) {
         EXPECT_TRUE(ctx.Inventory().empty());
         EXPECT_TRUE(ctx.Buttons().empty());
         EXPECT_TRUE(ctx.Actions().empty());
-        EXPECT_EQ(ctx.Variables().size(), 4u);
+        EXPECT_EQ(ctx.Variables().Size(), 4u);
         EXPECT_EQ(ctx.GetVariable("fp_prec"), TLUMXValue(2));
         EXPECT_EQ(ctx.GetVariable("tokens_delim"), TLUMXValue(" ,!.?\""));
         EXPECT_EQ(ctx.GetVariable("pi"), TLUMXValue(3.1415926535897932385));
@@ -78,8 +79,15 @@ TEST_F(Context, VariablesIgnoreLetterCaseAndKeepTheFirstSpelling) {
     ctx.SetVariable(upper, TLUMXValue("a"));
     ctx.SetVariable(lower, TLUMXValue(2));
     EXPECT_EQ(ctx.GetVariable(Cp("Имя"_cp)), TLUMXValue(2));
-    EXPECT_TRUE(ctx.Variables().contains(upper));
-    EXPECT_EQ(ctx.Variables().find(lower)->first, upper);
+    ctx.SetVariable("b", TLUMXValue(1));
+    ctx.SetVariable("A", TLUMXValue(1));
+    ctx.SetVariable("_c", TLUMXValue(1));
+    std::vector<std::string> names;
+    for (const TLUMXVariable* variable : ctx.Variables().Sorted())
+        names.push_back(variable->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "fp_prec", "inventory_enabled", "pi",
+                                               "tokens_delim", "_c", upper}));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), cp1251::LessNoCase()));
 
     EXPECT_EQ(ctx.GetVariable("never"), TLUMXValue(0));
     EXPECT_FALSE(ctx.IsKnownVariable("never"));
@@ -103,7 +111,7 @@ TEST_F(Context, TimeIsReadFromTheClockAndNeverStored) {
     ctx.SetVariable("TIME", TLUMXValue(5));
     now = 4294967295u;
     EXPECT_EQ(ctx.GetVariable("time"), TLUMXValue(4294967295.0));
-    EXPECT_FALSE(ctx.Variables().contains("time"));
+    EXPECT_FALSE(ctx.Variables().Contains("time"));
 }
 
 TEST_F(Context, FpPrecSetsTheNumberFormat) {
@@ -163,7 +171,7 @@ TEST_F(Context, InvVariablesSetCountsWithoutRemoving) {
     EXPECT_EQ(ctx.Inventory()[0].Count, 0);
     ctx.SetVariable("inv_bag", TLUMXValue("xy")); // a string's number is its length
     EXPECT_EQ(ctx.GetVariable("inv_bag"), TLUMXValue(2));
-    EXPECT_FALSE(ctx.Variables().contains("inv_rope"));
+    EXPECT_FALSE(ctx.Variables().Contains("inv_rope"));
     EXPECT_EQ(ctx.GetVariable("inv_none"), TLUMXValue(0));
 }
 
