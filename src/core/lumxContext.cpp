@@ -1,5 +1,6 @@
 #include "core/lumxContext.h"
 
+#include "core/cp1251.h"
 #include "core/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxNumberFormat.h"

@@ -5,7 +5,6 @@
 // answer. Its virtual operations are the points where the player's own
 // context adds system variables, text output, music and sound.
 
-#include "core/cp1251.h"
 #include "core/lumxActions.h"
 #include "core/lumxCode.h"
 #include "core/lumxOperators.h"
@@ -14,7 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <random>

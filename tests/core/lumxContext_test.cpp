@@ -1,6 +1,8 @@
+#include "core/cp1251.h"
 #include "core/cp1251_literal.h"
 #include "core/lumxContext.h"
 #include "core/lumxErrors.h"
+#include "core/lumxExpr.h"
 #include "core/lumxFiler.h"
 #include "lumxTestContext.h"
 
@@ -131,6 +133,39 @@ TEST_F(Context, FpPrecSetsTheNumberFormat) {
         ctx.SetVariable(c.name, c.prec);
         EXPECT_EQ(ctx.FormatNumber(c.x), c.text) << c.name << " " << c.x;
     }
+}
+
+TEST_F(Context, OverridesReachVariablesAndExpressions) {
+    struct Player : test::TestContext {
+        explicit Player(const TLUMXCode& c) : TestContext(c) { Reset(); }
+        std::optional<TLUMXValue> GetSystemVariable(std::string_view name) override {
+            if (cp1251::EqualNoCase(name, "mouse_x"))
+                return TLUMXValue(42);
+            return TestContext::GetSystemVariable(name);
+        }
+        bool IsSystemVariable(std::string_view name) override {
+            return cp1251::EqualNoCase(name, "mouse_x") || TestContext::IsSystemVariable(name);
+        }
+        bool SetSystemVariable(std::string_view name, const TLUMXValue& value) override {
+            if (!cp1251::EqualNoCase(name, "mouse_x"))
+                return TestContext::SetSystemVariable(name, value);
+            Writes.push_back(value);
+            return true;
+        }
+        void InitSystemVariables() override {
+            TestContext::InitSystemVariables();
+            SetVariable("gametitle", TLUMXValue("Quest"));
+        }
+        std::vector<TLUMXValue> Writes;
+    } player(code);
+
+    EXPECT_EQ(player.GetVariable("gametitle"), TLUMXValue("Quest"));
+    player.SetVariable("MOUSE_X", TLUMXValue(5));
+    EXPECT_EQ(player.Writes, std::vector<TLUMXValue>{TLUMXValue(5)});
+    EXPECT_FALSE(player.Variables().Contains("mouse_x"));
+    TlumxExprEvaluator evaluator(player);
+    evaluator.SetExpression("mouse_x + 1");
+    EXPECT_EQ(evaluator.Evaluate(), TLUMXValue(43));
 }
 
 // --- Inventory ---------------------------------------------------------------
