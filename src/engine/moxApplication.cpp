@@ -12,7 +12,7 @@ namespace lumbrix {
 using namespace cp1251_literals;
 
 TmoxApplication::TmoxApplication(int screenWidth, int screenHeight, bool windowed,
-                                 const std::string& title, std::unique_ptr<ImoxPlatform> platform) {
+                                 std::string_view title, std::unique_ptr<ImoxPlatform> platform) {
     CreateCore(screenWidth, screenHeight, windowed, title, std::move(platform));
     gCore->OnFrame = [this](bool& finished, float delta) { Frame(finished, delta); };
     gCore->OnRender = [this] { RenderFrame(); };

@@ -17,7 +17,7 @@ class ImoxPlatform;
 class TmoxApplication {
 public:
     // Creates gCore (title in cp1251). Without a platform the SDL one is used.
-    TmoxApplication(int screenWidth, int screenHeight, bool windowed, const std::string& title,
+    TmoxApplication(int screenWidth, int screenHeight, bool windowed, std::string_view title,
                     std::unique_ptr<ImoxPlatform> platform = nullptr);
     // Frees the scenes and the core.
     virtual ~TmoxApplication();

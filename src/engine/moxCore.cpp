@@ -13,7 +13,7 @@ namespace lumbrix {
 
 std::unique_ptr<TmoxCore> gCore;
 
-void CreateCore(int screenWidth, int screenHeight, bool windowed, const std::string& title,
+void CreateCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
                 std::unique_ptr<ImoxPlatform> platform) {
     if (!gCore) {
         gCore = std::make_unique<TmoxCore>(screenWidth, screenHeight, windowed, title,
@@ -21,10 +21,10 @@ void CreateCore(int screenWidth, int screenHeight, bool windowed, const std::str
     }
 }
 
-TmoxCore::TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string title,
+TmoxCore::TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
                    std::unique_ptr<ImoxPlatform> platform)
     : platform_(platform ? std::move(platform) : CreateSdlPlatform()), screenWidth_(screenWidth),
-      screenHeight_(screenHeight), windowed_(windowed), title_(std::move(title)) {
+      screenHeight_(screenHeight), windowed_(windowed), title_(title) {
     letterbox_ = {1, 0, 0, screenWidth_, screenHeight_};
 }
 
@@ -218,7 +218,7 @@ void TmoxCore::SetFPS(int fps) {
     frameInterval_ = fps >= 1 ? static_cast<std::uint32_t>(1000 / fps) : 0;
 }
 
-void TmoxCore::SetTitle(const std::string& title) {
+void TmoxCore::SetTitle(std::string_view title) {
     title_ = title;
     if (window_) {
         window_->SetTitle(cp1251::ToUtf8(title_));

@@ -27,7 +27,7 @@ class TmoxRenderTarget;
 class TmoxCore {
 public:
     // `title` is cp1251. Without a platform the SDL one is used.
-    TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string title,
+    TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
              std::unique_ptr<ImoxPlatform> platform = nullptr);
     ~TmoxCore();
     TmoxCore(const TmoxCore&) = delete;
@@ -44,7 +44,7 @@ public:
     void SetWindowed(bool windowed);  // ignored inside a scene
     // 0 unlimited, -1 vertical sync, n > 0 at most n frames a second; ignored inside a scene.
     void SetFPS(int fps);
-    void SetTitle(const std::string& title);
+    void SetTitle(std::string_view title);
     void SetHideMouse(bool hide);
     void SetTextureFilter(bool linear);
     void SetZBuffer(bool zbuffer); // ignored once the device exists
@@ -174,7 +174,7 @@ extern std::unique_ptr<TmoxCore> gCore;
 
 // Creates gCore unless it exists.
 void CreateCore(int screenWidth, int screenHeight, bool windowed,
-                const std::string& title = "Mox Engine Application",
+                std::string_view title = "Mox Engine Application",
                 std::unique_ptr<ImoxPlatform> platform = nullptr);
 
 } // namespace lumbrix
