@@ -5,14 +5,13 @@
 
 #include "core/cp1251.h"
 #include "engine/moxScene.h"
+#include "engine/platform/moxPlatform.h"
 
 #include <map>
 #include <memory>
 #include <string>
 
 namespace lumbrix {
-
-class ImoxPlatform;
 
 class TmoxApplication {
 public:

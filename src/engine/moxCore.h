@@ -7,8 +7,10 @@
 #include "engine/moxImage.h"
 #include "engine/moxInput.h"
 #include "engine/moxLog.h"
+#include "engine/moxRenderTarget.h"
 #include "engine/moxTexture.h"
 #include "engine/moxTypes.h"
+#include "engine/platform/moxPlatform.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,11 +20,6 @@
 #include <vector>
 
 namespace lumbrix {
-
-class ImoxClock;
-class ImoxPlatform;
-class ImoxWindow;
-class TmoxRenderTarget;
 
 class TmoxCore {
 public:
