@@ -223,6 +223,10 @@ public:
             error = SDL_GetError();
             return false;
         }
+        // Load the GL driver once and keep it for the life of the process, so
+        // that closing the window does not unload it: reloading costs time,
+        // and an unloaded driver leaves its allocations behind unaccounted.
+        SDL_GL_LoadLibrary(nullptr);
         return true;
     }
 
