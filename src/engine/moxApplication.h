@@ -15,7 +15,7 @@ namespace lumbrix {
 
 class TmoxApplication {
 public:
-    // Creates gCore (title in cp1251). Without a platform the SDL one is used.
+    // Creates gCore (title in cp1251). Without a platform the system one is used.
     TmoxApplication(int screenWidth, int screenHeight, bool windowed, std::string_view title,
                     std::unique_ptr<ImoxPlatform> platform = nullptr);
     // Frees the scenes and the core.

@@ -110,11 +110,11 @@ bool TmoxCore::CreateDevice() {
     std::string error;
     std::unique_ptr<ImoxRenderBackend> backend = platform_->CreateBackend(*window_, error);
     if (!backend) {
-        LogString("Can't create OpenGL device");
+        LogString("Can't create graphics device");
         LogString(error);
         return false;
     }
-    Log("GL Driver : %s", backend->Vendor().c_str());
+    Log("Driver : %s", backend->Vendor().c_str());
     Log("Description: %s", backend->Renderer().c_str());
     Log("Version: %s", backend->Version().c_str());
     const std::string format = backend->FormatName();

@@ -23,7 +23,7 @@ namespace lumbrix {
 
 class TmoxCore {
 public:
-    // `title` is cp1251. Without a platform the SDL one is used.
+    // `title` is cp1251. Without a platform the system one is used.
     TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
              std::unique_ptr<ImoxPlatform> platform = nullptr);
     ~TmoxCore();

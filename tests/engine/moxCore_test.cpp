@@ -18,7 +18,11 @@ namespace {
 
 class CoreLoop : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { MakeCore(); }
+    // A fresh core on the same fake world.
+    void MakeCore() {
+        starts_.clear();
+        deltas_.clear();
         core_ = std::make_unique<TmoxCore>(800, 600, true, "Тест"_cp,
                                            std::make_unique<TPlatform>(world_));
         core_->SetLogPath(logPath_);
@@ -68,9 +72,7 @@ TEST_F(CoreLoop, FramesStartOnlyAfterMoreThanTheInterval) {
     const Case cases[] = {{60, 17}, {120, 9}, {0, 1}, {-1, 1}, {1000, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fps);
-        SetUp();
-        starts_.clear();
-        deltas_.clear();
+        MakeCore();
         core_->SetFPS(c.fps);
         ASSERT_TRUE(core_->InitEngine());
         EXPECT_EQ(world_->VSync, c.fps == -1);
@@ -93,9 +95,7 @@ TEST_F(CoreLoop, AStallCountsAsOneOrdinaryFrame) {
     const Case cases[] = {{0, 0.01f}, {60, 0.016f}, {120, 0.008f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fps);
-        SetUp();
-        starts_.clear();
-        deltas_.clear();
+        MakeCore();
         core_->SetFPS(c.fps);
         ASSERT_TRUE(core_->InitEngine());
         onFrame_ = [this](int frame) {
@@ -109,9 +109,7 @@ TEST_F(CoreLoop, AStallCountsAsOneOrdinaryFrame) {
         EXPECT_LT(deltas_[3], 0.2f);
     }
     // Exactly 200 ms is still an ordinary frame.
-    SetUp();
-    starts_.clear();
-    deltas_.clear();
+    MakeCore();
     ASSERT_TRUE(core_->InitEngine());
     onFrame_ = [this](int frame) {
         if (frame == 1) {
