@@ -1,3 +1,4 @@
+#include "engine/moxApplication.h"
 #include "moxGLFixture.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,63 @@ TEST_F(Render, FullScreenDrawsIntoTheLetterbox) {
         EXPECT_TRUE(RgbNear(image.At(box.OffsetX, middleY), 255, 0, 0, 0));
     }
     EXPECT_GT(box.OffsetX + box.OffsetY, 0) << "the shapes differ, so there are bars";
+}
+
+} // namespace
+
+namespace {
+
+class TRedScene : public TmoxScene {
+public:
+    using TmoxScene::TmoxScene;
+    void Update(float) override {
+        if (++frames == 3) {
+            Application().Terminate();
+        }
+    }
+    void Render() override {
+        gCore->Clear(0xFF000000);
+        gCore->FillRect(InitRect(0, 0, 32, 24), 0xFFFF0000);
+        if (frames == 3) {
+            gCore->ReadFrame(last);
+        }
+    }
+    int frames = 0;
+    TmoxImage last;
+};
+
+TEST(RealPlatform, ApplicationRunsFramesHeadless) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const std::filesystem::path logPath =
+        std::filesystem::temp_directory_path() / "lumbrix_gl_application.log";
+    TmoxApplication app(64, 48, true, "lumbrix test");
+    gCore->SetLogPath(logPath);
+    gCore->SetFPS(120);
+    auto scene = std::make_unique<TRedScene>(app);
+    TRedScene* red = scene.get();
+    app.AddScene("red", std::move(scene));
+    int frames = 0;
+    TmoxImage last;
+    // The scenes are freed at the end of Run: keep what they saw.
+    const auto render = gCore->OnRender;
+    gCore->OnRender = [&] {
+        render();
+        frames = red->frames;
+        last = red->last;
+    };
+    app.Run();
+    std::ifstream in(logPath, std::ios::binary);
+    std::stringstream log;
+    log << in.rdbuf();
+    std::filesystem::remove(logPath);
+    if (log.str().find("Init done.") == std::string::npos) {
+        GTEST_SKIP() << "no OpenGL 3.3 core context: " << log.str();
+    }
+    EXPECT_EQ(frames, 3);
+    ASSERT_EQ(last.Width, 64);
+    EXPECT_TRUE(RgbNear(last.At(5, 5), 255, 0, 0, 0));
+    EXPECT_TRUE(RgbNear(last.At(40, 30), 0, 0, 0, 0));
+    EXPECT_NE(log.str().find("The End.\r\n"), std::string::npos);
 }
 
 } // namespace
