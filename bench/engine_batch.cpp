@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -27,7 +26,7 @@ struct TEngine {
     TEngine() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         core = std::make_unique<TmoxCore>(800, 600, true, "bench");
-        core->SetLogPath(std::filesystem::temp_directory_path() / "lumbrix_bench_engine.log");
+        core->SetLogPath({});
         ok = core->InitEngine();
         if (ok) {
             TmoxImage pixels(64, 64);

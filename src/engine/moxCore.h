@@ -119,7 +119,7 @@ public:
     void Log(const char* format, ...) LUMBRIX_PRINTF(2, 3);
     void LogString(std::string_view text) { log_.LogString(text); }
     void SetLogPath(std::filesystem::path path) { log_.SetPath(std::move(path)); }
-    const std::filesystem::path& LogPath() const { return log_.Path(); }
+    const std::filesystem::path& LogPath() { return log_.Path(); }
 
     // Runs `call` on the frame loop's thread at the end of the current loop
     // pass. Safe to call from any thread.

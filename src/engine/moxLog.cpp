@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,26 +15,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool CanAppend(const fs::path& file) {
-    std::error_code ec;
-    const bool existed = fs::exists(file, ec);
+// Whether files can be created in `folder`, tried with a file of a name no
+// other program uses.
+bool CanWriteIn(const fs::path& folder) {
+    std::random_device random;
+    const fs::path probe = folder / (".lumbrix-probe-" + std::to_string(random()));
     bool ok = false;
     {
-        std::ofstream out(file, std::ios::binary | std::ios::app);
+        std::ofstream out(probe, std::ios::binary);
         ok = out.good();
     }
-    if (ok && !existed) {
-        fs::remove(file, ec);
-    }
+    std::error_code ec;
+    fs::remove(probe, ec);
     return ok;
 }
 
 } // namespace
 
-TmoxLog::TmoxLog() : path_(DefaultPath()) {}
+const fs::path& TmoxLog::Path() {
+    if (!pathSet_) {
+        SetPath(DefaultPath());
+    }
+    return path_;
+}
 
 void TmoxLog::Restart() {
-    if (path_.empty()) {
+    if (Path().empty()) {
         return;
     }
     std::error_code ec;
@@ -41,7 +48,7 @@ void TmoxLog::Restart() {
 }
 
 void TmoxLog::LogString(std::string_view text) {
-    if (path_.empty()) {
+    if (Path().empty()) {
         return;
     }
     try {
@@ -90,10 +97,9 @@ fs::path TmoxLog::DefaultPath() {
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
     if (!ec && !program.empty()) {
-        fs::path beside = program;
-        beside.replace_extension(".log");
-        if (CanAppend(beside)) {
-            return beside;
+        if (CanWriteIn(program.parent_path())) {
+            fs::path beside = program;
+            return beside.replace_extension(".log");
         }
     }
     fs::path state = StateFolderPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));

@@ -17,12 +17,15 @@ namespace lumbrix {
 
 class TmoxLog {
 public:
-    // Starts with DefaultPath().
-    TmoxLog();
+    // Until a path is set, the log goes to DefaultPath(), found on first use.
+    TmoxLog() = default;
 
     // An empty path switches logging off.
-    void SetPath(std::filesystem::path path) { path_ = std::move(path); }
-    const std::filesystem::path& Path() const { return path_; }
+    void SetPath(std::filesystem::path path) {
+        path_ = std::move(path);
+        pathSet_ = true;
+    }
+    const std::filesystem::path& Path();
 
     // Deletes the file, so that the log starts afresh.
     void Restart();
@@ -41,6 +44,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    bool pathSet_ = false;
 };
 
 } // namespace lumbrix
