@@ -11,7 +11,7 @@ namespace lumbrix {
 namespace {
 
 float RoundToInt(float v) {
-    // Ties to even, as the original system rounds.
+    // Ties to even, like the rounding of the Windows run-time.
     return std::nearbyint(v);
 }
 

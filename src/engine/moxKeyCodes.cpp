@@ -12,7 +12,7 @@ struct Entry {
     int scan;
 };
 
-// Set-1 scan codes are the low byte the original system reports (the E0
+// Set-1 scan codes are the low byte that Windows reports (the E0
 // prefix of the extended keys is not part of it).
 constexpr Entry kKeys[] = {
     // Letters, by position on the US layout.

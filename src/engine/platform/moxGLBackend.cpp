@@ -404,7 +404,7 @@ void TmoxGLBackend::UploadTransform() {
 
 void TmoxGLBackend::SetLineShift(bool lines) {
     // Lines at whole coordinates run through the middle of the pixels, as
-    // they did under the half-pixel convention of the original device.
+    // they did under Direct3D's half-pixel convention.
     float sx = 0;
     float sy = 0;
     if (lines && viewport_.Width > 0 && viewport_.Height > 0) {
