@@ -140,6 +140,37 @@ void TmoxInput::FlushPendingKey() {
     Queue(event);
 }
 
+// Text that came apart from its key (an input method may send it later, or
+// on its own) is not lost: it completes the key-down still waiting in the
+// queue without a character, and further characters arrive as key-downs of
+// key 0.
+void TmoxInput::QueueLateText(const std::string& utf8) {
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t next = i + 1;
+        while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) {
+            ++next;
+        }
+        const std::int32_t c = CharFromText(utf8.substr(i, next - i));
+        i = next;
+        if (c == 0) {
+            continue;
+        }
+        if (!queue_.empty() && queue_.back().Type == etKeyDown && queue_.back().Char == 0) {
+            queue_.back().Char = c;
+            lastChar_ = c;
+            continue;
+        }
+        TmoxInputEvent event;
+        event.Type = etKeyDown;
+        event.Flags = HeldFlags();
+        event.Char = c;
+        event.X = RoundToInt(mouseX_);
+        event.Y = RoundToInt(mouseY_);
+        Queue(event);
+    }
+}
+
 void TmoxInput::EndOfPoll() {
     FlushPendingKey();
 }
@@ -152,6 +183,8 @@ TmoxInput::TAction TmoxInput::Process(const TmoxRawEvent& raw) {
             event.Char = CharFromText(raw.Text);
             downChar_[pendingUsage_] = event.Char;
             Queue(event);
+        } else {
+            QueueLateText(raw.Text);
         }
         return TAction::None;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 namespace lumbrix {
 
@@ -104,6 +105,7 @@ private:
     void ToLogical(int x, int y, float& lx, float& ly) const;
     void Queue(TmoxInputEvent event);
     void FlushPendingKey();
+    void QueueLateText(const std::string& utf8);
 
     ImoxWindow* window_ = nullptr;
     bool windowed_ = true;

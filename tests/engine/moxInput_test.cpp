@@ -33,6 +33,11 @@ TmoxRawEvent KeypadDown(int usage, bool numLock) {
     return e;
 }
 
+// Marks where the window's pending events ran out.
+TmoxRawEvent EndPoll() {
+    return Window(TmoxRawEventKind::Exposed);
+}
+
 TEST(InputTranslation, KeysBecomeVirtualKeysScanCodesAndCp1251Characters) {
     struct Case {
         const char* name;
@@ -95,14 +100,24 @@ TEST(InputTranslation, KeysBecomeVirtualKeysScanCodesAndCp1251Characters) {
           {etKeyDown, vk::Up, 0x48, 0, 0},
           {etKeyDown, vk::Numpad0, 0x52, 0, '0'},
           {etKeyDown, vk::Clear, 0x4C, 0, 0}}},
-        {"text without a key is dropped", {Text("x")}, {}},
+        {"text arriving after its key",
+         {KeyDown(0x09), EndPoll(), Text("а"), KeyDown(0x0A), Text("п")},
+         {{etKeyDown, 'F', 0x21, 0, 0xE0}, {etKeyDown, 'G', 0x22, 0, 0xEF}}},
+        {"text without a key",
+         {Text("ёж")},
+         {{etKeyDown, 0, 0, 0, 0xB8}, {etKeyDown, 0, 0, 0, 0xE6}}},
+        {"text that cp1251 cannot hold", {Text("€☺")}, {{etKeyDown, 0, 0, 0, 0x88}}},
         {"unknown keys are dropped", {KeyDown(0xA5), KeyDown(300)}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TmoxInput input;
         for (const TmoxRawEvent& raw : c.raw) {
-            input.Process(raw);
+            if (raw.Kind == TmoxRawEventKind::Exposed) {
+                input.EndOfPoll();
+            } else {
+                input.Process(raw);
+            }
         }
         input.EndOfPoll();
         const std::vector<TmoxInputEvent> got = Drain(input);
