@@ -273,6 +273,8 @@ public:
     virtual bool CallSystemProc(std::string_view name, const std::vector<TLUMXValue>& params);
 
 private:
+    struct TSavedState;
+
     bool IsLabel(int label_index) const;
     void ClearActionTables();
 

@@ -73,7 +73,8 @@ protected:
 private:
     class TRunScope;
 
-    void Resume();
+    // False when a "b:" or "i:" answer is refused.
+    bool Resume();
     bool PerformAnswerAction(const TLUMXActionPtr& action);
     void RunLoop();
     void ReadNextLine(TLUMXExecutionPoint& frame);
@@ -82,7 +83,6 @@ private:
     void Assign(const std::string& text);
     void ReportError(const std::string& message);
 
-    // Operators
     void OpBtn(std::string_view arg);
     void OpGoto(std::string_view arg);
     void OpProc(std::string_view arg);
