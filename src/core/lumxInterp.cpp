@@ -53,30 +53,18 @@ struct TOpEntry {
 };
 
 constexpr std::array<TOpEntry, 25> kOperators{{
-    {"P", TOp::Print, true},
-    {"PRINT", TOp::Print, true},
-    {"PLN", TOp::PrintLn, true},
-    {"PRINTLN", TOp::PrintLn, true},
-    {"BTN", TOp::Btn, false},
-    {"GOTO", TOp::Goto, false},
-    {"PROC", TOp::Proc, false},
-    {"END", TOp::End, false},
-    {"INV", TOp::Inv, true},
-    {"INVKILL", TOp::InvKill, true},
-    {"PERKILL", TOp::PerKill, false},
-    {"INPUT", TOp::Input, true},
-    {"INSTR", TOp::Instr, false},
-    {"PAUSE", TOp::Pause, true},
-    {"ANYKEY", TOp::AnyKey, true},
-    {"SAVE", TOp::Save, true},
-    {"LOAD", TOp::Load, false},
-    {"FORGET_PROCS", TOp::ForgetProcs, false},
-    {"CLS", TOp::Cls, true},
-    {"CLST", TOp::ClsT, true},
-    {"CLSB", TOp::ClsB, true},
-    {"TOKENS", TOp::Tokens, false},
-    {"MUSIC", TOp::Music, true},
-    {"PLAY", TOp::Play, true},
+    {"P", TOp::Print, true},          {"PRINT", TOp::Print, true},
+    {"PLN", TOp::PrintLn, true},      {"PRINTLN", TOp::PrintLn, true},
+    {"BTN", TOp::Btn, false},         {"GOTO", TOp::Goto, false},
+    {"PROC", TOp::Proc, false},       {"END", TOp::End, false},
+    {"INV", TOp::Inv, true},          {"INVKILL", TOp::InvKill, true},
+    {"PERKILL", TOp::PerKill, false}, {"INPUT", TOp::Input, true},
+    {"INSTR", TOp::Instr, false},     {"PAUSE", TOp::Pause, true},
+    {"ANYKEY", TOp::AnyKey, true},    {"SAVE", TOp::Save, true},
+    {"LOAD", TOp::Load, false},       {"FORGET_PROCS", TOp::ForgetProcs, false},
+    {"CLS", TOp::Cls, true},          {"CLST", TOp::ClsT, true},
+    {"CLSB", TOp::ClsB, true},        {"TOKENS", TOp::Tokens, false},
+    {"MUSIC", TOp::Music, true},      {"PLAY", TOp::Play, true},
     {"QUIT", TOp::Quit, true},
 }};
 
@@ -358,8 +346,9 @@ void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
 
 void TLUMXInterpreter::ExecuteCurrent(TLUMXExecutionPoint& frame) {
     if (limit_ != 0 && executed_ - budget_start_ >= limit_)
-        throw ELUMXStatementLimit(std::string("Превышен предел числа операторов за один запуск: "_cp) +
-                                  std::to_string(limit_));
+        throw ELUMXStatementLimit(
+            std::string("Превышен предел числа операторов за один запуск: "_cp) +
+            std::to_string(limit_));
     ++executed_;
     TLUMXOperator& op = *frame.CurrentOp;
     // Advancing first also moves past a statement that fails.
