@@ -1,6 +1,7 @@
 #include "core/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxEvalNodes.h"
+#include "core/lumxExpr.h"
 #include "lumxInterpTestFixture.h"
 
 #include <stdexcept>
@@ -116,6 +117,27 @@ TEST_F(Interp, ErrorsOfOtherKindsLeaveExecute) {
     Load(":start\np x\nend\n");
     Throwing throwing(code);
     EXPECT_THROW(interp.Execute(throwing), std::logic_error);
+}
+
+TEST_F(Interp, RepeatedExpressionsReadTheirNamesAfresh) {
+    // Each statement must see the values of the moment, random numbers drawn
+    // in the order a fresh parse draws them, also around a failing parse.
+    Start(":start\ninv 2, key\n:loop\nx = rnd6 * 10 + rnd + 2 key\nz = rnd6 + (\n"
+          "p #x$|\nn = n + 1 & if n < 40 then goto loop\nend\n");
+    test::TestContext twin(code);
+    twin.SeedRandom(1);
+    twin.ChangeInventory("key", 2);
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        TlumxExprEvaluator x(twin);
+        x.SetExpression("rnd6 * 10 + rnd + 2 key");
+        expected += twin.FormatNumber(x.Evaluate().AsNumber()) + "|";
+        TlumxExprEvaluator z(twin);
+        EXPECT_THROW(z.SetExpression("rnd6 + ("), ELUMXExpressionError);
+    }
+    EXPECT_EQ(Output(), expected);
+    EXPECT_EQ(Var("n"), TLUMXValue(40));
+    EXPECT_EQ(Errors.size(), 40u);
 }
 
 TEST_F(Interp, StatementWordsSpelledLikeOperatorsAreOperators) {
