@@ -240,7 +240,7 @@ TfgFont RasteriseFont(std::span<const std::uint8_t> ttf, const TmoxFontParams& p
         if (cropLeft < 0 || cropTop < 0)
             continue;
 
-        letter.Image = TmoxArgbImage(cropWidth, cropHeight);
+        letter.Image = TmoxImage(cropWidth, cropHeight);
         for (int row = 0; row < cropHeight; ++row) {
             const int y = side - 1 - (cropTop + row);
             for (int col = 0; col < cropWidth; ++col) {
@@ -288,7 +288,7 @@ bool PackLetters(TfgFont& font) {
 }
 
 void BuildAtlas(TfgFont& font) {
-    font.Atlas = TmoxArgbImage(font.AtlasWidth, font.AtlasHeight);
+    font.Atlas = TmoxImage(font.AtlasWidth, font.AtlasHeight);
     for (const auto& letter : font.Letters)
         for (int row = 0; row < letter.Image.Height; ++row)
             std::copy_n(letter.Image.Pixels.begin() +

@@ -22,7 +22,7 @@ inline constexpr int kfgMaxFontSize = 512;
 
 struct TfgLetter {
     int Adv = 0;
-    TmoxArgbImage Image;
+    TmoxImage Image;
     std::uint8_t Code = 0;
     int SX = 0;
     int SY = 0;
@@ -36,7 +36,7 @@ struct TfgFont {
     int Size = 0;
     int Space = 0;
     int AtlasHeight = 0;
-    TmoxArgbImage Atlas;
+    TmoxImage Atlas;
     int AtlasWidth = 0;
     int LineHeight = 0;
 };

@@ -14,7 +14,7 @@ namespace {
 TfgLetter Box(int w, int h, std::uint8_t code = 65) {
     TfgLetter letter;
     letter.Code = code;
-    letter.Image = TmoxArgbImage(w, h, 0xFFFFFFFF);
+    letter.Image = TmoxImage(w, h, 0xFFFFFFFF);
     return letter;
 }
 

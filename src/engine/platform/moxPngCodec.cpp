@@ -64,7 +64,7 @@ int StreamClose(SDL_RWops* rw) {
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> EncodePng(const TmoxArgbImage& image) {
+std::optional<std::vector<std::uint8_t>> EncodePng(const TmoxImage& image) {
     if (image.Width <= 0 || image.Height <= 0 ||
         image.Pixels.size() !=
             static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height))
@@ -92,7 +92,7 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const TmoxArgbImage& image) {
     return out;
 }
 
-std::optional<TmoxArgbImage> DecodePng(std::span<const std::uint8_t> data) {
+std::optional<TmoxImage> DecodePng(std::span<const std::uint8_t> data) {
     if (data.empty() || data.size() > static_cast<std::size_t>(INT32_MAX))
         return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
@@ -105,7 +105,7 @@ std::optional<TmoxArgbImage> DecodePng(std::span<const std::uint8_t> data) {
     SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb || SDL_LockSurface(argb.get()) != 0)
         return std::nullopt;
-    TmoxArgbImage image(argb->w, argb->h);
+    TmoxImage image(argb->w, argb->h);
     for (int y = 0; y < argb->h; ++y)
         std::memcpy(&image.At(0, y),
                     static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch,
