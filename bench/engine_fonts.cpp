@@ -27,7 +27,7 @@ void Generate(benchmark::State& state, const char* file, const char* spec) {
     const TmoxFontParams params = ParseFontSpec(spec).Params;
     for (auto _ : state) {
         auto doc = GenerateFontDocument(bytes, params);
-        TmoxBMFont font(ReadBMFontDocument(*doc));
+        TmoxBMFont font(ReadBMFontDocument(*doc), nullptr);
         benchmark::DoNotOptimize(font.GetHeight());
     }
 }

@@ -1,6 +1,8 @@
 #include "engine/moxBitmapFont.h"
 
 #include "engine/moxBase64.h"
+#include "engine/moxCore.h"
+#include "engine/platform/moxPngCodec.h"
 
 #include <charconv>
 #include <cstring>
@@ -59,21 +61,44 @@ TmoxBMFontFile ReadBMFontDocument(const pugi::xml_document& doc) {
     return file;
 }
 
-TmoxBMFont::TmoxBMFont(const TmoxBMFontFile& file)
-    : lineHeight_(file.LineHeight), size_(file.Size), spaceWidth_(file.Space) {
-    for (const auto& def : file.Letters)
-        letters_[static_cast<std::size_t>(def.Code)] = TmoxBMLetter{static_cast<float>(def.W),
-                                                                    static_cast<float>(def.H),
-                                                                    static_cast<float>(def.TX),
-                                                                    static_cast<float>(def.TY),
-                                                                    def.Adv,
-                                                                    def.SX,
-                                                                    def.SY};
+std::shared_ptr<TmoxBMFont> TmoxBMFont::Create(const pugi::xml_document* doc) {
+    if (!doc)
+        return std::make_shared<TmoxBMFont>();
+    const TmoxBMFontFile file = ReadBMFontDocument(*doc);
+    std::shared_ptr<ImoxTexture> texture;
+    if (file.Png)
+        if (const auto image = DecodePng(*file.Png); image && gCore)
+            texture = gCore->CreateTextureFromPixels(*image, false);
+    if (!texture && gCore)
+        gCore->LogString("Can't create texture from memory");
+    return std::make_shared<TmoxBMFont>(file, std::move(texture));
 }
 
-void TmoxBMFont::ApplyBlendMode(int) {}
+TmoxBMFont::TmoxBMFont(const TmoxBMFontFile& file, std::shared_ptr<ImoxTexture> texture)
+    : lineHeight_(file.LineHeight), size_(file.Size), spaceWidth_(file.Space) {
+    for (const auto& def : file.Letters)
+        letters_[static_cast<std::size_t>(def.Code)].emplace(texture, def);
+}
 
-void TmoxBMFont::ApplyColor(std::uint32_t) {}
+void TmoxBMFont::ApplyBlendMode(int mode) {
+    for (auto& letter : letters_)
+        if (letter)
+            letter->SetBlendMode(mode);
+}
+
+void TmoxBMFont::ApplyColor(std::uint32_t color) {
+    for (auto& letter : letters_)
+        if (letter)
+            letter->SetColor(color);
+}
+
+TmoxBMLetter* TmoxBMFont::Find(std::uint8_t code) {
+    if (letters_[code])
+        return &*letters_[code];
+    if (letters_['?'])
+        return &*letters_['?'];
+    return nullptr;
+}
 
 const TmoxBMLetter* TmoxBMFont::Find(std::uint8_t code) const {
     if (letters_[code])
@@ -103,6 +128,27 @@ TmoxTextSize TmoxBMFont::Measure(std::string_view text, std::size_t count) const
     return size;
 }
 
-void TmoxBMFont::Render(std::string_view, float, float) {}
+void TmoxBMFont::Render(std::string_view text, float x, float y) {
+    const auto lineHeight = static_cast<float>(lineHeight_);
+    const auto space = static_cast<float>(spaceWidth_);
+    float penX = x, penY = y;
+    WalkText(
+        text, std::string_view::npos,
+        [&] {
+            penX = x;
+            penY += lineHeight;
+        },
+        [&](std::uint8_t c) {
+            if (c == ' ' || c == kNoBreakSpace) {
+                penX += space;
+            } else if (TmoxBMLetter* letter = Find(c)) {
+                letter->Render(penX + static_cast<float>(letter->SX) - 1,
+                               penY + static_cast<float>(letter->SY) - 1);
+                penX += static_cast<float>(letter->Adv);
+            } else {
+                penX += space;
+            }
+        });
+}
 
 } // namespace lumbrix

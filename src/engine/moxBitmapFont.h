@@ -31,21 +31,31 @@ struct TmoxBMFontFile {
 // "Wrong charcode in BM Font!" for a glyph code not within 33 to 255.
 TmoxBMFontFile ReadBMFontDocument(const pugi::xml_document& doc);
 
-struct TmoxBMLetter {
-    float Width = 0;
-    float Height = 0;
-    float TexX = 0;
-    float TexY = 0;
-    int Adv = 0;
-    int SX = 0;
-    int SY = 0;
+class TmoxBMLetter : public TmoxFontGlyph {
+public:
+    TmoxBMLetter(std::shared_ptr<ImoxTexture> texture, const TmoxBMLetterDef& def)
+        : TmoxFontGlyph(std::move(texture), static_cast<float>(def.TX), static_cast<float>(def.TY),
+                        static_cast<float>(def.W), static_cast<float>(def.H)),
+          Adv(def.Adv), SX(def.SX), SY(def.SY) {}
+
+    int Adv; // from this pen position to the next
+    int SX;  // the image's offset from the pen position
+    int SY;
 };
 
 class TmoxBMFont : public TmoxCustomFont {
 public:
     // A font without letters.
     TmoxBMFont() = default;
-    explicit TmoxBMFont(const TmoxBMFontFile& file);
+    // Letters cut from `texture` (without one they are not drawn).
+    TmoxBMFont(const TmoxBMFontFile& file, std::shared_ptr<ImoxTexture> texture);
+
+    // From a parsed document, its image made into a texture; a null document
+    // gives a font without letters. Throws EmoxFontError for a bad glyph code.
+    static std::shared_ptr<TmoxBMFont> Create(const pugi::xml_document* doc);
+    // Reads the document through the resources; a missing file gives a font
+    // without letters.
+    static std::shared_ptr<TmoxBMFont> Create(std::string_view name, bool packsOnly);
 
     void ApplyBlendMode(int mode) override;
     void ApplyColor(std::uint32_t color) override;
@@ -64,6 +74,7 @@ public:
 
 private:
     const TmoxBMLetter* Find(std::uint8_t code) const;
+    TmoxBMLetter* Find(std::uint8_t code);
 
     int lineHeight_ = 0;
     int size_ = 0;

@@ -94,23 +94,38 @@ TmoxHGEFont::TmoxHGEFont() {
     blendMode_ = kDefaultBlendMode;
 }
 
-TmoxHGEFont::TmoxHGEFont(const TmoxHGEFontFile& file) : TmoxHGEFont() {
+TmoxHGEFont::TmoxHGEFont(const TmoxHGEFontFile& file, std::shared_ptr<ImoxTexture> texture)
+    : TmoxHGEFont() {
     for (const auto& def : file.Chars) {
         auto& slot = letters_[static_cast<std::size_t>(def.Code)];
         if (slot)
             throw EmoxFontError("Reassigning character in TmoxFont.Create");
-        slot = TmoxHGELetter{static_cast<float>(def.W),    static_cast<float>(def.H),
-                             static_cast<float>(def.X),    static_cast<float>(def.Y),
-                             static_cast<float>(def.Post), static_cast<float>(def.Pre)};
+        slot.emplace(texture, def);
         height_ = std::max(height_, static_cast<float>(def.H));
     }
     ApplyColor(color_);
     ApplyBlendMode(blendMode_);
 }
 
-void TmoxHGEFont::ApplyBlendMode(int) {}
+void TmoxHGEFont::ApplyBlendMode(int mode) {
+    for (auto& letter : letters_)
+        if (letter)
+            letter->SetBlendMode(mode);
+}
 
-void TmoxHGEFont::ApplyColor(std::uint32_t) {}
+void TmoxHGEFont::ApplyColor(std::uint32_t color) {
+    for (auto& letter : letters_)
+        if (letter)
+            letter->SetColor(color);
+}
+
+TmoxHGELetter* TmoxHGEFont::Find(std::uint8_t code) {
+    if (letters_[code])
+        return &*letters_[code];
+    if (letters_['?'])
+        return &*letters_['?'];
+    return nullptr;
+}
 
 const TmoxHGELetter* TmoxHGEFont::Find(std::uint8_t code) const {
     if (letters_[code])
@@ -133,13 +148,33 @@ TmoxTextSize TmoxHGEFont::Measure(std::string_view text, std::size_t count) cons
             if (!letters_[c] && c == ' ') {
                 line += height_ / 4;
             } else if (const TmoxHGELetter* letter = Find(c)) {
-                line += letter->Width + letter->Pre + letter->Post;
+                line += letter->Width() + letter->Pre + letter->Post;
             }
             size.Width = std::max(size.Width, line);
         });
     return size;
 }
 
-void TmoxHGEFont::Render(std::string_view, float, float) {}
+void TmoxHGEFont::Render(std::string_view text, float x, float y) {
+    float penX = x, penY = y;
+    WalkText(
+        text, std::string_view::npos,
+        [&] {
+            penX = x;
+            penY += std::trunc(height_);
+        },
+        [&](std::uint8_t c) {
+            if (!letters_[c] && c == ' ') {
+                penX += std::trunc(height_ / 4);
+                return;
+            }
+            TmoxHGELetter* letter = Find(c);
+            if (!letter)
+                return;
+            const float pre = std::trunc(letter->Pre);
+            letter->Render(penX + pre, penY);
+            penX += pre + std::trunc(letter->Width() + letter->Post);
+        });
+}
 
 } // namespace lumbrix

@@ -30,21 +30,28 @@ TmoxHGEFontFile ParseHGEFontText(std::string_view text);
 // The image name relative to the folder of the font's name ("/" read as "\").
 std::string HGEImageName(std::string_view fontName, std::string_view bitmap);
 
-struct TmoxHGELetter {
-    float Width = 0;
-    float Height = 0;
-    float TexX = 0;
-    float TexY = 0;
-    float Post = 0;
-    float Pre = 0;
+class TmoxHGELetter : public TmoxFontGlyph {
+public:
+    TmoxHGELetter(std::shared_ptr<ImoxTexture> texture, const TmoxHGECharDef& def)
+        : TmoxFontGlyph(std::move(texture), static_cast<float>(def.X), static_cast<float>(def.Y),
+                        static_cast<float>(def.W), static_cast<float>(def.H)),
+          Post(static_cast<float>(def.Post)), Pre(static_cast<float>(def.Pre)) {}
+
+    float Post; // space after the glyph
+    float Pre;  // space before it
 };
 
 class TmoxHGEFont : public TmoxCustomFont {
 public:
     // A font without letters.
     TmoxHGEFont();
-    // Throws EmoxFontError when a character is given twice.
-    explicit TmoxHGEFont(const TmoxHGEFontFile& file);
+    // Letters cut from `texture` (without one they are not drawn). Throws
+    // EmoxFontError when a character is given twice.
+    TmoxHGEFont(const TmoxHGEFontFile& file, std::shared_ptr<ImoxTexture> texture);
+
+    // Reads the font file and its image through the resources; a missing file
+    // or image gives a font without letters.
+    static std::shared_ptr<TmoxHGEFont> Create(std::string_view name, bool packsOnly);
 
     void ApplyBlendMode(int mode) override;
     void ApplyColor(std::uint32_t color) override;
@@ -59,6 +66,7 @@ public:
 
 private:
     const TmoxHGELetter* Find(std::uint8_t code) const;
+    TmoxHGELetter* Find(std::uint8_t code);
 
     float height_ = 0;
     std::array<std::optional<TmoxHGELetter>, 256> letters_;

@@ -53,13 +53,13 @@ TEST(HGEFontFile, BadNumbersReadAsZero) {
 
     EXPECT_FALSE(ParseHGEFontText(ReadText("no_bitmap.fnt")).Bitmap);
     EXPECT_FALSE(ParseHGEFontText("").Bitmap);
-    EXPECT_NO_THROW(TmoxHGEFont{file});
+    EXPECT_NO_THROW(TmoxHGEFont(file, nullptr));
 }
 
 TEST(HGEFontFile, CharacterGivenTwiceIsAnError) {
     const TmoxHGEFontFile file = ParseHGEFontText(ReadText("duplicate.fnt"));
     try {
-        TmoxHGEFont font(file);
+        TmoxHGEFont font(file, nullptr);
         FAIL() << "no exception";
     } catch (const EmoxFontError& e) {
         EXPECT_STREQ(e.what(), "Reassigning character in TmoxFont.Create");
@@ -113,7 +113,7 @@ struct MeasureCase {
 };
 
 TEST(HGEFont, MeasuresLinesAndFallbacks) {
-    const TmoxHGEFont font(ParseHGEFontText(ReadText("tiny.fnt")));
+    const TmoxHGEFont font(ParseHGEFontText(ReadText("tiny.fnt")), nullptr);
     EXPECT_FLOAT_EQ(font.GetHeight(), 12);
     EXPECT_FLOAT_EQ(font.GetSize(), 12);
     EXPECT_EQ(font.GetColor(), 0xFFFFFFFFu);
@@ -144,7 +144,7 @@ TEST(HGEFont, MeasuresLinesAndFallbacks) {
 }
 
 TEST(BMFont, MeasuresLinesAndFallbacks) {
-    const TmoxBMFont font(ReadBmf("tiny.bmf"));
+    const TmoxBMFont font(ReadBmf("tiny.bmf"), nullptr);
     EXPECT_FLOAT_EQ(font.GetHeight(), 14);
     EXPECT_FLOAT_EQ(font.GetSize(), 12);
     // A 7, B 6, "?" 5, Ж 9, space and no-break space 4.
@@ -176,12 +176,12 @@ TEST(BMFont, MeasuresLinesAndFallbacks) {
     pugi::xml_document doc;
     doc.load_string("<f><properties lineheight='10' space='3'/><letters>"
                     "<l code='65' adv='7'/></letters></f>");
-    const TmoxBMFont noQuestion(ReadBMFontDocument(doc));
+    const TmoxBMFont noQuestion(ReadBMFontDocument(doc), nullptr);
     EXPECT_FLOAT_EQ(noQuestion.Measure("AxA").Width, 14);
 }
 
 TEST(BMFont, TrimsToWidth) {
-    const TmoxBMFont font(ReadBmf("tiny.bmf"));
+    const TmoxBMFont font(ReadBmf("tiny.bmf"), nullptr);
     struct Case {
         std::string text;
         std::string suffix;

@@ -1,0 +1,90 @@
+#pragma once
+// Fonts drawn through gCore on the headless OpenGL stack and read back.
+// Tests skip when no OpenGL 3.3 context can be had here.
+
+#include "engine/moxCore.h"
+#include "engine/moxFonts.h"
+#include "engine/platform/moxPngCodec.h"
+#include "fontTestData.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace lumbrix::fonttest {
+
+class FontGL : public ::testing::Test {
+protected:
+    void TearDown() override {
+        gCore.reset();
+        std::error_code ec;
+        std::filesystem::remove(logPath_, ec);
+    }
+
+    bool Start(int width = 64, int height = 48) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        gCore.reset();
+        CreateCore(width, height, true, "lumbrix font test");
+        gCore->SetLogPath(logPath_);
+        return gCore->InitEngine();
+    }
+
+    template <class F> static TmoxImage Frame(F&& draw, TmoxColor background = 0xFF000000) {
+        TmoxImage image;
+        EXPECT_TRUE(gCore->Gfx_BeginScene());
+        gCore->Clear(background);
+        draw();
+        EXPECT_TRUE(gCore->ReadFrame(image));
+        gCore->EndScene();
+        return image;
+    }
+
+    static TmoxImage Draw(ImoxFont& font, std::string_view text, float x, float y,
+                          TmoxColor background = 0xFF000000) {
+        return Frame([&] { font.Render(text, x, y); }, background);
+    }
+
+    static std::shared_ptr<ImoxTexture> TextureOf(const std::string& fixture) {
+        const auto image = DecodePng(ReadBytes(DataDir() / fixture));
+        EXPECT_TRUE(image);
+        return image ? gCore->CreateTextureFromPixels(*image, false) : nullptr;
+    }
+
+    std::filesystem::path logPath_ =
+        std::filesystem::temp_directory_path() /
+        ("lumbrix_fonts_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+};
+
+// Rectangles (x, y, width, height) of `color` over `background`: every pixel
+// of the frame must be the one or the other, as the rectangles say.
+struct TRect {
+    int X, Y, W, H;
+};
+
+inline ::testing::AssertionResult FrameShows(const TmoxImage& frame,
+                                             std::initializer_list<TRect> rects, TmoxColor color,
+                                             TmoxColor background = 0xFF000000) {
+    for (int y = 0; y < frame.Height; ++y)
+        for (int x = 0; x < frame.Width; ++x) {
+            bool inside = false;
+            for (const TRect& r : rects)
+                inside = inside || (x >= r.X && x < r.X + r.W && y >= r.Y && y < r.Y + r.H);
+            const TmoxColor want = inside ? color : background;
+            if ((frame.At(x, y) & 0xFFFFFF) != (want & 0xFFFFFF))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << std::hex << frame.At(x, y)
+                       << ", expected " << want;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace lumbrix::fonttest
+
+#define LUMBRIX_START_FONT_GL(...)                                                                 \
+    do {                                                                                           \
+        if (!Start(__VA_ARGS__))                                                                   \
+            GTEST_SKIP() << "no OpenGL 3.3 core context here";                                     \
+    } while (false)
