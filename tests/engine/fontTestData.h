@@ -20,13 +20,13 @@ inline std::filesystem::path DataDir() {
     return std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tests" / "data" / "fonts";
 }
 
-// PT Sans regular: the file behind the alias "sans".
-inline std::vector<std::uint8_t> SansBytes() {
-    return ReadBytes("/usr/share/fonts/truetype/paratype/PTS55F.ttf");
+inline std::filesystem::path ParatypeDir() {
+    return "/usr/share/fonts/truetype/paratype";
 }
 
-inline std::vector<std::uint8_t> SerifBytes() {
-    return ReadBytes("/usr/share/fonts/truetype/paratype/PTF55F.ttf");
+// PT Sans regular: the file behind the alias "sans".
+inline std::vector<std::uint8_t> SansBytes() {
+    return ReadBytes(ParatypeDir() / "PTS55F.ttf");
 }
 
 } // namespace lumbrix::fonttest
