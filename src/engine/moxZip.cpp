@@ -28,6 +28,7 @@ constexpr std::array<std::uint8_t, 128> kCp866ToCp1251 = {
 constexpr std::uint16_t kUtf8NameFlag = 1u << 11;
 constexpr std::size_t kLocalHeaderRest = 26;
 constexpr std::size_t kReadChunk = 256 * 1024;
+constexpr std::size_t kOutputSlice = 64 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -198,7 +199,6 @@ bool TmoxZipPack::Extract(int index, std::vector<std::uint8_t>& out) const {
     std::vector<std::uint8_t> data(entry.UncompressedSize);
     if (!ReadData(entry, data.data()))
         return false;
-    CheckCrc(entry, data.data());
     out = std::move(data);
     return true;
 }
@@ -207,22 +207,27 @@ bool TmoxZipPack::Extract(int index, std::span<std::uint8_t> buffer) const {
     const TLocalFile& entry = Entry(index);
     if (entry.UncompressedSize > buffer.size() || entry.UncompressedSize > kMaxEntrySize)
         return false;
-    if (!ReadData(entry, buffer.data()))
-        return false;
-    CheckCrc(entry, buffer.data());
-    return true;
+    return ReadData(entry, buffer.data());
 }
 
 bool TmoxZipPack::ReadData(const TLocalFile& entry, std::uint8_t* out) const {
     const std::size_t size = entry.UncompressedSize;
-    if (size == 0)
+    if (size == 0) {
+        CheckCrc(entry, 0);
         return true;
+    }
     File file = OpenForReading(fileName_);
     if (!file || !SeekTo(file.get(), entry.DataOffset))
         return false;
     std::FILE* f = file.get();
-    if (entry.Method == 0)
-        return ReadExactly(f, out, size);
+    // Reads go straight into our buffers, without a copy through stdio's.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    if (entry.Method == 0) {
+        if (!ReadExactly(f, out, size))
+            return false;
+        CheckCrc(entry, static_cast<std::uint32_t>(crc32_z(0, out, size)));
+        return true;
+    }
 
     // The input never exceeds the declared compressed size and the output
     // never exceeds the declared uncompressed size, whatever the stream says.
@@ -235,35 +240,48 @@ bool TmoxZipPack::ReadData(const TLocalFile& entry, std::uint8_t* out) const {
     } guard{&zs};
 
     std::uint64_t remaining = entry.CompressedSize;
-    std::vector<std::uint8_t> input(static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::max<std::uint64_t>(remaining, 1), kReadChunk)));
+    const auto inputSize =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(remaining, 1, kReadChunk));
+    const auto input = std::make_unique_for_overwrite<std::uint8_t[]>(inputSize);
+    // The CRC follows the output a slice at a time, while it is still in cache.
+    uLong crc = 0;
+    std::uint8_t* checked = out;
     zs.next_out = out;
-    zs.avail_out = static_cast<uInt>(size);
-    while (zs.avail_out > 0) {
+    zs.avail_out = 0;
+    std::size_t unassigned = size;
+    for (;;) {
+        if (zs.avail_out == 0) {
+            crc = crc32_z(crc, checked, static_cast<std::size_t>(zs.next_out - checked));
+            checked = zs.next_out;
+            if (unassigned == 0)
+                break;
+            const std::size_t slice = std::min(unassigned, kOutputSlice);
+            zs.avail_out = static_cast<uInt>(slice);
+            unassigned -= slice;
+        }
         if (zs.avail_in == 0) {
             if (remaining == 0)
-                break;
+                return false;
             const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(remaining, input.size()));
-            const std::size_t got = std::fread(input.data(), 1, want, f);
+                static_cast<std::size_t>(std::min<std::uint64_t>(remaining, inputSize));
+            const std::size_t got = std::fread(input.get(), 1, want, f);
             if (got == 0)
-                break;
+                return false;
             remaining -= got;
-            zs.next_in = input.data();
+            zs.next_in = input.get();
             zs.avail_in = static_cast<uInt>(got);
         }
         const int ret = inflate(&zs, Z_NO_FLUSH);
-        if (ret != Z_OK)
-            break;
+        if (ret == Z_STREAM_END && (zs.avail_out > 0 || unassigned > 0))
+            return false;
+        if (ret != Z_OK && ret != Z_STREAM_END)
+            return false;
     }
-    return zs.avail_out == 0;
+    CheckCrc(entry, static_cast<std::uint32_t>(crc));
+    return true;
 }
 
-void TmoxZipPack::CheckCrc(const TLocalFile& entry, const std::uint8_t* data) const {
-    const std::uint32_t crc =
-        entry.UncompressedSize == 0
-            ? 0
-            : static_cast<std::uint32_t>(crc32_z(0, data, entry.UncompressedSize));
+void TmoxZipPack::CheckCrc(const TLocalFile& entry, std::uint32_t crc) const {
     if (crc != entry.Crc32)
         throw EZipFileCRCError("CRC Error in \"" + entry.Name + "\".");
 }

@@ -85,8 +85,9 @@ public:
     static std::string NormaliseName(std::string_view name);
 
 private:
+    // Fills `out` with the entry's bytes and checks their CRC.
     bool ReadData(const TLocalFile& entry, std::uint8_t* out) const;
-    void CheckCrc(const TLocalFile& entry, const std::uint8_t* data) const;
+    void CheckCrc(const TLocalFile& entry, std::uint32_t crc) const;
 
     std::filesystem::path fileName_;
     std::vector<TLocalFile> entries_;
