@@ -37,7 +37,7 @@ PackFixture& Fixture() {
 void BM_ExtractDeflated1MB(benchmark::State& state) {
     TmoxZipPack pack(Fixture().file);
     const int index = pack.IndexOf("data\\big.txt");
-    Bytes out;
+    TmoxBlock out;
     for (auto _ : state) {
         if (!pack.Extract(index, out))
             state.SkipWithError("extract failed");

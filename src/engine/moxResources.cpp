@@ -77,9 +77,8 @@ std::optional<TmoxResourceData> TmoxResources::LoadResource(std::string_view nam
             const std::uintmax_t size = fs::file_size(*path, ec);
             if (in && !ec) {
                 TmoxResourceData data(static_cast<std::size_t>(size));
-                if (in.read(reinterpret_cast<char*>(data.data()),
-                            static_cast<std::streamsize>(data.size())) ||
-                    data.empty())
+                if (data.empty() || in.read(reinterpret_cast<char*>(data.data()),
+                                            static_cast<std::streamsize>(data.size())))
                     return data;
             }
         }

@@ -21,7 +21,7 @@ namespace lumbrix {
 // Receives one line of the engine log (cp1251, without line end).
 using TmoxLogSink = std::function<void(const std::string& line)>;
 
-using TmoxResourceData = std::vector<std::uint8_t>;
+using TmoxResourceData = TmoxBlock;
 
 class TmoxResources {
 public:

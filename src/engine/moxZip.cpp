@@ -8,6 +8,11 @@
 #include <memory>
 #include <zlib.h>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LUMBRIX_CRC_CLMUL 1
+#include <immintrin.h>
+#endif
+
 namespace lumbrix {
 namespace {
 
@@ -102,7 +107,75 @@ std::vector<std::string_view> SplitMasks(std::string_view masks) {
     return parts;
 }
 
+#if LUMBRIX_CRC_CLMUL
+#define LUMBRIX_CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))
+
+LUMBRIX_CLMUL_TARGET inline __m128i Load16(const std::uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+LUMBRIX_CLMUL_TARGET inline __m128i Fold16(__m128i x, __m128i k) {
+    return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11));
+}
+
+// CRC-32 by folding 64 bytes at a time with carry-less multiplication, then
+// a Barrett reduction. Takes and gives the raw register (not complemented);
+// `size` is a multiple of 16 and at least 64.
+LUMBRIX_CLMUL_TARGET std::uint32_t FoldCrc(std::uint32_t crc, const std::uint8_t* p,
+                                           std::size_t size) {
+    __m128i x1 = _mm_xor_si128(Load16(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x2 = Load16(p + 16), x3 = Load16(p + 32), x4 = Load16(p + 48);
+    p += 64;
+    size -= 64;
+    __m128i k = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+    while (size >= 64) {
+        x1 = _mm_xor_si128(Fold16(x1, k), Load16(p));
+        x2 = _mm_xor_si128(Fold16(x2, k), Load16(p + 16));
+        x3 = _mm_xor_si128(Fold16(x3, k), Load16(p + 32));
+        x4 = _mm_xor_si128(Fold16(x4, k), Load16(p + 48));
+        p += 64;
+        size -= 64;
+    }
+    k = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+    x1 = _mm_xor_si128(Fold16(x1, k), x2);
+    x1 = _mm_xor_si128(Fold16(x1, k), x3);
+    x1 = _mm_xor_si128(Fold16(x1, k), x4);
+    while (size >= 16) {
+        x1 = _mm_xor_si128(Fold16(x1, k), Load16(p));
+        p += 16;
+        size -= 16;
+    }
+    // 128 bits to 64, then to 32 (which appends 32 zero bits).
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k, 0x10));
+    const __m128i mask = _mm_set_epi32(0, 0, 0, -1);
+    const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4),
+                       _mm_clmulepi64_si128(_mm_and_si128(x1, mask), k5, 0x00));
+    const __m128i poly = _mm_set_epi64x(0x1F7011641, 0x1DB710641);
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask), poly, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, mask), poly, 0x00);
+    return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+
+bool HasClmul() {
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return has;
+}
+#endif
+
 } // namespace
+
+std::uint32_t ZipCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
+#if LUMBRIX_CRC_CLMUL
+    if (size >= 64 && HasClmul()) {
+        const std::size_t bulk = size & ~static_cast<std::size_t>(15);
+        crc = ~FoldCrc(~crc, data, bulk);
+        data += bulk;
+        size -= bulk;
+    }
+#endif
+    return static_cast<std::uint32_t>(crc32_z(crc, data, size));
+}
 
 TmoxZipPack::TmoxZipPack(fs::path fileName, std::uint64_t offset) : fileName_(std::move(fileName)) {
     File file = OpenForReading(fileName_);
@@ -191,12 +264,12 @@ int TmoxZipPack::FindMatching(std::string_view masks, int start) const {
     return -1;
 }
 
-bool TmoxZipPack::Extract(int index, std::vector<std::uint8_t>& out) const {
+bool TmoxZipPack::Extract(int index, TmoxBlock& out) const {
     const TLocalFile& entry = Entry(index);
-    out.clear();
+    out = TmoxBlock();
     if (entry.UncompressedSize > kMaxEntrySize)
         return false;
-    std::vector<std::uint8_t> data(entry.UncompressedSize);
+    TmoxBlock data(entry.UncompressedSize);
     if (!ReadData(entry, data.data()))
         return false;
     out = std::move(data);
@@ -225,7 +298,7 @@ bool TmoxZipPack::ReadData(const TLocalFile& entry, std::uint8_t* out) const {
     if (entry.Method == 0) {
         if (!ReadExactly(f, out, size))
             return false;
-        CheckCrc(entry, static_cast<std::uint32_t>(crc32_z(0, out, size)));
+        CheckCrc(entry, ZipCrc32(0, out, size));
         return true;
     }
 
@@ -244,14 +317,14 @@ bool TmoxZipPack::ReadData(const TLocalFile& entry, std::uint8_t* out) const {
         static_cast<std::size_t>(std::clamp<std::uint64_t>(remaining, 1, kReadChunk));
     const auto input = std::make_unique_for_overwrite<std::uint8_t[]>(inputSize);
     // The CRC follows the output a slice at a time, while it is still in cache.
-    uLong crc = 0;
+    std::uint32_t crc = 0;
     std::uint8_t* checked = out;
     zs.next_out = out;
     zs.avail_out = 0;
     std::size_t unassigned = size;
     for (;;) {
         if (zs.avail_out == 0) {
-            crc = crc32_z(crc, checked, static_cast<std::size_t>(zs.next_out - checked));
+            crc = ZipCrc32(crc, checked, static_cast<std::size_t>(zs.next_out - checked));
             checked = zs.next_out;
             if (unassigned == 0)
                 break;
@@ -277,7 +350,7 @@ bool TmoxZipPack::ReadData(const TLocalFile& entry, std::uint8_t* out) const {
         if (ret != Z_OK && ret != Z_STREAM_END)
             return false;
     }
-    CheckCrc(entry, static_cast<std::uint32_t>(crc));
+    CheckCrc(entry, crc);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,29 @@ public:
 class EmoxFileOpenError : public std::runtime_error {
 public:
     explicit EmoxFileOpenError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A block of bytes with one owner, as extraction and resource loading hand
+// them out. Its bytes start uninitialised: whoever makes it fills it.
+class TmoxBlock {
+public:
+    TmoxBlock() = default;
+    explicit TmoxBlock(std::size_t size)
+        : data_(std::make_unique_for_overwrite<std::uint8_t[]>(size)), size_(size) {}
+
+    std::uint8_t* data() { return data_.get(); }
+    const std::uint8_t* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::uint8_t* begin() { return data_.get(); }
+    std::uint8_t* end() { return data_.get() + size_; }
+    const std::uint8_t* begin() const { return data_.get(); }
+    const std::uint8_t* end() const { return data_.get() + size_; }
+    std::span<const std::uint8_t> Bytes() const { return {data_.get(), size_}; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t size_ = 0;
 };
 
 // One entry, as its local header declares it.
@@ -78,7 +102,7 @@ public:
     // stream fails or the entry is larger than kMaxEntrySize (or, for the span
     // form, than the buffer); `out` is then empty. Throws EZipFileCRCError
     // when the bytes do not match the CRC, EmoxPackError for a bad index.
-    bool Extract(int index, std::vector<std::uint8_t>& out) const;
+    bool Extract(int index, TmoxBlock& out) const;
     bool Extract(int index, std::span<std::uint8_t> buffer) const;
 
     // cp1251, lower case, "/" turned into "\".
@@ -93,6 +117,9 @@ private:
     std::vector<TLocalFile> entries_;
     std::unordered_map<std::string, int> firstIndex_;
 };
+
+// The CRC-32 of ZIP and zlib, continued from `crc` (0 to start).
+std::uint32_t ZipCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
 
 // "*" matches any run of characters, "?" any one; letters match without
 // regard to case (cp1251).

@@ -26,9 +26,9 @@ protected:
             const int i = pack.IndexOf(name);
             ASSERT_GE(i, 0) << name;
             EXPECT_EQ(pack.EntrySize(i), data.size());
-            Bytes out{1, 2, 3};
+            TmoxBlock out(3);
             ASSERT_TRUE(pack.Extract(i, out)) << name;
-            EXPECT_EQ(out, data) << name;
+            EXPECT_EQ(Bytes(out.begin(), out.end()), data) << name;
             Bytes buffer(data.size() + 7, 0xEE);
             ASSERT_TRUE(pack.Extract(i, std::span(buffer))) << name;
             EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin())) << name;
@@ -184,7 +184,7 @@ TEST_F(ZipPack, ReportsBadIndexSmallBufferAndCrcErrors) {
     ASSERT_EQ(pack.Count(), 3);
 
     for (int bad : {-1, 3, 1000}) {
-        Bytes out;
+        TmoxBlock out;
         EXPECT_THROW(pack.EntrySize(bad), EmoxPackError);
         EXPECT_THROW(pack.Extract(bad, out), EmoxPackError);
     }
@@ -199,7 +199,7 @@ TEST_F(ZipPack, ReportsBadIndexSmallBufferAndCrcErrors) {
     EXPECT_FALSE(pack.Extract(0, std::span(small)));
 
     for (int i : {1, 2}) {
-        Bytes out;
+        TmoxBlock out(1);
         try {
             pack.Extract(i, out);
             FAIL() << i;
@@ -225,7 +225,7 @@ TEST_F(ZipPack, StopsAtTheFirstEntryWithADataDescriptor) {
     TmoxZipPack pack(file);
     ASSERT_EQ(pack.Count(), 2);
     EXPECT_EQ(pack.IndexOf("after.txt"), -1);
-    Bytes out{9};
+    TmoxBlock out(9);
     EXPECT_TRUE(pack.Extract(1, out)); // declares nothing, so yields nothing
     EXPECT_TRUE(out.empty());
 }
@@ -245,11 +245,11 @@ protected:
         TmoxZipPack pack(file);
         std::string result;
         for (int i = 0; i < pack.Count(); ++i) {
-            Bytes out;
+            TmoxBlock out;
             try {
                 const bool ok = pack.Extract(i, out);
                 if (ok && expected && pack.EntryName(i) == "text.txt") {
-                    EXPECT_EQ(out, *expected);
+                    EXPECT_EQ(Bytes(out.begin(), out.end()), *expected);
                 }
                 result += ok ? "ok " : "false ";
                 if (!ok) {
@@ -330,6 +330,30 @@ TEST_F(DamagedPack, AnyByteOfTheHeadersMayBeDamaged) {
             EXPECT_NO_FATAL_FAILURE(Outcomes(Write("damaged.zip", damaged)));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZipCrc, AgreesWithZlibForAnyLengthAndStart) {
+    const Bytes data = RandomBytes(70000, 11);
+    for (std::size_t size : {0, 1, 15, 16, 63, 64, 65, 79, 80, 127, 128, 129, 1000, 4096, 70000}) {
+        for (std::size_t start : {0, 1, 7}) {
+            if (start + size > data.size())
+                continue;
+            for (std::uint32_t seed : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+                const std::uint8_t* p = data.data() + start;
+                EXPECT_EQ(ZipCrc32(seed, p, size), crc32_z(seed, p, size))
+                    << size << " at " << start << " from " << seed;
+            }
+        }
+    }
+    // Slices continue one another.
+    const std::uint32_t whole = ZipCrc32(0, data.data(), data.size());
+    std::uint32_t parts = ZipCrc32(0, data.data(), 1000);
+    parts = ZipCrc32(parts, data.data() + 1000, data.size() - 1000);
+    EXPECT_EQ(parts, whole);
 }
 
 } // namespace
