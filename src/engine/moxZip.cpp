@@ -32,8 +32,7 @@ constexpr std::array<std::uint8_t, 128> kCp866ToCp1251 = {
 
 constexpr std::uint16_t kUtf8NameFlag = 1u << 11;
 constexpr std::size_t kLocalHeaderRest = 26;
-constexpr std::size_t kReadChunk = 256 * 1024;
-constexpr std::size_t kOutputSlice = 64 * 1024;
+constexpr std::size_t kReadChunk = 4 * 1024 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -312,44 +311,36 @@ bool TmoxZipPack::ReadData(const TLocalFile& entry, std::uint8_t* out) const {
         ~InflateEnd() { inflateEnd(zs); }
     } guard{&zs};
 
+    // Entries of usual size are read whole, so that inflate finishes in one
+    // call and needs no window of its own.
     std::uint64_t remaining = entry.CompressedSize;
     const auto inputSize =
         static_cast<std::size_t>(std::clamp<std::uint64_t>(remaining, 1, kReadChunk));
     const auto input = std::make_unique_for_overwrite<std::uint8_t[]>(inputSize);
-    // The CRC follows the output a slice at a time, while it is still in cache.
     std::uint32_t crc = 0;
-    std::uint8_t* checked = out;
     zs.next_out = out;
-    zs.avail_out = 0;
-    std::size_t unassigned = size;
-    for (;;) {
-        if (zs.avail_out == 0) {
-            crc = ZipCrc32(crc, checked, static_cast<std::size_t>(zs.next_out - checked));
-            checked = zs.next_out;
-            if (unassigned == 0)
-                break;
-            const std::size_t slice = std::min(unassigned, kOutputSlice);
-            zs.avail_out = static_cast<uInt>(slice);
-            unassigned -= slice;
-        }
+    zs.avail_out = static_cast<uInt>(size);
+    while (zs.avail_out > 0) {
         if (zs.avail_in == 0) {
             if (remaining == 0)
-                return false;
+                break;
             const std::size_t want =
                 static_cast<std::size_t>(std::min<std::uint64_t>(remaining, inputSize));
             const std::size_t got = std::fread(input.get(), 1, want, f);
             if (got == 0)
-                return false;
+                break;
             remaining -= got;
             zs.next_in = input.get();
             zs.avail_in = static_cast<uInt>(got);
         }
-        const int ret = inflate(&zs, Z_NO_FLUSH);
-        if (ret == Z_STREAM_END && (zs.avail_out > 0 || unassigned > 0))
-            return false;
-        if (ret != Z_OK && ret != Z_STREAM_END)
-            return false;
+        std::uint8_t* const from = zs.next_out;
+        const int ret = inflate(&zs, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
+        crc = ZipCrc32(crc, from, static_cast<std::size_t>(zs.next_out - from));
+        if (ret != Z_OK)
+            break; // the end of the stream, damage, or no room for more
     }
+    if (zs.avail_out != 0)
+        return false;
     CheckCrc(entry, crc);
     return true;
 }
