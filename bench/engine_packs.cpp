@@ -102,3 +102,37 @@ void BM_ResourceExistsInPack(benchmark::State& state) {
 BENCHMARK(BM_ResourceExistsInPack);
 
 } // namespace
+
+#include "../tests/engine/imageBuilder.h"
+#include "../tests/engine/textureFakes.h"
+#include "engine/moxImage.h"
+#include "engine/moxTextures.h"
+
+namespace {
+
+// A cached texture asked for by name, as sprites and pictures do; the device
+// is a stand-in, so only the look-up is measured.
+void BM_CachedTextureLookup(benchmark::State& state) {
+    TempFolder dir("bench_tex");
+    const ImageBytes png = MakePng(16, 16, Pixels(16, 16, [](int, int) { return 0xFFFFFFFFu; }));
+    ZipBuilder zip;
+    for (int i = 0; i < 100; ++i)
+        zip.Add("pics/picture" + std::to_string(i) + ".png", png, true);
+    WriteFile(dir / "tex.pak", zip.Build());
+    TmoxResources res;
+    res.AttachPack(dir / "tex.pak");
+    TmoxTextures textures(
+        res,
+        [](const TmoxImage& image, bool) {
+            return std::make_shared<TmoxTexture>(
+                std::make_shared<FakeDeviceTexture>(image.Width, image.Height));
+        },
+        [] { return 0u; });
+    for (int i = 0; i < 100; ++i)
+        textures.LoadTexture("pics/picture" + std::to_string(i) + ".png");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(textures.LoadTexture("Pics\\Picture57.PNG"));
+}
+BENCHMARK(BM_CachedTextureLookup);
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "engine/moxAnimation.h"
 
 #include <cmath>
+#include <utility>
 
 namespace lumbrix {
 namespace {
@@ -72,6 +73,22 @@ bool TmoxFrameClock::Advance(double delta, int frame, int frameCount, bool& play
         }
     }
     return true;
+}
+
+TmoxTimedAnimation::TmoxTimedAnimation(std::shared_ptr<ImoxTexture> texture, float texX, float texY,
+                                       float width, float height, int frameCount)
+    : TmoxBaseAnimation(std::move(texture), texX, texY, width, height, frameCount) {}
+
+void TmoxTimedAnimation::Play() {
+    playing_ = true;
+    clock_.Elapsed = -1;
+    SetFrame(IsReverse() ? FrameCount() - 1 : 0);
+}
+
+void TmoxTimedAnimation::Update(double delta) {
+    std::int64_t next = 0;
+    if (clock_.Advance(delta, Frame(), FrameCount(), playing_, next))
+        SetFrame(next);
 }
 
 } // namespace lumbrix

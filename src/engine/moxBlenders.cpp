@@ -28,6 +28,15 @@ void Advance(float& value, float& speed, float target, float delta) {
     }
 }
 
+TmoxPoint ReadPoint(TmoxFiler& reader) {
+    const TmoxFilerPoint p = reader.ReadPoint();
+    return {p.X, p.Y};
+}
+
+void WritePoint(TmoxFiler& writer, TmoxPoint p) {
+    writer.WritePoint({p.X, p.Y});
+}
+
 } // namespace
 
 float TmoxBasicBlender::BlendTime(float time) {
@@ -80,14 +89,14 @@ void TmoxColorBlender::Step(float delta) {
     if (Speed[0] == 0 && Speed[1] == 0 && Speed[2] == 0 && Speed[3] == 0)
         Finish();
     if (Active) {
-        Color = ComponentByte(Current[0]) << 24 | ComponentByte(Current[1]) << 16 |
-                ComponentByte(Current[2]) << 8 | ComponentByte(Current[3]);
+        Color = MakeARGB(ComponentByte(Current[0]), ComponentByte(Current[1]),
+                         ComponentByte(Current[2]), ComponentByte(Current[3]));
     } else {
         Color = TargetColor;
     }
 }
 
-TmoxPositionBlender::TmoxPositionBlender(TmoxBlendPoint start, TmoxBlendPoint target, float time)
+TmoxPositionBlender::TmoxPositionBlender(TmoxPoint start, TmoxPoint target, float time)
     : Position(start), Target(target) {
     time = BlendTime(time);
     Speed.X = (target.X - start.X) / time;
@@ -95,16 +104,16 @@ TmoxPositionBlender::TmoxPositionBlender(TmoxBlendPoint start, TmoxBlendPoint ta
 }
 
 TmoxPositionBlender::TmoxPositionBlender(TmoxFiler& reader) : TmoxBasicBlender(reader) {
-    Speed = reader.ReadPoint();
-    Position = reader.ReadPoint();
-    Target = reader.ReadPoint();
+    Speed = ReadPoint(reader);
+    Position = ReadPoint(reader);
+    Target = ReadPoint(reader);
 }
 
 void TmoxPositionBlender::Save(TmoxFiler& writer) const {
     TmoxBasicBlender::Save(writer);
-    writer.WritePoint(Speed);
-    writer.WritePoint(Position);
-    writer.WritePoint(Target);
+    WritePoint(writer, Speed);
+    WritePoint(writer, Position);
+    WritePoint(writer, Target);
 }
 
 void TmoxPositionBlender::Step(float delta) {

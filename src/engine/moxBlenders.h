@@ -5,12 +5,11 @@
 // target. Blenders save and load themselves through the filer.
 
 #include "core/lumxFiler.h"
+#include "engine/moxTypes.h"
 
 #include <cstdint>
 
 namespace lumbrix {
-
-using TmoxBlendPoint = TmoxFilerPoint;
 
 class TmoxBasicBlender {
 public:
@@ -39,14 +38,14 @@ protected:
 
 class TmoxColorBlender : public TmoxBasicBlender {
 public:
-    TmoxColorBlender(std::uint32_t startColor, std::uint32_t targetColor, float time);
+    TmoxColorBlender(TmoxColor startColor, TmoxColor targetColor, float time);
     explicit TmoxColorBlender(TmoxFiler& reader);
 
     void Step(float delta) override;
     void Save(TmoxFiler& writer) const override;
 
-    std::uint32_t Color = 0; // the current value
-    std::uint32_t TargetColor = 0;
+    TmoxColor Color = 0; // the current value
+    TmoxColor TargetColor = 0;
     float Current[4] = {}; // A, R, G, B
     float Target[4] = {};
     float Speed[4] = {}; // units per second
@@ -54,15 +53,15 @@ public:
 
 class TmoxPositionBlender : public TmoxBasicBlender {
 public:
-    TmoxPositionBlender(TmoxBlendPoint start, TmoxBlendPoint target, float time);
+    TmoxPositionBlender(TmoxPoint start, TmoxPoint target, float time);
     explicit TmoxPositionBlender(TmoxFiler& reader);
 
     void Step(float delta) override;
     void Save(TmoxFiler& writer) const override;
 
-    TmoxBlendPoint Position; // the current value
-    TmoxBlendPoint Target;
-    TmoxBlendPoint Speed; // pixels per second along x and y
+    TmoxPoint Position; // the current value
+    TmoxPoint Target;
+    TmoxPoint Speed; // pixels per second along x and y
 };
 
 class TmoxSimpleBlender : public TmoxBasicBlender {

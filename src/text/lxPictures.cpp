@@ -1,5 +1,7 @@
 #include "text/lxPictures.h"
 
+#include "engine/moxCore.h"
+
 #include <charconv>
 #include <vector>
 
@@ -52,6 +54,34 @@ std::string MakePictureName(std::string_view file, int x, int y, int width, int 
     for (int v : {x, y, width, height, alpha})
         name += ':' + std::to_string(v);
     return name;
+}
+
+std::shared_ptr<ImoxPicture> TlxPicturePool::GetPicture(std::string_view name) {
+    const std::optional<TlxPictureName> parsed = ParsePictureName(name);
+    if (!parsed || !gCore)
+        return nullptr;
+    TmoxImageSize size;
+    std::shared_ptr<ImoxTexture> texture =
+        gCore->LoadTexture(parsed->File, false, true, false, &size);
+    if (!texture)
+        return nullptr;
+    // Widened, so that huge fields cannot overflow.
+    std::int64_t width = parsed->Width, height = parsed->Height;
+    if (width == 0)
+        width = static_cast<std::int64_t>(size.Width) - parsed->X;
+    if (height == 0)
+        height = static_cast<std::int64_t>(size.Height) - parsed->Y;
+    if (width < 0 || height < 0)
+        return nullptr;
+    auto sprite = std::make_shared<TmoxSprite>(
+        std::move(texture), static_cast<float>(parsed->X), static_cast<float>(parsed->Y),
+        static_cast<float>(width), static_cast<float>(height));
+    sprite->SetColor(PictureColor(parsed->Alpha));
+    return std::make_shared<TmoxSimplePicture>(std::string(name), std::move(sprite));
+}
+
+std::shared_ptr<ImoxPictureProvider> CreatePicturePool() {
+    return std::make_shared<TlxPicturePool>();
 }
 
 } // namespace lumbrix

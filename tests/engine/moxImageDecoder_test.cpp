@@ -10,10 +10,8 @@ using namespace lumbrix::test;
 
 namespace {
 
-std::uint32_t PixelAt(const TmoxImagePixels& image, int x, int y) {
-    const std::uint8_t* p = &image.Rgba[static_cast<std::size_t>((y * image.Width + x) * 4)];
-    return static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
-           static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+std::uint32_t PixelAt(const TmoxImage& image, int x, int y) {
+    return image.At(x, y);
 }
 
 ImageBytes ReadData(const char* name) {
@@ -120,7 +118,7 @@ TEST(ImageDecoder, EveryTruncationOfAPngIsHandled) {
         const auto image = DecodeImage(cut);
         if (image) {
             EXPECT_EQ(image->Width, 8);
-            EXPECT_EQ(image->Rgba.size(), 8u * 8 * 4);
+            EXPECT_EQ(image->Pixels.size(), 8u * 8);
         }
     }
 }

@@ -133,8 +133,7 @@ std::optional<TmoxImageInfo> ReadImageInfo(std::span<const std::uint8_t> d) {
     return TgaInfo(d);
 }
 
-std::optional<TmoxImagePixels> DecodeImage(std::span<const std::uint8_t> data,
-                                           std::uint32_t colorKey) {
+std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxColor colorKey) {
     const std::optional<TmoxImageInfo> info = ReadImageInfo(data);
     if (!info || !WithinLimits(info->Width, info->Height) || data.size() > INT32_MAX)
         return std::nullopt;
@@ -148,31 +147,22 @@ std::optional<TmoxImagePixels> DecodeImage(std::span<const std::uint8_t> data,
     if (!loaded)
         return std::nullopt;
     // Converting also turns a GIF's transparent colour into alpha.
-    Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba || rgba->w <= 0 || rgba->h <= 0 || !WithinLimits(rgba->w, rgba->h))
+    Surface argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb || argb->w <= 0 || argb->h <= 0 || !WithinLimits(argb->w, argb->h))
         return std::nullopt;
-
-    TmoxImagePixels image;
-    image.Width = rgba->w;
-    image.Height = rgba->h;
-    const std::size_t row = static_cast<std::size_t>(image.Width) * 4;
-    image.Rgba.resize(row * static_cast<std::size_t>(image.Height));
-    if (SDL_LockSurface(rgba.get()) != 0)
+    if (SDL_LockSurface(argb.get()) != 0)
         return std::nullopt;
-    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+    TmoxImage image(argb->w, argb->h);
+    const auto* pixels = static_cast<const std::uint8_t*>(argb->pixels);
+    const std::size_t row = static_cast<std::size_t>(image.Width) * sizeof(TmoxColor);
     for (int y = 0; y < image.Height; ++y)
-        std::memcpy(&image.Rgba[static_cast<std::size_t>(y) * row],
-                    pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch, row);
-    SDL_UnlockSurface(rgba.get());
+        std::memcpy(&image.At(0, y), pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch, row);
+    SDL_UnlockSurface(argb.get());
 
-    if (colorKey != 0) {
-        const std::uint8_t key[4] = {
-            static_cast<std::uint8_t>(colorKey >> 16), static_cast<std::uint8_t>(colorKey >> 8),
-            static_cast<std::uint8_t>(colorKey), static_cast<std::uint8_t>(colorKey >> 24)};
-        for (std::size_t i = 0; i < image.Rgba.size(); i += 4)
-            if (std::memcmp(&image.Rgba[i], key, 4) == 0)
-                std::memset(&image.Rgba[i], 0, 4);
-    }
+    if (colorKey != 0)
+        for (TmoxColor& p : image.Pixels)
+            if (p == colorKey)
+                p = 0;
     return image;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Decoding image files (PNG, JPEG, BMP, GIF's first frame, TGA) from memory
-// into 32-bit pixels. The size is read from the file's header first, so an
+// into ARGB pixels. The size is read from the file's header first, so an
 // image too large for a texture is refused before anything is allocated.
+
+#include "engine/moxImage.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace lumbrix {
 
@@ -16,13 +17,6 @@ struct TmoxImageInfo {
     TmoxImageFormat Format = TmoxImageFormat::Png;
     int Width = 0;
     int Height = 0;
-};
-
-struct TmoxImagePixels {
-    int Width = 0;
-    int Height = 0;
-    // Rows from the top, bytes R, G, B, A per pixel, no padding.
-    std::vector<std::uint8_t> Rgba;
 };
 
 // Neither side may exceed kMaxImageSide, nor the area kMaxImagePixels.
@@ -36,7 +30,6 @@ std::optional<TmoxImageInfo> ReadImageInfo(std::span<const std::uint8_t> data);
 // The decoded pixels; nothing when the bytes do not decode or declare a size
 // beyond the limits below. Pixels equal to `colorKey` (ARGB, 0 for none) become
 // transparent black. DDS files are recognised but not decoded.
-std::optional<TmoxImagePixels> DecodeImage(std::span<const std::uint8_t> data,
-                                           std::uint32_t colorKey = 0);
+std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxColor colorKey = 0);
 
 } // namespace lumbrix
