@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <random>
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace lumbrix {
+
+class TmoxFiler;
 
 // What the interpreter waits for.
 enum TLUMXRunState : std::uint8_t {
@@ -197,12 +200,48 @@ public:
     const std::string& Answer() const { return answer_; }
     void SetAnswer(std::string answer) { answer_ = std::move(answer); }
 
+    // --- Save files ----------------------------------------------------------
+    // File names are cp1251 text, as quests and the host give them; they are
+    // turned into UTF-8 paths on disk. Loading raises ELUMXRunTimeError for
+    // every fault ("Файл сохранения испорчен" for damage, including a file
+    // that ends early; "Файл сохранения от другой версии игры" for another
+    // code digest; a file that cannot be opened) and then leaves the context
+    // exactly as it was before the call.
+
+    // Writes the file through a temporary file beside it, which replaces the
+    // old file only once complete. Sets "save_success" to 1 or 0 and returns
+    // the same; failures never propagate.
+    bool SaveToFile(const std::string& file_name, const std::string& location,
+                    const std::string& caption);
+    // The whole save: tag, caption, the current local time, code digest,
+    // location and SaveToFiler. Stream failures raise EmoxStreamError.
+    void SaveToStream(std::ostream& stream, const std::string& location,
+                      const std::string& caption);
+    void LoadFromFile(const std::string& file_name, bool ignore_version);
+    // Unless `ignore_version`, the file must come from this quest code. A
+    // save with a location restarts that location with the saved variables
+    // and inventory; without, the saved position resumes exactly.
+    void LoadFromStream(std::istream& stream, bool ignore_version);
+    // Caption and time of a save file (days since 30 December 1899, local
+    // time). False, with an empty caption and 0, when the file is missing or
+    // is not a save file; a file too short for its header raises
+    // ELUMXRunTimeError.
+    static bool ReadSaveHeader(const std::string& file_name, std::string& caption,
+                               double& saved_at);
+
     // --- Extension points, in slot order -------------------------------------
 
     // The move to a location chosen by the player: visit count, jump,
     // previous_loc and current_loc, the "common" location as a procedure.
     // Buttons and all action tables are emptied afterwards, also on failure.
     virtual bool ExecuteAction(TLUMXActionPtr action);
+    // Reads back what SaveToFiler wrote. A derived context reads the base
+    // state first and then its own. Damage raises ELUMXRunTimeError or
+    // EmoxStreamError; the caller (LoadFromStream) restores the old state.
+    virtual void LoadFromFiler(TmoxFiler& filer);
+    // Variables, inventory, call stack, actions and buttons; a derived
+    // context calls this first and then appends its own data.
+    virtual void SaveToFiler(TmoxFiler& filer);
     // "inv_<item>" (the count or 0) and "time"; nothing for other names.
     virtual std::optional<TLUMXValue> GetSystemVariable(std::string_view name);
     // fp_prec, tokens_delim, pi, inventory_enabled.
@@ -234,6 +273,8 @@ public:
     virtual bool CallSystemProc(std::string_view name, const std::vector<TLUMXValue>& params);
 
 private:
+    struct TSavedState;
+
     bool IsLabel(int label_index) const;
     void ClearActionTables();
 

@@ -9,6 +9,12 @@
 
 namespace lumbrix {
 
+class TmoxFiler;
+
+// IFs nested deeper than this on one line are refused, so that no line can
+// exhaust the stack while it is split, saved, loaded or freed.
+constexpr int kMaxConditionNesting = 200;
+
 enum TLUMXOperatorKind : std::uint8_t {
     okStatement = 1,
     okCondition = 2,
@@ -24,6 +30,12 @@ public:
     TLUMXOperator& operator=(const TLUMXOperator&) = delete;
 
     std::uint8_t Kind() const { return kind_; }
+
+    // Reads what SaveTo wrote after the kind byte; `nesting` counts the
+    // conditions around this operator.
+    virtual void LoadFrom(TmoxFiler& filer, int nesting);
+    // The kind byte and the text; a condition adds its branches.
+    virtual void SaveTo(TmoxFiler& filer) const;
 
     std::string Text;
     std::unique_ptr<TLUMXOperator> Next;
@@ -43,9 +55,19 @@ public:
         : TLUMXOperator(std::move(condition), okCondition), ThenChain(std::move(then_chain)),
           ElseChain(std::move(else_chain)) {}
 
+    void LoadFrom(TmoxFiler& filer, int nesting) override;
+    void SaveTo(TmoxFiler& filer) const override;
+
     std::unique_ptr<TLUMXOperator> ThenChain;
     std::unique_ptr<TLUMXOperator> ElseChain;
 };
+
+// An operator chain in a save file: a presence flag, then each operator
+// followed by a flag telling whether another one follows.
+void WriteOperatorChain(TmoxFiler& filer, const TLUMXOperator* first);
+// Unknown kinds and conditions nested beyond kMaxConditionNesting raise
+// ELUMXRunTimeError "Файл сохранения испорчен".
+std::unique_ptr<TLUMXOperator> ReadOperatorChain(TmoxFiler& filer, int nesting);
 
 // One frame of the call stack.
 class TLUMXExecutionPoint {
