@@ -4,6 +4,7 @@
 #include "app/lxTextFrontEnd.h"
 #include "app/lxWalk.h"
 #include "core/cp1251.h"
+#include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
 
 #include <charconv>

@@ -225,7 +225,8 @@ int TlxTextFrontEnd::Play(std::istream& in) {
             // (and its end) keeps reaching it.
             bool elapse = false;
             if (wait.Kind == TlxWaitKind::Pause)
-                elapse = real_time_ ? !LineArrives(wait.TimeMs) : ++pauses_in_a_row <= kPausesInARow;
+                elapse =
+                    real_time_ ? !LineArrives(wait.TimeMs) : ++pauses_in_a_row <= kPausesInARow;
             else if (wait.Kind == TlxWaitKind::AnyKey && wait.TimeMs > 0 && real_time_)
                 elapse = !LineArrives(wait.TimeMs);
             if (elapse) {
@@ -240,6 +241,9 @@ int TlxTextFrontEnd::Play(std::istream& in) {
             return 0;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // A terminal shows what was typed; a transcript shows it here.
+        if (!real_time_)
+            view_.Say("> " + line);
         if (!Handle(line))
             return 0;
     }
@@ -360,8 +364,7 @@ bool TlxTextFrontEnd::HandleCommand(const std::string& line) {
 }
 
 const TlxMenu* TlxTextFrontEnd::OpenLevel() const {
-    const TlxMenu* level =
-        menu_ == TMenu::Inventory ? &host_.InventoryMenu() : &host_.ActionMenu();
+    const TlxMenu* level = menu_ == TMenu::Inventory ? &host_.InventoryMenu() : &host_.ActionMenu();
     for (int index : menu_path_) {
         if (index < 0 || index >= static_cast<int>(level->size()))
             return nullptr;

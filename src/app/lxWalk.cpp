@@ -1,6 +1,7 @@
 #include "app/lxWalk.h"
 
 #include "core/cp1251.h"
+#include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
 
 #include <string>
@@ -11,8 +12,8 @@ namespace lumbrix {
 namespace {
 
 // What a player types at an INPUT: short words and numbers.
-const std::vector<std::string> kWords = {"да", "нет", "yes", "no", "1", "2", "3", "10",
-                                         "0", "42", "abc", "Вася", "север", ""};
+const std::vector<std::string> kWords = {"да", "нет", "yes", "no",  "1",    "2",     "3",
+                                         "10", "0",   "42",  "abc", "Вася", "север", ""};
 
 // Keys at an ANYKEY: characters, Enter, Escape, and the mouse buttons as
 // -1 to -3.
@@ -53,8 +54,8 @@ template <typename T> const T& TlxWalk::Pick(const std::vector<T>& items) {
 
 std::string TlxWalk::Summary(const TlxWalkResult& result) {
     return "Прогулка: шагов " + std::to_string(result.Steps) + ", ошибок квеста " +
-           std::to_string(result.QuestErrors) + ", квест завершён: " +
-           (result.QuestEnded ? "да" : "нет");
+           std::to_string(result.QuestErrors) +
+           ", квест завершён: " + (result.QuestEnded ? "да" : "нет");
 }
 
 TlxWalkResult TlxWalk::Run(const std::filesystem::path& quest) {

@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kDeadLinkHighlightColor = 0xFFFF3A3A;
 
 struct TlxChoice {
     std::string Caption; // as the quest wrote it
-    std::string Key;      // empty for a phantom, which leads nowhere
+    std::string Key;     // empty for a phantom, which leads nowhere
 
     bool Phantom() const { return Key.empty(); }
     std::string DisplayCaption() const { return Phantom() ? Caption + " //phantom" : Caption; }

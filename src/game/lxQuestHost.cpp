@@ -21,6 +21,7 @@ constexpr std::uint32_t kErrorColor = 0xFFFF0000;
 constexpr std::uint32_t kQuestErrorColor = 0xFFFF4800;
 constexpr std::uint32_t kDefaultEchoColor = 0xFF505050;
 constexpr int kSlotCount = 8;
+constexpr int kMaxAutomaticRounds = 1000;
 
 // A number written by the interpreter into an operator argument, or nothing.
 std::optional<double> ParseNumber(std::string_view text) {
@@ -191,7 +192,13 @@ void TlxQuestHost::Restart() {
 void TlxQuestHost::RunQuest() {
     if (!context_)
         return;
-    for (;;) {
+    for (int round = 1;; ++round) {
+        // SAVE and LOAD answered by the host run the quest on at once; a
+        // quest that saves and loads in a circle would never stop.
+        if (statement_limit_ > 0 && round > kMaxAutomaticRounds) {
+            SetWait({});
+            throw ELUMXStatementLimit("The quest saves and loads without stopping");
+        }
         DropChoices();
         CloseActionMenu();
         try {
@@ -368,7 +375,8 @@ std::uint32_t TlxQuestHost::EchoColor() {
 
 void TlxQuestHost::Echo(const std::string& text) {
     if (listener_)
-        listener_->HostEcho("\r\n[" + text + "]\r\n\r\n", context_ ? EchoColor() : kDefaultEchoColor);
+        listener_->HostEcho("\r\n[" + text + "]\r\n\r\n",
+                            context_ ? EchoColor() : kDefaultEchoColor);
 }
 
 void TlxQuestHost::ShowError(const std::string& text) {
