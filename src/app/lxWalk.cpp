@@ -54,8 +54,10 @@ template <typename T> const T& TlxWalk::Pick(const std::vector<T>& items) {
 
 std::string TlxWalk::Summary(const TlxWalkResult& result) {
     return "Прогулка: шагов " + std::to_string(result.Steps) + ", ошибок квеста " +
-           std::to_string(result.QuestErrors) +
-           ", квест завершён: " + (result.QuestEnded ? "да" : "нет");
+           std::to_string(result.QuestErrors) + ", квест завершён: " +
+           (result.QuestEnded ? "да"
+            : result.Stuck    ? "да, дальше хода нет"
+                              : "нет");
 }
 
 TlxWalkResult TlxWalk::Run(const std::filesystem::path& quest) {
@@ -74,7 +76,6 @@ TlxWalkResult TlxWalk::Run(const std::filesystem::path& quest) {
                 options_.BeforeStep(result.Steps + 1);
             if (!Step()) {
                 result.Stuck = true;
-                view_.Say("Прогулка: здесь нечего выбрать.");
                 break;
             }
             ++result.Steps;

@@ -26,7 +26,7 @@ struct TlxWalkResult {
     std::uint64_t Steps = 0;
     int QuestErrors = 0;
     bool QuestEnded = false;     // QUIT
-    bool Stuck = false;          // a wait offered nothing to do
+    bool Stuck = false;          // a wait offered nothing to do: a dead end
     bool StatementLimit = false; // the quest ran without stopping
 };
 
