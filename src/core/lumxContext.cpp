@@ -33,20 +33,40 @@ std::uint32_t SystemSeed() {
 
 // --- Variable table ----------------------------------------------------------
 
+std::size_t TLUMXVariableTable::TFoldHash::operator()(std::string_view name) const {
+    // FNV-1a over the upper-case letters.
+    std::size_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(cp1251::ToUpper(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool TLUMXVariableTable::TFoldEqual::operator()(std::string_view a, std::string_view b) const {
+    return cp1251::EqualNoCase(a, b);
+}
+
 const TLUMXValue* TLUMXVariableTable::Find(std::string_view name) const {
-    auto it = entries_.find(cp1251::Upper(name));
+    auto it = entries_.find(name);
     return it != entries_.end() ? &it->second.Value : nullptr;
 }
 
 void TLUMXVariableTable::Set(std::string_view name, const TLUMXValue& value) {
-    auto [it, added] = entries_.try_emplace(cp1251::Upper(name));
-    if (added)
+    auto it = entries_.find(name);
+    if (it == entries_.end()) {
+        it = entries_.try_emplace(cp1251::Upper(name)).first;
         it->second.Name = name;
+    }
     it->second.Value = value;
 }
 
 bool TLUMXVariableTable::Erase(std::string_view name) {
-    return entries_.erase(cp1251::Upper(name)) > 0;
+    auto it = entries_.find(name);
+    if (it == entries_.end())
+        return false;
+    entries_.erase(it);
+    return true;
 }
 
 std::vector<const TLUMXVariable*> TLUMXVariableTable::Sorted() const {

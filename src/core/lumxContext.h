@@ -64,7 +64,17 @@ public:
     std::vector<const TLUMXVariable*> Sorted() const;
 
 private:
-    std::unordered_map<std::string, TLUMXVariable> entries_;
+    // Keys are the upper-case names; lookups fold the letters on the fly, so
+    // that finding a name builds no string.
+    struct TFoldHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct TFoldEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::unordered_map<std::string, TLUMXVariable, TFoldHash, TFoldEqual> entries_;
 };
 
 class TLUMXContext {

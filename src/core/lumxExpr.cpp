@@ -186,27 +186,25 @@ TlumxExprEvaluator::Parsed TlumxExprEvaluator::ParseUnary(int nesting) {
 }
 
 TlumxExprEvaluator::Parsed TlumxExprEvaluator::ParsePrimary(int nesting) {
-    TLUMXValue value;
+    TlumxEvalNodePtr leaf;
     switch (lexer_.TokenType()) {
     case tkName:
-        value = LookupName(lexer_.TokenText());
+        leaf = NameNode(lexer_.TokenText());
         lexer_.Next();
         break;
     case tkNumber: {
         const double number = lexer_.TokenNumber();
         lexer_.Next();
         if (lexer_.TokenType() == tkName) {
-            // "2 key": does the inventory hold at least that many?
-            const TLUMXInventoryItem* item = context_.FindItem(lexer_.TokenText());
-            value = TLUMXValue(item && item->Count >= number ? 1.0 : 0.0);
+            leaf = CountNode(number, lexer_.TokenText());
             lexer_.Next();
         } else {
-            value = TLUMXValue(number);
+            leaf = std::make_shared<TlumxConstEvalNode>(TLUMXValue(number));
         }
         break;
     }
     case tkString:
-        value = lexer_.TokenValue();
+        leaf = std::make_shared<TlumxConstEvalNode>(lexer_.TokenValue());
         lexer_.Next();
         break;
     case tkOpen: {
@@ -220,20 +218,34 @@ TlumxExprEvaluator::Parsed TlumxExprEvaluator::ParsePrimary(int nesting) {
     default:
         Fail("ожидается константа или переменная"_cp);
     }
-    return {std::make_shared<TlumxConstEvalNode>(std::move(value)), 1};
+    return {std::move(leaf), 1};
 }
 
-TLUMXValue TlumxExprEvaluator::LookupName(std::string_view name) {
+TlumxEvalNodePtr TlumxExprEvaluator::NameNode(std::string_view name) {
+    return std::make_shared<TlumxConstEvalNode>(LookupName(context_, name));
+}
+
+TlumxEvalNodePtr TlumxExprEvaluator::CountNode(double number, std::string_view item) {
+    return std::make_shared<TlumxConstEvalNode>(CountTest(context_, number, item));
+}
+
+TLUMXValue TlumxExprEvaluator::CountTest(TLUMXContext& context, double number,
+                                         std::string_view item) {
+    const TLUMXInventoryItem* found = context.FindItem(item);
+    return TLUMXValue(found && found->Count >= number ? 1.0 : 0.0);
+}
+
+TLUMXValue TlumxExprEvaluator::LookupName(TLUMXContext& context, std::string_view name) {
     if (StartsWithRnd(name)) {
         const std::string_view rest = name.substr(3);
         if (rest.empty())
-            return TLUMXValue(context_.Random());
+            return TLUMXValue(context.Random());
         if (const std::uint32_t bound = RndBound(rest))
-            return TLUMXValue(static_cast<double>(context_.RandomInt(bound)));
+            return TLUMXValue(static_cast<double>(context.RandomInt(bound)));
     }
-    if (context_.IsKnownVariable(name))
-        return context_.GetVariable(name);
-    return TLUMXValue(context_.FindItem(name) ? 1.0 : 0.0);
+    if (context.IsKnownVariable(name))
+        return context.GetVariable(name);
+    return TLUMXValue(context.FindItem(name) ? 1.0 : 0.0);
 }
 
 } // namespace lumbrix

@@ -15,6 +15,10 @@ class TLUMXContext;
 class TlumxExprEvaluator {
 public:
     explicit TlumxExprEvaluator(TLUMXContext& context) : context_(context) {}
+    virtual ~TlumxExprEvaluator() = default;
+
+    TlumxExprEvaluator(const TlumxExprEvaluator&) = delete;
+    TlumxExprEvaluator& operator=(const TlumxExprEvaluator&) = delete;
 
     // Parses `text` unless it equals the text parsed last, in which case the
     // tree and its looked-up values stay. A parse error raises
@@ -24,10 +28,24 @@ public:
     // The value of the current tree; empty without a tree. A division by
     // zero raises ELUMXDivisionByZero.
     TLUMXValue Evaluate() const;
+    // The current tree; none after a failed parse.
+    const TlumxEvalNodePtr& Root() const { return root_; }
 
     // Deeper nesting of parentheses, prefixes or operators is refused as a
     // parse error, so that no text can exhaust the stack.
     static constexpr int kMaxDepth = 1000;
+
+    // The value a name stands for: "rnd" forms, then a known variable, then
+    // 1 or 0 for an inventory item of that name.
+    static TLUMXValue LookupName(TLUMXContext& context, std::string_view name);
+    // "2 key": 1 when the inventory holds at least that many, else 0.
+    static TLUMXValue CountTest(TLUMXContext& context, double number, std::string_view item);
+
+protected:
+    // The leaves of the tree, in the order the parser meets them; by default
+    // constants holding the looked-up values.
+    virtual TlumxEvalNodePtr NameNode(std::string_view name);
+    virtual TlumxEvalNodePtr CountNode(double number, std::string_view item);
 
 private:
     struct Parsed {
@@ -42,7 +60,6 @@ private:
     Parsed ParseMultiplicative(int nesting);
     Parsed ParseUnary(int nesting);
     Parsed ParsePrimary(int nesting);
-    TLUMXValue LookupName(std::string_view name);
     template <typename Node> Parsed Join(Parsed left, Parsed right);
     static void CheckDepth(int depth);
     [[noreturn]] static void Fail(std::string_view what);

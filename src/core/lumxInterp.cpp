@@ -53,30 +53,18 @@ struct TOpEntry {
 };
 
 constexpr std::array<TOpEntry, 25> kOperators{{
-    {"P", TOp::Print, true},
-    {"PRINT", TOp::Print, true},
-    {"PLN", TOp::PrintLn, true},
-    {"PRINTLN", TOp::PrintLn, true},
-    {"BTN", TOp::Btn, false},
-    {"GOTO", TOp::Goto, false},
-    {"PROC", TOp::Proc, false},
-    {"END", TOp::End, false},
-    {"INV", TOp::Inv, true},
-    {"INVKILL", TOp::InvKill, true},
-    {"PERKILL", TOp::PerKill, false},
-    {"INPUT", TOp::Input, true},
-    {"INSTR", TOp::Instr, false},
-    {"PAUSE", TOp::Pause, true},
-    {"ANYKEY", TOp::AnyKey, true},
-    {"SAVE", TOp::Save, true},
-    {"LOAD", TOp::Load, false},
-    {"FORGET_PROCS", TOp::ForgetProcs, false},
-    {"CLS", TOp::Cls, true},
-    {"CLST", TOp::ClsT, true},
-    {"CLSB", TOp::ClsB, true},
-    {"TOKENS", TOp::Tokens, false},
-    {"MUSIC", TOp::Music, true},
-    {"PLAY", TOp::Play, true},
+    {"P", TOp::Print, true},          {"PRINT", TOp::Print, true},
+    {"PLN", TOp::PrintLn, true},      {"PRINTLN", TOp::PrintLn, true},
+    {"BTN", TOp::Btn, false},         {"GOTO", TOp::Goto, false},
+    {"PROC", TOp::Proc, false},       {"END", TOp::End, false},
+    {"INV", TOp::Inv, true},          {"INVKILL", TOp::InvKill, true},
+    {"PERKILL", TOp::PerKill, false}, {"INPUT", TOp::Input, true},
+    {"INSTR", TOp::Instr, false},     {"PAUSE", TOp::Pause, true},
+    {"ANYKEY", TOp::AnyKey, true},    {"SAVE", TOp::Save, true},
+    {"LOAD", TOp::Load, false},       {"FORGET_PROCS", TOp::ForgetProcs, false},
+    {"CLS", TOp::Cls, true},          {"CLST", TOp::ClsT, true},
+    {"CLSB", TOp::ClsB, true},        {"TOKENS", TOp::Tokens, false},
+    {"MUSIC", TOp::Music, true},      {"PLAY", TOp::Play, true},
     {"QUIT", TOp::Quit, true},
 }};
 
@@ -88,6 +76,8 @@ const TOpEntry* FindOperator(std::string_view keyword) {
             return &entry;
     return nullptr;
 }
+
+constexpr std::size_t kMaxCachedExpressions = 4096;
 
 bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
@@ -224,7 +214,20 @@ std::string TLUMXInterpreter::Substitute(std::string_view text) {
 }
 
 TLUMXValue TLUMXInterpreter::Evaluate(std::string_view expression) {
-    TlumxExprEvaluator evaluator(Ctx());
+    TLUMXContext& c = Ctx();
+    auto it = expressions_.find(expression);
+    if (it == expressions_.end()) {
+        // Texts made by substitutions can be endless; so is not the memory.
+        if (expressions_.size() >= kMaxCachedExpressions)
+            expressions_.clear();
+        it =
+            expressions_.emplace(std::string(expression), TlumxCompiledExpr::Compile(c, expression))
+                .first;
+    }
+    TlumxCompiledExpr* compiled = it->second.get();
+    if (compiled && !compiled->Busy())
+        return compiled->Evaluate(c);
+    TlumxExprEvaluator evaluator(c);
     evaluator.SetExpression(expression);
     return evaluator.Evaluate();
 }
@@ -325,7 +328,9 @@ void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
     const int count = code.LineCount();
     if (frame.Line < 0)
         frame.Line = 0;
-    std::string text;
+    std::string& text = line_text_;
+    text.clear();
+    int first = -1;
     while (frame.Line < count) {
         const std::string_view line = TrimLeftBlanks(code.Line(frame.Line));
         if (line.empty()) {
@@ -343,23 +348,45 @@ void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
         if (line.front() == ':')
             continue;
         if (line.front() == '_') {
-            if (!IsBlankText(line.substr(1)))
+            if (!IsBlankText(line.substr(1))) {
                 text.assign(line.substr(1));
+                first = frame.Line - 1;
+            }
             continue;
         }
         text.assign(line);
+        first = frame.Line - 1;
     }
     if (text.empty()) {
         Ctx().SetState(rsWaiting);
         return;
     }
-    frame.SetChain(SplitStatements(text, split_lexer_));
+
+    if (static_cast<std::size_t>(first) >= split_lines_.size())
+        split_lines_.resize(static_cast<std::size_t>(count));
+    TSplitLine& split = split_lines_[static_cast<std::size_t>(first)];
+    if (split.NextLine != frame.Line || split.Text != text) {
+        split.NextLine = -1;
+        split.Chain.reset();
+        split.Error.clear();
+        try {
+            split.Chain = SplitStatements(text, split_lexer_);
+        } catch (const ELUMXRunTimeError& e) {
+            split.Error = e.what();
+        }
+        split.Text = text;
+        split.NextLine = frame.Line;
+    }
+    if (!split.Error.empty())
+        throw ELUMXRunTimeError(split.Error);
+    frame.SetChain(split.Chain);
 }
 
 void TLUMXInterpreter::ExecuteCurrent(TLUMXExecutionPoint& frame) {
     if (limit_ != 0 && executed_ - budget_start_ >= limit_)
-        throw ELUMXStatementLimit(std::string("Превышен предел числа операторов за один запуск: "_cp) +
-                                  std::to_string(limit_));
+        throw ELUMXStatementLimit(
+            std::string("Превышен предел числа операторов за один запуск: "_cp) +
+            std::to_string(limit_));
     ++executed_;
     TLUMXOperator& op = *frame.CurrentOp;
     // Advancing first also moves past a statement that fails.
@@ -648,23 +675,15 @@ void TLUMXInterpreter::OpPause(std::string_view arg) {
     c.SetState(rsPause);
 }
 
-namespace {
-
-// A piece of an argument list: not evaluated when empty; a failing
-// evaluation yields the empty value instead of an error.
-TLUMXValue EvaluatePiece(TLUMXContext& context, const std::string& piece) {
+TLUMXValue TLUMXInterpreter::EvaluatePiece(const std::string& piece) {
     if (piece.empty())
         return {};
     try {
-        TlumxExprEvaluator evaluator(context);
-        evaluator.SetExpression(piece);
-        return evaluator.Evaluate();
+        return Evaluate(piece);
     } catch (const ELUMXRunTimeError&) {
         return {};
     }
 }
-
-} // namespace
 
 void TLUMXInterpreter::OpAnyKey(std::string_view arg) {
     TLUMXContext& c = Ctx();
@@ -672,7 +691,7 @@ void TLUMXInterpreter::OpAnyKey(std::string_view arg) {
     CheckVariableName(pieces[0]);
     c.OpArg(1) = pieces[0];
     if (pieces.size() >= 2)
-        c.OpArg(2) = std::to_string(RoundToInt(EvaluatePiece(c, pieces[1]).AsNumber()));
+        c.OpArg(2) = std::to_string(RoundToInt(EvaluatePiece(pieces[1]).AsNumber()));
     c.SetState(rsAnyKey);
 }
 
@@ -684,7 +703,7 @@ void TLUMXInterpreter::OpSave(std::string_view arg) {
     const std::vector<std::string> pieces = SplitArgList(text);
     std::vector<TLUMXValue> values;
     for (std::size_t i = 0; i < pieces.size() && i < 3; ++i)
-        values.push_back(EvaluatePiece(c, pieces[i]));
+        values.push_back(EvaluatePiece(pieces[i]));
 
     std::string location, caption, slot;
     std::size_t at = 0;

@@ -4,14 +4,18 @@
 // and calls Execute again; the interpreter applies the answer according to
 // the run state and goes on line by line.
 
+#include "core/lumxCompiledExpr.h"
 #include "core/lumxContext.h"
 #include "core/lumxLexer.h"
+#include "core/lumxOperators.h"
 #include "core/lumxValue.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lumbrix {
@@ -66,6 +70,9 @@ protected:
     std::string Substitute(std::string_view text);
     // Parses and evaluates one expression with a fresh evaluator.
     TLUMXValue Evaluate(std::string_view expression);
+    // A piece of an argument list: not evaluated when empty; a failing
+    // evaluation yields the empty value instead of an error.
+    TLUMXValue EvaluatePiece(const std::string& piece);
     // Raises "Оператор нельзя использовать при построении меню!" while a menu
     // is built.
     void CheckNotBuildingMenu() const;
@@ -107,6 +114,27 @@ private:
     std::uint64_t executed_ = 0;
     std::uint64_t budget_start_ = 0;
     TlumxLexer split_lexer_;
+
+    // Split lines by the index of their first line. An entry serves only a
+    // line of the same text, so it can never disagree with a fresh split.
+    struct TSplitLine {
+        std::string Text;
+        int NextLine = -1;
+        std::shared_ptr<TLUMXOperator> Chain;
+        std::string Error; // a line that cannot be split
+    };
+    std::vector<TSplitLine> split_lines_;
+    std::string line_text_;
+
+    // Parsed expressions by text; none for a text that does not parse.
+    struct TTextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    std::unordered_map<std::string, std::unique_ptr<TlumxCompiledExpr>, TTextHash, std::equal_to<>>
+        expressions_;
 };
 
 } // namespace lumbrix

@@ -90,7 +90,7 @@ TLUMXExecutionPoint::~TLUMXExecutionPoint() {
         caller = std::move(caller->Caller);
 }
 
-void TLUMXExecutionPoint::SetChain(std::unique_ptr<TLUMXOperator> chain) {
+void TLUMXExecutionPoint::SetChain(std::shared_ptr<TLUMXOperator> chain) {
     Chain = std::move(chain);
     CurrentOp = Chain.get();
 }

@@ -80,7 +80,7 @@ public:
     TLUMXExecutionPoint& operator=(const TLUMXExecutionPoint&) = delete;
 
     // Makes `chain` the line being executed, starting at its first operator.
-    void SetChain(std::unique_ptr<TLUMXOperator> chain);
+    void SetChain(std::shared_ptr<TLUMXOperator> chain);
     // Drops the line being executed.
     void ClearChain();
 
@@ -89,7 +89,9 @@ public:
     TLUMXOperator* CurrentOp = nullptr;
     // Index of the next line to read.
     std::int32_t Line = 0;
-    std::unique_ptr<TLUMXOperator> Chain;
+    // Shared with the interpreter's store of split lines: operators are
+    // never changed once a line is split.
+    std::shared_ptr<TLUMXOperator> Chain;
     // The calling frame; none at the outermost level.
     std::unique_ptr<TLUMXExecutionPoint> Caller;
     // Number of frames below this one; kept by the context's calls.

@@ -118,8 +118,8 @@ std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer, i
             continue;
         case tkEnd:
             if (inside_if) {
-                chain.Append(MakeCondition(std::move(condition), text.substr(piece), nullptr,
-                                           lexer, nesting));
+                chain.Append(MakeCondition(std::move(condition), text.substr(piece), nullptr, lexer,
+                                           nesting));
             } else {
                 chain.AddStatement(std::string_view(text).substr(piece));
             }

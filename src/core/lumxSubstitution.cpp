@@ -85,8 +85,8 @@ private:
         case TForm::Character: {
             const double code = std::nearbyint(value.AsNumber());
             const double low = std::isfinite(code) ? std::fmod(code, 256.0) : 0.0;
-            out += static_cast<char>(static_cast<unsigned char>(
-                static_cast<int>(low < 0 ? low + 256.0 : low)));
+            out += static_cast<char>(
+                static_cast<unsigned char>(static_cast<int>(low < 0 ? low + 256.0 : low)));
             break;
         }
         }

@@ -31,6 +31,20 @@ std::size_t TokenFinish(const TlumxLexer& lexer) {
 
 } // namespace
 
+namespace {
+
+// The trimmed name; a leading "!" or "%" gives the kind.
+void SetName(TlumxTarget& target, std::string_view text) {
+    std::string_view name = TrimBlanks(text);
+    if (!name.empty() && (name.front() == '!' || name.front() == '%')) {
+        target.Kind = name.front() == '!' ? akLocal : akMenu;
+        name = TrimBlanks(name.substr(1));
+    }
+    target.Name = std::string(name);
+}
+
+} // namespace
+
 std::string_view TrimLeftBlanks(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
@@ -47,6 +61,11 @@ std::string_view TrimBlanks(std::string_view text) {
 
 TlumxTarget ParseTarget(std::string_view text) {
     TlumxTarget target;
+    if (text.find_first_of("(),") == std::string_view::npos) {
+        // Without these characters there is no list and no caption to find.
+        SetName(target, text);
+        return target;
+    }
     TlumxLexer lexer;
     lexer.SetText(text);
     int depth = 0;
@@ -96,12 +115,7 @@ TlumxTarget ParseTarget(std::string_view text) {
     }
     if (depth > 0)
         BadTarget();
-    std::string_view name = TrimBlanks(text.substr(0, name_end));
-    if (!name.empty() && (name.front() == '!' || name.front() == '%')) {
-        target.Kind = name.front() == '!' ? akLocal : akMenu;
-        name = TrimBlanks(name.substr(1));
-    }
-    target.Name = std::string(name);
+    SetName(target, text.substr(0, name_end));
     return target;
 }
 
