@@ -78,6 +78,21 @@ void TlxTextView::Write(const std::string& cp1251_text) {
     const std::string text = UnixLines(Utf8(cp1251_text));
     out_ << text;
     at_line_start_ = text.back() == '\n';
+    if (at_line_start_)
+        FlushNotices();
+}
+
+void TlxTextView::Notice(const std::string& utf8) {
+    notices_.push_back(utf8);
+    if (at_line_start_)
+        FlushNotices();
+}
+
+void TlxTextView::FlushNotices() {
+    std::vector<std::string> notices;
+    notices.swap(notices_);
+    for (const std::string& notice : notices)
+        out_ << kFrontEndMark << notice << '\n';
 }
 
 void TlxTextView::EndLine() {
@@ -89,6 +104,7 @@ void TlxTextView::EndLine() {
 
 void TlxTextView::Say(const std::string& utf8) {
     EndLine();
+    FlushNotices();
     out_ << kFrontEndMark << utf8 << '\n';
 }
 
@@ -128,14 +144,14 @@ void TlxTextView::HostTitleChanged(const std::string& title) {
     title_seen_ = true;
     if (first && title == host_.QuestTitle())
         return;
-    Say("Название: " + Utf8(title));
+    Notice("Название: " + Utf8(title));
 }
 
 void TlxTextView::HostSound(const TlxSoundRequest& request) {
     if (request.What == TlxSoundRequest::PlayMusic)
-        Say("Музыка: " + Utf8(request.File));
+        Notice("Музыка: " + Utf8(request.File));
     else if (request.What == TlxSoundRequest::PlaySound)
-        Say("Звук: " + Utf8(request.File));
+        Notice("Звук: " + Utf8(request.File));
 }
 
 void TlxTextView::ShowMenu(const std::string& utf8_title, const TlxMenu& level) {

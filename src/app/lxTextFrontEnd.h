@@ -58,6 +58,9 @@ public:
 private:
     void Write(const std::string& cp1251_text);
     void EndLine();
+    // Notices wait for the end of the quest's line, which they never split.
+    void Notice(const std::string& utf8);
+    void FlushNotices();
 
     TlxQuestHost& host_;
     std::ostream& out_;
@@ -66,6 +69,7 @@ private:
     bool wait_changed_ = false;
     bool title_seen_ = false;
     std::vector<TLink> links_;
+    std::vector<std::string> notices_;
 };
 
 // Reads commands and answers the host; see the README for the commands.

@@ -132,6 +132,13 @@ Key 228
 )");
 }
 
+TEST_F(TextFrontEnd, NoticesWaitForTheEndOfTheQuestLine) {
+    const std::string out = Play(":start\np one \nmusic 7\np two\nplay boom\npln three\n"
+                                 "gametitle = \"T\"\nbtn start, Again\nend\n",
+                                 "");
+    EXPECT_EQ(out, "one twothree\n» Музыка: 7.mid\n» Звук: boom\n» Название: T\n» 1. Again\n");
+}
+
 TEST_F(TextFrontEnd, EndOfInputEndsTheRun) {
     const std::string out = Play(":start\npln waiting\nbtn start, Again\nend\n", "");
     EXPECT_EQ(status_, 0);
