@@ -31,11 +31,13 @@ struct WalkRun {
 };
 
 WalkRun Walk(const fs::path& quest, std::uint32_t seed, std::uint64_t steps,
-             const fs::path& save_folder, std::uint64_t limit = 10'000'000) {
+             const fs::path& save_folder, std::uint64_t limit = 10'000'000,
+             bool keep_transcript = true) {
     TlxQuestHost host;
     host.SetSaveFolder(save_folder);
     std::ostringstream out, err;
-    TlxTextView view(host, out, err);
+    std::ostream discard(nullptr);
+    TlxTextView view(host, keep_transcript ? static_cast<std::ostream&>(out) : discard, err);
     host.SetListener(&view);
     TlxWalkOptions options;
     options.Steps = steps;
@@ -124,7 +126,7 @@ TEST_P(SharedQuestWalk, WalksOfEverySeedEndNormally) {
         GTEST_SKIP() << "no " << quest;
     const fs::path saves = TempFolder("walk");
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
-        const WalkRun run = Walk(quest, seed, 3000, saves);
+        const WalkRun run = Walk(quest, seed, 3000, saves, 10'000'000, false);
         EXPECT_FALSE(run.result.StatementLimit) << "seed " << seed;
         // Every quest reaches its first wait, where the walk either acts or
         // finds a dead end.
