@@ -217,16 +217,32 @@ TLUMXValue TLUMXInterpreter::Evaluate(std::string_view expression) {
     TLUMXContext& c = Ctx();
     auto it = expressions_.find(expression);
     if (it == expressions_.end()) {
-        // Texts made by substitutions can be endless; so is not the memory.
-        if (expressions_.size() >= kMaxCachedExpressions)
+        // Texts made by substitutions can be endless; the memory is not. An
+        // evaluation under way keeps the store whole.
+        if (expressions_.size() >= kMaxCachedExpressions) {
+            if (evaluating_ > 0) {
+                TlumxExprEvaluator evaluator(c);
+                evaluator.SetExpression(expression);
+                return evaluator.Evaluate();
+            }
             expressions_.clear();
+        }
         it =
             expressions_.emplace(std::string(expression), TlumxCompiledExpr::Compile(c, expression))
                 .first;
     }
     TlumxCompiledExpr* compiled = it->second.get();
-    if (compiled && !compiled->Busy())
-        return compiled->Evaluate(c);
+    if (compiled && !compiled->Busy()) {
+        ++evaluating_;
+        try {
+            TLUMXValue value = compiled->Evaluate(c);
+            --evaluating_;
+            return value;
+        } catch (...) {
+            --evaluating_;
+            throw;
+        }
+    }
     TlumxExprEvaluator evaluator(c);
     evaluator.SetExpression(expression);
     return evaluator.Evaluate();

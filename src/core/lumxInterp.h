@@ -135,6 +135,7 @@ private:
     };
     std::unordered_map<std::string, std::unique_ptr<TlumxCompiledExpr>, TTextHash, std::equal_to<>>
         expressions_;
+    int evaluating_ = 0;
 };
 
 } // namespace lumbrix
