@@ -24,7 +24,14 @@ void CreateCore(int screenWidth, int screenHeight, bool windowed, std::string_vi
 TmoxCore::TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
                    std::unique_ptr<ImoxPlatform> platform)
     : platform_(platform ? std::move(platform) : CreateSdlPlatform()), screenWidth_(screenWidth),
-      screenHeight_(screenHeight), windowed_(windowed), title_(title) {
+      screenHeight_(screenHeight), windowed_(windowed), title_(title),
+      resources_([this](const std::string& line) { log_.LogString(line); }),
+      textures_(
+          resources_,
+          [this](const TmoxImage& image, bool singleLevel) {
+              return CreateTextureFromPixels(image, singleLevel);
+          },
+          [this] { return platform_->Clock().NowMs(); }) {
     letterbox_ = {1, 0, 0, screenWidth_, screenHeight_};
 }
 
