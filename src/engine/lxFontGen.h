@@ -5,7 +5,7 @@
 // bitmap font document that TmoxBMFont reads.
 
 #include "engine/moxFontSpec.h"
-#include "engine/platform/moxPngCodec.h"
+#include "engine/platform/moxPngWriter.h"
 
 #include <cstdint>
 #include <memory>

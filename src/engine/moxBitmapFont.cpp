@@ -2,7 +2,6 @@
 
 #include "engine/moxBase64.h"
 #include "engine/moxCore.h"
-#include "engine/platform/moxPngCodec.h"
 
 #include <charconv>
 #include <cstring>
@@ -66,18 +65,29 @@ std::shared_ptr<TmoxBMFont> TmoxBMFont::Create(const pugi::xml_document* doc) {
         return std::make_shared<TmoxBMFont>();
     const TmoxBMFontFile file = ReadBMFontDocument(*doc);
     std::shared_ptr<ImoxTexture> texture;
-    if (file.Png)
-        if (const auto image = DecodePng(*file.Png); image && gCore)
-            texture = gCore->CreateTextureFromPixels(*image, false);
-    if (!texture && gCore)
-        gCore->LogString("Can't create texture from memory");
+    if (gCore)
+        texture = gCore->CreateTextureFromMemoryLogged(
+            file.Png ? std::span<const std::uint8_t>(*file.Png) : std::span<const std::uint8_t>(),
+            false);
     return std::make_shared<TmoxBMFont>(file, std::move(texture));
+}
+
+std::shared_ptr<TmoxBMFont> TmoxBMFont::Create(std::string_view name, bool packsOnly) {
+    if (!gCore)
+        return std::make_shared<TmoxBMFont>();
+    const auto data = gCore->LoadResource(name, packsOnly, false);
+    if (!data)
+        return std::make_shared<TmoxBMFont>();
+    pugi::xml_document doc;
+    if (!doc.load_buffer(data->data(), data->size()))
+        return Create(static_cast<const pugi::xml_document*>(nullptr));
+    return Create(&doc);
 }
 
 TmoxBMFont::TmoxBMFont(const TmoxBMFontFile& file, std::shared_ptr<ImoxTexture> texture)
     : lineHeight_(file.LineHeight), size_(file.Size), spaceWidth_(file.Space) {
     for (const auto& def : file.Letters)
-        letters_[static_cast<std::size_t>(def.Code)].emplace(texture, def);
+        letters_[static_cast<std::size_t>(def.Code)] = std::make_shared<TmoxBMLetter>(texture, def);
 }
 
 void TmoxBMFont::ApplyBlendMode(int mode) {
@@ -94,17 +104,17 @@ void TmoxBMFont::ApplyColor(std::uint32_t color) {
 
 TmoxBMLetter* TmoxBMFont::Find(std::uint8_t code) {
     if (letters_[code])
-        return &*letters_[code];
+        return letters_[code].get();
     if (letters_['?'])
-        return &*letters_['?'];
+        return letters_['?'].get();
     return nullptr;
 }
 
 const TmoxBMLetter* TmoxBMFont::Find(std::uint8_t code) const {
     if (letters_[code])
-        return &*letters_[code];
+        return letters_[code].get();
     if (letters_['?'])
-        return &*letters_['?'];
+        return letters_['?'].get();
     return nullptr;
 }
 

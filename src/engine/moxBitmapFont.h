@@ -4,6 +4,7 @@
 // document in memory.
 
 #include "engine/moxFonts.h"
+#include "engine/moxSprites.h"
 
 #include <array>
 #include <cstdint>
@@ -31,11 +32,11 @@ struct TmoxBMFontFile {
 // "Wrong charcode in BM Font!" for a glyph code not within 33 to 255.
 TmoxBMFontFile ReadBMFontDocument(const pugi::xml_document& doc);
 
-class TmoxBMLetter : public TmoxFontGlyph {
+class TmoxBMLetter : public TmoxSprite {
 public:
     TmoxBMLetter(std::shared_ptr<ImoxTexture> texture, const TmoxBMLetterDef& def)
-        : TmoxFontGlyph(std::move(texture), static_cast<float>(def.TX), static_cast<float>(def.TY),
-                        static_cast<float>(def.W), static_cast<float>(def.H)),
+        : TmoxSprite(std::move(texture), static_cast<float>(def.TX), static_cast<float>(def.TY),
+                     static_cast<float>(def.W), static_cast<float>(def.H)),
           Adv(def.Adv), SX(def.SX), SY(def.SY) {}
 
     int Adv; // from this pen position to the next
@@ -63,14 +64,14 @@ public:
     TmoxTextSize Measure(std::string_view text,
                          std::size_t count = std::string_view::npos) const override;
     bool HasLetter(std::uint8_t code) const override {
-        return code > 32 && letters_[code].has_value();
+        return code > 32 && letters_[code] != nullptr;
     }
     float GetSize() const override { return static_cast<float>(size_); }
     void Render(std::string_view text, float x, float y) override;
 
     int LineHeight() const { return lineHeight_; }
     int SpaceWidth() const { return spaceWidth_; }
-    const std::optional<TmoxBMLetter>& Letter(std::uint8_t code) const { return letters_[code]; }
+    const std::shared_ptr<TmoxBMLetter>& Letter(std::uint8_t code) const { return letters_[code]; }
 
 private:
     const TmoxBMLetter* Find(std::uint8_t code) const;
@@ -79,7 +80,7 @@ private:
     int lineHeight_ = 0;
     int size_ = 0;
     int spaceWidth_ = 0;
-    std::array<std::optional<TmoxBMLetter>, 256> letters_;
+    std::array<std::shared_ptr<TmoxBMLetter>, 256> letters_;
 };
 
 } // namespace lumbrix

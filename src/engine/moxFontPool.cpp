@@ -1,6 +1,40 @@
 #include "engine/moxFontPool.h"
 
+#include "engine/lxFontGen.h"
+#include "engine/moxBitmapFont.h"
+#include "engine/moxCore.h"
+#include "engine/moxFontSpec.h"
+#include "engine/moxHgeFont.h"
+
 namespace lumbrix {
+
+ImoxFontRef LoadFont(std::string_view spec, bool packsOnly) {
+    if (!gCore)
+        return nullptr;
+    const TmoxFontSpec parsed = ParseFontSpec(spec);
+    ImoxFontRef font;
+    switch (parsed.Kind) {
+    case TmoxFontKind::Hge:
+        if (gCore->ResourceExists(parsed.FileName, packsOnly))
+            font = TmoxHGEFont::Create(parsed.FileName, packsOnly);
+        break;
+    case TmoxFontKind::Bitmap:
+        if (gCore->ResourceExists(parsed.FileName, packsOnly))
+            font = TmoxBMFont::Create(parsed.FileName, packsOnly);
+        break;
+    case TmoxFontKind::TrueType:
+        if (const auto data = gCore->LoadResource(parsed.FileName, packsOnly, true)) {
+            const auto doc = GenerateFontDocument(data->Bytes(), parsed.Params);
+            font = TmoxBMFont::Create(doc.get());
+        }
+        break;
+    case TmoxFontKind::None:
+        break;
+    }
+    if (font)
+        font->SetSpec(std::string(spec));
+    return font;
+}
 
 TlxFontPool::TlxFontPool(ImoxFontRef systemFont, ImoxFontRef systemMenuFont, TmoxFontLoader loader)
     : systemFont_(std::move(systemFont)), systemMenuFont_(std::move(systemMenuFont)),

@@ -5,6 +5,7 @@
 
 #include "core/cp1251.h"
 #include "engine/moxFonts.h"
+#include "engine/moxProtoObject.h"
 
 #include <functional>
 #include <map>
@@ -28,7 +29,7 @@ public:
 
 using TmoxFontLoader = std::function<ImoxFontRef(std::string_view spec, bool packsOnly)>;
 
-class TlxFontPool : public ImoxFontProvider {
+class TlxFontPool : public TmoxProtoObject, public ImoxFontProvider {
 public:
     TlxFontPool(ImoxFontRef systemFont, ImoxFontRef systemMenuFont,
                 TmoxFontLoader loader = LoadFont);

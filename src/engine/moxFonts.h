@@ -3,9 +3,6 @@
 // base shared by the bitmap font kinds. Text is cp1251; CR and LF end a line,
 // and a run of them counts as one line break.
 
-#include "engine/moxTexture.h"
-#include "engine/moxTypes.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,29 +55,6 @@ public:
 };
 
 using ImoxFontRef = std::shared_ptr<ImoxFont>;
-
-// One glyph: a piece of the font's texture drawn as one quad through gCore.
-class TmoxFontGlyph {
-public:
-    // Opaque white, default blend mode; a glyph without texture is not drawn.
-    TmoxFontGlyph(std::shared_ptr<ImoxTexture> texture, float texX, float texY, float width,
-                  float height);
-
-    float Width() const { return width_; }
-    float Height() const { return height_; }
-    bool IsDrawable() const { return texture_ != nullptr; }
-    void SetColor(TmoxColor color);
-    void SetBlendMode(std::int32_t mode) { quad_.Blend = mode; }
-    const TmoxQuad& Quad() const { return quad_; }
-    // Top left corner at (x, y).
-    void Render(float x, float y);
-
-private:
-    std::shared_ptr<ImoxTexture> texture_;
-    float width_;
-    float height_;
-    TmoxQuad quad_;
-};
 
 class TmoxCustomFont : public ImoxFont {
 public:

@@ -1,5 +1,7 @@
 #include "engine/moxHgeFont.h"
 
+#include "engine/moxCore.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -94,13 +96,33 @@ TmoxHGEFont::TmoxHGEFont() {
     blendMode_ = kDefaultBlendMode;
 }
 
+std::shared_ptr<TmoxHGEFont> TmoxHGEFont::Create(std::string_view name, bool packsOnly) {
+    std::string resource(name);
+    for (char& c : resource)
+        if (c == '/')
+            c = '\\';
+    if (!gCore)
+        return std::make_shared<TmoxHGEFont>();
+    const auto data = gCore->LoadResource(resource, packsOnly, false);
+    if (!data)
+        return std::make_shared<TmoxHGEFont>();
+    const TmoxHGEFontFile file = ParseHGEFontText(
+        std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    if (!file.Bitmap)
+        return std::make_shared<TmoxHGEFont>();
+    auto texture = gCore->LoadTexture(HGEImageName(resource, *file.Bitmap), packsOnly, false);
+    if (!texture)
+        return std::make_shared<TmoxHGEFont>();
+    return std::make_shared<TmoxHGEFont>(file, std::move(texture));
+}
+
 TmoxHGEFont::TmoxHGEFont(const TmoxHGEFontFile& file, std::shared_ptr<ImoxTexture> texture)
     : TmoxHGEFont() {
     for (const auto& def : file.Chars) {
         auto& slot = letters_[static_cast<std::size_t>(def.Code)];
         if (slot)
             throw EmoxFontError("Reassigning character in TmoxFont.Create");
-        slot.emplace(texture, def);
+        slot = std::make_shared<TmoxHGELetter>(texture, def);
         height_ = std::max(height_, static_cast<float>(def.H));
     }
     ApplyColor(color_);
@@ -121,17 +143,17 @@ void TmoxHGEFont::ApplyColor(std::uint32_t color) {
 
 TmoxHGELetter* TmoxHGEFont::Find(std::uint8_t code) {
     if (letters_[code])
-        return &*letters_[code];
+        return letters_[code].get();
     if (letters_['?'])
-        return &*letters_['?'];
+        return letters_['?'].get();
     return nullptr;
 }
 
 const TmoxHGELetter* TmoxHGEFont::Find(std::uint8_t code) const {
     if (letters_[code])
-        return &*letters_[code];
+        return letters_[code].get();
     if (letters_['?'])
-        return &*letters_['?'];
+        return letters_['?'].get();
     return nullptr;
 }
 
@@ -172,7 +194,7 @@ void TmoxHGEFont::Render(std::string_view text, float x, float y) {
             if (!letter)
                 return;
             const float pre = std::trunc(letter->Pre);
-            letter->Render(penX + pre, penY);
+            letter->RenderEx(penX + pre, penY, 0, 1);
             penX += pre + std::trunc(letter->Width() + letter->Post);
         });
 }

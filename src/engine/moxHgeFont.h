@@ -3,6 +3,7 @@
 // beside the file, and each "Char=" line cuts one glyph from it.
 
 #include "engine/moxFonts.h"
+#include "engine/moxSprites.h"
 
 #include <array>
 #include <optional>
@@ -30,11 +31,11 @@ TmoxHGEFontFile ParseHGEFontText(std::string_view text);
 // The image name relative to the folder of the font's name ("/" read as "\").
 std::string HGEImageName(std::string_view fontName, std::string_view bitmap);
 
-class TmoxHGELetter : public TmoxFontGlyph {
+class TmoxHGELetter : public TmoxSprite {
 public:
     TmoxHGELetter(std::shared_ptr<ImoxTexture> texture, const TmoxHGECharDef& def)
-        : TmoxFontGlyph(std::move(texture), static_cast<float>(def.X), static_cast<float>(def.Y),
-                        static_cast<float>(def.W), static_cast<float>(def.H)),
+        : TmoxSprite(std::move(texture), static_cast<float>(def.X), static_cast<float>(def.Y),
+                     static_cast<float>(def.W), static_cast<float>(def.H)),
           Post(static_cast<float>(def.Post)), Pre(static_cast<float>(def.Pre)) {}
 
     float Post; // space after the glyph
@@ -58,18 +59,18 @@ public:
     float GetHeight() const override { return height_; }
     TmoxTextSize Measure(std::string_view text,
                          std::size_t count = std::string_view::npos) const override;
-    bool HasLetter(std::uint8_t code) const override { return letters_[code].has_value(); }
+    bool HasLetter(std::uint8_t code) const override { return letters_[code] != nullptr; }
     float GetSize() const override { return height_; }
     void Render(std::string_view text, float x, float y) override;
 
-    const std::optional<TmoxHGELetter>& Letter(std::uint8_t code) const { return letters_[code]; }
+    const std::shared_ptr<TmoxHGELetter>& Letter(std::uint8_t code) const { return letters_[code]; }
 
 private:
     const TmoxHGELetter* Find(std::uint8_t code) const;
     TmoxHGELetter* Find(std::uint8_t code);
 
     float height_ = 0;
-    std::array<std::optional<TmoxHGELetter>, 256> letters_;
+    std::array<std::shared_ptr<TmoxHGELetter>, 256> letters_;
 };
 
 } // namespace lumbrix

@@ -4,7 +4,7 @@
 
 #include "engine/moxCore.h"
 #include "engine/moxFonts.h"
-#include "engine/platform/moxPngCodec.h"
+#include "engine/platform/moxPngWriter.h"
 #include "fontTestData.h"
 
 #include <cstdlib>
@@ -28,7 +28,15 @@ protected:
         gCore.reset();
         CreateCore(width, height, true, "lumbrix font test");
         gCore->SetLogPath(logPath_);
+        // Fixtures by their names on disk; the default fonts from the pack.
+        gCore->Resources().SetDiskFolder(DataDir());
+        gCore->AttachPack(PackPath());
         return gCore->InitEngine();
+    }
+
+    std::string LogText() const {
+        const auto bytes = ReadBytes(logPath_);
+        return {bytes.begin(), bytes.end()};
     }
 
     template <class F> static TmoxImage Frame(F&& draw, TmoxColor background = 0xFF000000) {
@@ -44,12 +52,6 @@ protected:
     static TmoxImage Draw(ImoxFont& font, std::string_view text, float x, float y,
                           TmoxColor background = 0xFF000000) {
         return Frame([&] { font.Render(text, x, y); }, background);
-    }
-
-    static std::shared_ptr<ImoxTexture> TextureOf(const std::string& fixture) {
-        const auto image = DecodePng(ReadBytes(DataDir() / fixture));
-        EXPECT_TRUE(image);
-        return image ? gCore->CreateTextureFromPixels(*image, false) : nullptr;
     }
 
     std::filesystem::path logPath_ =

@@ -2,6 +2,8 @@
 // Font files for the font tests: the default TrueType fonts and the fixtures
 // under tests/data/fonts.
 
+#include "engine/moxResources.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,13 +22,25 @@ inline std::filesystem::path DataDir() {
     return std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tests" / "data" / "fonts";
 }
 
-inline std::filesystem::path ParatypeDir() {
-    return "/usr/share/fonts/truetype/paratype";
+// The resource pack the build writes beside the program.
+inline std::filesystem::path PackPath() {
+    return std::filesystem::path(LUMBRIX_BINARY_DIR) / "lumbrix.pak";
+}
+
+// An entry of the pack (such as "ptsans.ttf"); empty when it is not there.
+inline std::vector<std::uint8_t> PackBytes(std::string_view name) {
+    TmoxResources resources;
+    if (!resources.AttachPack(PackPath()))
+        return {};
+    const auto data = resources.LoadResource(name, true, true);
+    if (!data)
+        return {};
+    return {data->begin(), data->end()};
 }
 
 // PT Sans regular: the file behind the alias "sans".
 inline std::vector<std::uint8_t> SansBytes() {
-    return ReadBytes(ParatypeDir() / "PTS55F.ttf");
+    return PackBytes("ptsans.ttf");
 }
 
 } // namespace lumbrix::fonttest

@@ -1,6 +1,9 @@
 #include "core/cp1251_literal.h"
 #include "engine/lxFontGen.h"
 #include "engine/moxBitmapFont.h"
+#include "engine/moxFontPool.h"
+#include "engine/platform/moxImageDecoder.h"
+#include "engine/platform/moxPngWriter.h"
 #include "fontGLFixture.h"
 
 #include <cstdlib>
@@ -41,13 +44,11 @@ struct FontCase {
 
 class GeneratedFont : public fonttest::FontGL, public ::testing::WithParamInterface<FontCase> {
 protected:
-    std::shared_ptr<TmoxBMFont> Generate(const std::string& spec, const char* file) {
-        const auto bytes = fonttest::ReadBytes(fonttest::ParatypeDir() / file);
-        if (bytes.empty())
-            return nullptr;
-        const auto doc = GenerateFontDocument(bytes, ParseFontSpec(spec).Params);
-        auto font = TmoxBMFont::Create(doc.get());
-        font->SetColor(0xFFFFFFFF);
+    // Through the pack, as the player makes it.
+    static ImoxFontRef Generate(const std::string& spec) {
+        ImoxFontRef font = LoadFont(spec, true);
+        if (font)
+            font->SetColor(0xFFFFFFFF);
         return font;
     }
 };
@@ -57,9 +58,9 @@ protected:
 TEST_P(GeneratedFont, DrawsSentencesAsTheReferenceShows) {
     const auto [spec, file, reference] = GetParam();
     LUMBRIX_START_FONT_GL(640, 56);
-    const auto font = Generate(spec, file);
+    const auto font = Generate(spec);
     if (!font)
-        GTEST_SKIP() << "fonts-paratype is not installed";
+        GTEST_SKIP() << "no lumbrix.pak in the build folder";
     const std::string text = std::string(kEnglish) + "\r\n" + std::string(kRussian);
     const TmoxImage frame = Draw(*font, text, 4, 4);
     const auto referencePath = fonttest::DataDir() / reference;
@@ -71,7 +72,7 @@ TEST_P(GeneratedFont, DrawsSentencesAsTheReferenceShows) {
                    static_cast<std::streamsize>(png->size()));
         GTEST_SKIP() << "wrote " << referencePath;
     }
-    const auto expected = DecodePng(fonttest::ReadBytes(referencePath));
+    const auto expected = DecodeImage(fonttest::ReadBytes(referencePath));
     ASSERT_TRUE(expected) << referencePath;
     EXPECT_TRUE(LooksLike(frame, *expected));
 }
@@ -81,9 +82,9 @@ TEST_P(GeneratedFont, DrawsSentencesAsTheReferenceShows) {
 TEST_P(GeneratedFont, MeasuredWidthIsTheDrawnAdvance) {
     const auto [spec, file, reference] = GetParam();
     LUMBRIX_START_FONT_GL(640, 32);
-    const auto font = Generate(spec, file);
+    const auto font = Generate(spec);
     if (!font)
-        GTEST_SKIP() << "fonts-paratype is not installed";
+        GTEST_SKIP() << "no lumbrix.pak in the build folder";
     for (const std::string_view text : {kEnglish, kRussian}) {
         const std::string withBar = std::string(text) + "|";
         const float width = font->Measure(text).Width;
@@ -110,9 +111,9 @@ TEST_P(GeneratedFont, MeasuredWidthIsTheDrawnAdvance) {
 
 TEST_P(GeneratedFont, TrimsToWidth) {
     const auto [spec, file, reference] = GetParam();
-    const auto bytes = fonttest::ReadBytes(fonttest::ParatypeDir() / file);
+    const auto bytes = fonttest::PackBytes(file);
     if (bytes.empty())
-        GTEST_SKIP() << "fonts-paratype is not installed";
+        GTEST_SKIP() << "no lumbrix.pak in the build folder";
     const auto doc = GenerateFontDocument(bytes, ParseFontSpec(spec).Params);
     const TmoxBMFont font(ReadBMFontDocument(*doc), nullptr);
     for (const float maxWidth : {40.0f, 150.0f, 300.0f}) {
@@ -130,8 +131,8 @@ TEST_P(GeneratedFont, TrimsToWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Default, GeneratedFont,
-                         ::testing::Values(FontCase{"sans[16]", "PTS55F.ttf", "sans16.png"},
-                                           FontCase{"serif", "PTF55F.ttf", "serif.png"}),
+                         ::testing::Values(FontCase{"sans[16]", "ptsans.ttf", "sans16.png"},
+                                           FontCase{"serif", "ptserif.ttf", "serif.png"}),
                          [](const ::testing::TestParamInfo<FontCase>& p) {
                              const std::string name = p.param.Reference;
                              return name.substr(0, name.find('.'));

@@ -1,5 +1,6 @@
 #include "engine/lxFontGen.h"
 #include "engine/moxBitmapFont.h"
+#include "engine/platform/moxImageDecoder.h"
 #include "fontTestData.h"
 
 #include <cmath>
@@ -117,7 +118,7 @@ protected:
     void SetUp() override {
         sans_ = fonttest::SansBytes();
         if (sans_.empty())
-            GTEST_SKIP() << "fonts-paratype is not installed";
+            GTEST_SKIP() << "no lumbrix.pak in the build folder";
     }
 
     static std::map<int, const TfgLetter*> ByCode(const TfgFont& font) {
@@ -267,7 +268,7 @@ TEST_F(Rasteriser, DocumentCarriesLettersAndAtlas) {
                   std::tie(b.TX, b.TY, b.Image.Width, b.Image.Height, b.SX, b.SY, b.Adv));
     }
     ASSERT_TRUE(file.Png);
-    const auto atlas = DecodePng(*file.Png);
+    const auto atlas = DecodeImage(*file.Png);
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->Width, font.AtlasWidth);
     EXPECT_EQ(atlas->Height, font.AtlasHeight);

@@ -13,11 +13,7 @@ namespace {
 
 class FontRender : public fonttest::FontGL {
 protected:
-    std::shared_ptr<TmoxHGEFont> Hge() {
-        const auto bytes = fonttest::ReadBytes(fonttest::DataDir() / "tiny.fnt");
-        return std::make_shared<TmoxHGEFont>(
-            ParseHGEFontText(std::string(bytes.begin(), bytes.end())), TextureOf("tiny.png"));
-    }
+    static std::shared_ptr<TmoxHGEFont> Hge() { return TmoxHGEFont::Create("tiny.fnt", false); }
     static pugi::xml_document TinyBmf() {
         pugi::xml_document doc;
         EXPECT_TRUE(doc.load_file((fonttest::DataDir() / "tiny.bmf").c_str()));

@@ -1,7 +1,8 @@
 #include "core/cp1251_literal.h"
 #include "engine/moxBitmapFont.h"
 #include "engine/moxHgeFont.h"
-#include "engine/platform/moxPngCodec.h"
+#include "engine/platform/moxImageDecoder.h"
+#include "engine/platform/moxPngWriter.h"
 #include "fontTestData.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(BMFontFile, ReadsPropertiesLettersAndImage) {
     EXPECT_EQ(std::tie(zh.Code, zh.TX, zh.TY, zh.W, zh.H, zh.SX, zh.SY, zh.Adv),
               std::make_tuple(198, 20, 1, 7, 9, 1, 2, 9));
     ASSERT_TRUE(file.Png);
-    const auto image = DecodePng(*file.Png);
+    const auto image = DecodeImage(*file.Png);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Width, 32);
     EXPECT_EQ(image->At(20, 1), 0xFFFFFFFFu);
@@ -88,7 +89,7 @@ TEST(BMFontFile, DamagedDocuments) {
     EXPECT_FALSE(ReadBmf("broken_base64.bmf").Png);
     const TmoxBMFontFile brokenPng = ReadBmf("broken_png.bmf");
     ASSERT_TRUE(brokenPng.Png);
-    EXPECT_FALSE(DecodePng(*brokenPng.Png));
+    EXPECT_FALSE(DecodeImage(*brokenPng.Png));
     EXPECT_EQ(brokenPng.Letters.size(), 4u);
     // Malformed XML gives a font without letters.
     EXPECT_TRUE(ReadBmf("not_xml.bmf").Letters.empty());

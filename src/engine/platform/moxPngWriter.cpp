@@ -1,4 +1,4 @@
-#include "engine/platform/moxPngCodec.h"
+#include "engine/platform/moxPngWriter.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -90,28 +90,6 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const TmoxImage& image) {
     if (IMG_SavePNG_RW(surface.get(), rw, 1) != 0 || out.empty())
         return std::nullopt;
     return out;
-}
-
-std::optional<TmoxImage> DecodePng(std::span<const std::uint8_t> data) {
-    if (data.empty() || data.size() > static_cast<std::size_t>(INT32_MAX))
-        return std::nullopt;
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    if (!rw)
-        return std::nullopt;
-    SurfacePtr loaded(IMG_LoadPNG_RW(rw));
-    SDL_RWclose(rw);
-    if (!loaded)
-        return std::nullopt;
-    SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb || SDL_LockSurface(argb.get()) != 0)
-        return std::nullopt;
-    TmoxImage image(argb->w, argb->h);
-    for (int y = 0; y < argb->h; ++y)
-        std::memcpy(&image.At(0, y),
-                    static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch,
-                    static_cast<std::size_t>(argb->w) * 4);
-    SDL_UnlockSurface(argb.get());
-    return image;
 }
 
 } // namespace lumbrix
