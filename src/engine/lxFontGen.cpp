@@ -202,7 +202,10 @@ TfgFont RasteriseFont(std::span<const std::uint8_t> ttf, const TmoxFontParams& p
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(side) * side);
     SpanTarget target{&coverage, side, 0, 0, 0, 0};
     const bool embolden = std::fabs(params.Weight) > 0.01;
-    const auto strength = static_cast<FT_Pos>(std::lround(params.Weight * s * 0.05 * 64.0));
+    // An offset beyond the size itself would only blot or erase the glyphs, and
+    // a huge one would make outlines too large to rasterise in time.
+    const double offset = std::clamp(params.Weight * s * 0.05, -1.0 * s, 1.0 * s);
+    const auto strength = static_cast<FT_Pos>(std::lround(offset * 64.0));
 
     for (int code = 33; code <= 255; ++code) {
         const std::uint32_t ch = codeOf(code);

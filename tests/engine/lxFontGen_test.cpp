@@ -189,7 +189,7 @@ TEST_F(Rasteriser, MapsCp1251ThroughUnicodeForCyrillicFaces) {
 }
 
 TEST_F(Rasteriser, GammaShapesCoverageAndWeightThickens) {
-    const auto letterA = [&](double gamma, double weight) {
+    const auto letterO = [&](double gamma, double weight) {
         const TfgFont font = RasteriseFont(sans_, {24, gamma, weight, 0});
         for (const auto& l : font.Letters)
             if (l.Code == 'O')
@@ -197,8 +197,8 @@ TEST_F(Rasteriser, GammaShapesCoverageAndWeightThickens) {
         ADD_FAILURE() << "no O";
         return TfgLetter{};
     };
-    const TfgLetter linear = letterA(1.0, 0.0);
-    const TfgLetter curved = letterA(0.5, 0.0);
+    const TfgLetter linear = letterO(1.0, 0.0);
+    const TfgLetter curved = letterO(0.5, 0.0);
     ASSERT_EQ(linear.Image.Pixels.size(), curved.Image.Pixels.size());
     int partial = 0;
     for (std::size_t i = 0; i < linear.Image.Pixels.size(); ++i) {
@@ -217,13 +217,16 @@ TEST_F(Rasteriser, GammaShapesCoverageAndWeightThickens) {
             sum += p >> 24;
         return sum;
     };
-    const TfgLetter thin = letterA(1.0, -1.0);
-    const TfgLetter bold = letterA(1.0, 1.0);
+    const TfgLetter thin = letterO(1.0, -1.0);
+    const TfgLetter bold = letterO(1.0, 1.0);
     EXPECT_LT(ink(thin), ink(linear) * 0.9);
     EXPECT_GT(ink(bold), ink(linear) * 1.1);
     EXPECT_GT(bold.Image.Width, linear.Image.Width);
     // A weight within 0.01 of zero leaves the outline alone.
-    EXPECT_EQ(letterA(1.0, 0.005).Image.Pixels, linear.Image.Pixels);
+    EXPECT_EQ(letterO(1.0, 0.005).Image.Pixels, linear.Image.Pixels);
+    // Weights beyond reason are held at an offset of the size, both ways.
+    EXPECT_EQ(letterO(1.0, 1e12).Image.Pixels, letterO(1.0, 20).Image.Pixels);
+    EXPECT_EQ(letterO(1.0, -1e12).Image.Pixels, letterO(1.0, -20).Image.Pixels);
 }
 
 TEST_F(Rasteriser, BrokenFacesAndSizesGiveNoLetters) {
