@@ -77,10 +77,11 @@ public:
             frac_ = 0;
             x_[0] = {};
             real_[0] = false;
-            real_[1] = true;
+            bool more = true;
             for (int k = 1; k < 4; ++k) {
-                real_[k] = real_[k - 1] && next(x_[k]);
-                if (!real_[k]) {
+                real_[k] = more && next(x_[k]);
+                more = real_[k];
+                if (!more) {
                     x_[k] = {};
                 }
             }

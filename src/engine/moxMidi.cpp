@@ -255,7 +255,7 @@ public:
             float* at = out + 2 * done;
             fluid_synth_write_float(Synth(), n, at, 0, 2, at, 1, 2);
             done += static_cast<std::size_t>(n);
-            if (!tail_ && fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+            if (!tail_ && AtEnd()) {
                 tail_ = true;
                 tailLeft_ = ringOut_ ? static_cast<std::size_t>(synth_->SampleRate()) * 3 : 0;
             }
@@ -275,6 +275,15 @@ public:
 
 private:
     fluid_synth_t* Synth() const { return synth_->impl_->synth; }
+
+    // The player itself reports the end only after a grace time of its own.
+    bool AtEnd() const {
+        if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+            return true;
+        }
+        int total = fluid_player_get_total_ticks(player_);
+        return total > 0 && fluid_player_get_current_tick(player_) >= total;
+    }
 
     std::shared_ptr<TmoxMidiSynth> synth_;
     bool ringOut_;
