@@ -36,6 +36,9 @@ TmoxBytes Encode(int format, double seconds, double base) {
         [](void* dst, sf_count_t n, void* u) {
             auto* w = static_cast<TWriter*>(u);
             n = std::clamp<sf_count_t>(static_cast<sf_count_t>(w->bytes.size()) - w->pos, 0, n);
+            if (n <= 0) {
+                return sf_count_t{0};
+            }
             std::memcpy(dst, w->bytes.data() + w->pos, static_cast<std::size_t>(n));
             w->pos += n;
             return n;

@@ -24,8 +24,10 @@ int ReadGif(GifFileType* gif, GifByteType* buffer, int length) {
     auto* r = static_cast<TReader*>(gif->UserData);
     std::size_t n =
         std::min(static_cast<std::size_t>(std::max(length, 0)), r->data.size() - r->pos);
-    std::memcpy(buffer, r->data.data() + r->pos, n);
-    r->pos += n;
+    if (n > 0) {
+        std::memcpy(buffer, r->data.data() + r->pos, n);
+        r->pos += n;
+    }
     return static_cast<int>(n);
 }
 

@@ -31,6 +31,9 @@ sf_count_t WRead(void* dst, sf_count_t n, void* u) {
     auto* w = static_cast<TWriter*>(u);
     sf_count_t avail = std::max<sf_count_t>(0, static_cast<sf_count_t>(w->bytes.size()) - w->pos);
     n = std::min(n, avail);
+    if (n <= 0) {
+        return 0;
+    }
     std::memcpy(dst, w->bytes.data() + w->pos, static_cast<std::size_t>(n));
     w->pos += n;
     return n;
