@@ -146,9 +146,9 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
         for (int i = 0; i < map->ColorCount; ++i) {
             const GifColorType& c = map->Colors[i];
             bool magenta = c.Red == 255 && c.Green == 0 && c.Blue == 255;
-            frame.palette.push_back(magenta
-                                        ? std::array<std::uint8_t, 4>{0, 0, 0, 0}
-                                        : std::array<std::uint8_t, 4>{c.Red, c.Green, c.Blue, 255});
+            frame.palette.push_back(magenta ? 0u
+                                            : 0xFF000000u | std::uint32_t{c.Red} << 16 |
+                                                  std::uint32_t{c.Green} << 8 | c.Blue);
         }
         frame.transparent = control.TransparentColor;
         frame.disposal = control.DisposalMode;
@@ -164,7 +164,7 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
 
 TmoxGifPlayer::TmoxGifPlayer(std::shared_ptr<const TmoxGifImage> image) : image_(std::move(image)) {
     canvas_.resize(static_cast<std::size_t>(image_->Width()) *
-                   static_cast<std::size_t>(image_->Height()) * 4);
+                   static_cast<std::size_t>(image_->Height()));
     for (std::size_t i = 0; i < image_->FrameCount(); ++i) {
         loopTime_ += image_->Frame(i).delay;
     }
@@ -195,9 +195,8 @@ static void ForEachPixel(const TmoxGifImage& image, const TmoxGifFrame& frame, F
     int y0 = std::max(frame.top, 0), y1 = std::min(frame.top + frame.height, image.Height());
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            f((static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width()) +
-               static_cast<std::size_t>(x)) *
-                  4,
+            f(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width()) +
+                  static_cast<std::size_t>(x),
               static_cast<std::size_t>(y - frame.top) * static_cast<std::size_t>(frame.width) +
                   static_cast<std::size_t>(x - frame.left));
         }
@@ -208,10 +207,8 @@ void TmoxGifPlayer::Draw(std::size_t index) {
     const TmoxGifFrame& frame = image_->Frame(index);
     if (frame.disposal == DISPOSE_PREVIOUS) {
         saved_.clear();
-        ForEachPixel(*image_, frame, [&](std::size_t at, std::size_t) {
-            saved_.insert(saved_.end(), canvas_.begin() + static_cast<std::ptrdiff_t>(at),
-                          canvas_.begin() + static_cast<std::ptrdiff_t>(at + 4));
-        });
+        ForEachPixel(*image_, frame,
+                     [&](std::size_t at, std::size_t) { saved_.push_back(canvas_[at]); });
     }
     ForEachPixel(*image_, frame, [&](std::size_t at, std::size_t src) {
         int colour = frame.indices[src];
@@ -220,7 +217,7 @@ void TmoxGifPlayer::Draw(std::size_t index) {
         }
         // An index past the colour table draws nothing, like a transparent one.
         if (static_cast<std::size_t>(colour) < frame.palette.size()) {
-            std::memcpy(&canvas_[at], frame.palette[static_cast<std::size_t>(colour)].data(), 4);
+            canvas_[at] = frame.palette[static_cast<std::size_t>(colour)];
         }
     });
 }
@@ -228,14 +225,11 @@ void TmoxGifPlayer::Draw(std::size_t index) {
 void TmoxGifPlayer::Dispose(std::size_t index) {
     const TmoxGifFrame& frame = image_->Frame(index);
     if (frame.disposal == DISPOSE_BACKGROUND) {
-        ForEachPixel(*image_, frame,
-                     [&](std::size_t at, std::size_t) { std::memset(&canvas_[at], 0, 4); });
+        ForEachPixel(*image_, frame, [&](std::size_t at, std::size_t) { canvas_[at] = 0; });
     } else if (frame.disposal == DISPOSE_PREVIOUS) {
         std::size_t k = 0;
-        ForEachPixel(*image_, frame, [&](std::size_t at, std::size_t) {
-            std::memcpy(&canvas_[at], &saved_[k], 4);
-            k += 4;
-        });
+        ForEachPixel(*image_, frame,
+                     [&](std::size_t at, std::size_t) { canvas_[at] = saved_[k++]; });
     }
 }
 

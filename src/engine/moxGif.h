@@ -1,10 +1,9 @@
 #pragma once
 // Animated GIF pictures: decoding with giflib, and a player that composes the
 // frames as the format means them to be seen (disposal methods, transparency,
-// delays) into 32-bit pixels and moves through them by time. The player runs
+// delays) into 32-bit ARGB pixels and moves through them by time. The player runs
 // on the frame loop's thread, advanced by each frame's delta.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,9 +17,9 @@ namespace lumbrix {
 struct TmoxGifFrame {
     int left = 0, top = 0, width = 0, height = 0; // may reach past the canvas
     std::vector<std::uint8_t> indices;            // width * height, top row first
-    // RGBA of each index. Opaque magenta (255, 0, 255) is stored transparent:
+    // ARGB (0xAARRGGBB) of each index. Opaque magenta is stored transparent:
     // it stands for transparency in pictures made for this engine.
-    std::vector<std::array<std::uint8_t, 4>> palette;
+    std::vector<std::uint32_t> palette;
     int transparent = -1; // index drawn as nothing, -1 for none
     int disposal = 0;     // 0, 1 keep; 2 clear to transparent; 3 restore the previous picture
     double delay = 0.1;   // seconds this frame stays on screen
@@ -56,9 +55,9 @@ public:
     // Shows frame 0.
     explicit TmoxGifPlayer(std::shared_ptr<const TmoxGifImage> image);
 
-    // The current picture: Width x Height RGBA pixels, top row first;
-    // transparent pixels are (0, 0, 0, 0).
-    const std::vector<std::uint8_t>& Pixels() const { return canvas_; }
+    // The current picture: Width x Height ARGB pixels (0xAARRGGBB), top row
+    // first; transparent pixels are 0.
+    const std::vector<std::uint32_t>& Pixels() const { return canvas_; }
     // Grows by one whenever Pixels changes.
     std::uint64_t Version() const { return version_; }
 
@@ -81,8 +80,8 @@ private:
     void Dispose(std::size_t index);
 
     std::shared_ptr<const TmoxGifImage> image_;
-    std::vector<std::uint8_t> canvas_;
-    std::vector<std::uint8_t> saved_; // the frame's rectangle before a "restore previous" frame
+    std::vector<std::uint32_t> canvas_;
+    std::vector<std::uint32_t> saved_; // the frame's rectangle before a "restore previous" frame
     std::size_t frame_ = 0;
     double elapsed_ = 0; // in the current frame, at normal speed
     double loopTime_ = 0;

@@ -1,6 +1,5 @@
 #include "engine/moxGif.h"
 
-#include <array>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -11,11 +10,11 @@ using namespace lumbrix;
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
-using TRgba = std::array<std::uint8_t, 4>;
+using TArgb = std::uint32_t;
 
 enum : std::uint8_t { kBlack, kRed, kGreen, kBlue, kMagenta, kWhite };
-const TRgba kClear{0, 0, 0, 0}, kRgbRed{255, 0, 0, 255}, kRgbGreen{0, 255, 0, 255},
-    kRgbBlue{0, 0, 255, 255}, kRgbWhite{255, 255, 255, 255};
+constexpr TArgb kClear = 0, kRgbRed = 0xFFFF0000, kRgbGreen = 0xFF00FF00, kRgbBlue = 0xFF0000FF,
+                kRgbWhite = 0xFFFFFFFF;
 
 struct TTestFrame {
     int left = 0, top = 0, width = 0, height = 0;
@@ -78,10 +77,8 @@ TTestFrame Fill(int left, int top, int width, int height, std::uint8_t colour) {
     return f;
 }
 
-TRgba Pixel(const TmoxGifPlayer& player, int width, int x, int y) {
-    const auto& p = player.Pixels();
-    std::size_t at = static_cast<std::size_t>((y * width + x) * 4);
-    return {p[at], p[at + 1], p[at + 2], p[at + 3]};
+TArgb Pixel(const TmoxGifPlayer& player, int width, int x, int y) {
+    return player.Pixels()[static_cast<std::size_t>(y * width + x)];
 }
 
 std::shared_ptr<const TmoxGifImage> Decode(const TBytes& bytes) {
@@ -127,7 +124,7 @@ TEST(GifImage, DecodesSizeFramesAndDelays) {
 TEST(GifPlayer, DisposalDecidesWhatTheNextFrameIsDrawnOver) {
     struct Case {
         int disposal;
-        TRgba underSquare;
+        TArgb underSquare;
     };
     const Case cases[] = {
         {DISPOSAL_UNSPECIFIED, kRgbGreen},
@@ -240,7 +237,7 @@ TEST(GifPlayer, SpeedSuspendAndSetFrame) {
     for (auto [index, shown] : frames) {
         player.SetFrame(index);
         EXPECT_EQ(player.Frame(), shown);
-        EXPECT_EQ(Pixel(player, 1, 0, 0)[3], 255);
+        EXPECT_EQ(Pixel(player, 1, 0, 0) >> 24, 255u);
     }
     // A set frame starts its delay afresh.
     player.SetSpeed(100);
@@ -317,7 +314,7 @@ TEST(GifImage, OverwrittenBytesNeverBreakThePlayer) {
             }
             player.SetFrame(-1);
             EXPECT_EQ(player.Pixels().size(),
-                      static_cast<std::size_t>(image->Width() * image->Height() * 4));
+                      static_cast<std::size_t>(image->Width() * image->Height()));
         }
     }
 }
