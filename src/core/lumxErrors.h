@@ -30,4 +30,11 @@ public:
     explicit EmoxStreamError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// One Execute ran more statements than the interpreter's limit allows. Not
+// a quest error: it leaves the interpreter and reaches the host.
+class ELUMXStatementLimit : public std::runtime_error {
+public:
+    explicit ELUMXStatementLimit(const std::string& message) : std::runtime_error(message) {}
+};
+
 } // namespace lumbrix

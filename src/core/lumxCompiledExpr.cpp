@@ -1,0 +1,77 @@
+#include "core/lumxCompiledExpr.h"
+
+#include "core/lumxErrors.h"
+#include "core/lumxExpr.h"
+
+namespace lumbrix {
+namespace {
+
+class TSlotEvalNode : public TlumxEvalNode {
+public:
+    TSlotEvalNode(const std::vector<TLUMXValue>& values, std::size_t index)
+        : values_(values), index_(index) {}
+    TLUMXValue Evaluate() const override { return values_[index_]; }
+
+private:
+    const std::vector<TLUMXValue>& values_;
+    std::size_t index_;
+};
+
+} // namespace
+
+// Parses with leaves that read the slots instead of looking names up.
+class TlumxCompiledExpr::TDeferringEvaluator : public TlumxExprEvaluator {
+public:
+    TDeferringEvaluator(TLUMXContext& context, TlumxCompiledExpr& owner)
+        : TlumxExprEvaluator(context), owner_(owner) {}
+
+protected:
+    TlumxEvalNodePtr NameNode(std::string_view name) override {
+        return Slot({std::string(name), 0, false});
+    }
+    TlumxEvalNodePtr CountNode(double number, std::string_view item) override {
+        return Slot({std::string(item), number, true});
+    }
+
+private:
+    TlumxEvalNodePtr Slot(TLookup lookup) {
+        owner_.lookups_.push_back(std::move(lookup));
+        return std::make_shared<TSlotEvalNode>(owner_.values_, owner_.lookups_.size() - 1);
+    }
+
+    TlumxCompiledExpr& owner_;
+};
+
+std::unique_ptr<TlumxCompiledExpr> TlumxCompiledExpr::Compile(TLUMXContext& context,
+                                                              std::string_view text) {
+    auto compiled = std::make_unique<TlumxCompiledExpr>();
+    TDeferringEvaluator parser(context, *compiled);
+    try {
+        parser.SetExpression(text);
+    } catch (const ELUMXExpressionError&) {
+        return nullptr;
+    }
+    compiled->values_.resize(compiled->lookups_.size());
+    compiled->root_ = parser.Root();
+    return compiled;
+}
+
+TLUMXValue TlumxCompiledExpr::Evaluate(TLUMXContext& context) {
+    busy_ = true;
+    try {
+        for (std::size_t i = 0; i < lookups_.size(); ++i) {
+            const TLookup& lookup = lookups_[i];
+            values_[i] = lookup.IsCount
+                             ? TlumxExprEvaluator::CountTest(context, lookup.Number, lookup.Name)
+                             : TlumxExprEvaluator::LookupName(context, lookup.Name);
+        }
+        TLUMXValue value = root_ ? root_->Evaluate() : TLUMXValue();
+        busy_ = false;
+        return value;
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+}
+
+} // namespace lumbrix

@@ -1,0 +1,429 @@
+#include "core/lumxContext.h"
+
+#include "core/cp1251.h"
+#include "core/cp1251_literal.h"
+#include "core/lumxErrors.h"
+#include "core/lumxNumberFormat.h"
+#include "core/lumxSystemProcs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+namespace lumbrix {
+namespace {
+
+using namespace cp1251_literals;
+
+constexpr std::string_view kInvPrefix = "inv_";
+constexpr std::string_view kCountPrefix = "count_";
+
+std::uint32_t SteadyTicks() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+std::uint32_t SystemSeed() {
+    std::random_device device;
+    return device();
+}
+
+} // namespace
+
+// --- Variable table ----------------------------------------------------------
+
+std::size_t TLUMXVariableTable::TFoldHash::operator()(std::string_view name) const {
+    // FNV-1a over the upper-case letters.
+    std::size_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(cp1251::ToUpper(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool TLUMXVariableTable::TFoldEqual::operator()(std::string_view a, std::string_view b) const {
+    return cp1251::EqualNoCase(a, b);
+}
+
+const TLUMXValue* TLUMXVariableTable::Find(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it != entries_.end() ? &it->second.Value : nullptr;
+}
+
+void TLUMXVariableTable::Set(std::string_view name, const TLUMXValue& value) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) {
+        it = entries_.try_emplace(cp1251::Upper(name)).first;
+        it->second.Name = name;
+    }
+    it->second.Value = value;
+}
+
+bool TLUMXVariableTable::Erase(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end())
+        return false;
+    entries_.erase(it);
+    return true;
+}
+
+std::vector<const TLUMXVariable*> TLUMXVariableTable::Sorted() const {
+    std::vector<std::pair<std::string_view, const TLUMXVariable*>> keyed;
+    keyed.reserve(entries_.size());
+    for (const auto& [key, variable] : entries_)
+        keyed.emplace_back(key, &variable);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<const TLUMXVariable*> out;
+    out.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        out.push_back(entry.second);
+    return out;
+}
+
+// --- Context -----------------------------------------------------------------
+
+TLUMXContext::TLUMXContext(const TLUMXCode& code)
+    : code_(&code), current_(std::make_unique<TLUMXExecutionPoint>()), random_(SystemSeed()),
+      tick_source_(SteadyTicks) {
+    TLUMXContext::Reset();
+}
+
+TLUMXContext::~TLUMXContext() = default;
+
+// --- Variables ---------------------------------------------------------------
+
+TLUMXValue TLUMXContext::GetVariable(std::string_view name) {
+    if (auto system = GetSystemVariable(name))
+        return std::move(*system);
+    const TLUMXValue* stored = variables_.Find(name);
+    return stored ? *stored : TLUMXValue(0.0);
+}
+
+void TLUMXContext::SetVariable(std::string_view name, const TLUMXValue& value) {
+    if (SetSystemVariable(name, value))
+        return;
+    variables_.Set(name, value);
+    VariableChanged(name, value);
+}
+
+bool TLUMXContext::IsKnownVariable(std::string_view name) {
+    return IsSystemVariable(name) || variables_.Contains(name);
+}
+
+bool TLUMXContext::DeleteVariable(std::string_view name) {
+    return variables_.Erase(name);
+}
+
+void TLUMXContext::ClearVariables() {
+    variables_.Clear();
+    InitSystemVariables();
+}
+
+std::string TLUMXContext::FormatNumber(double x) const {
+    if (x < -1e10 || x > 1e10)
+        return FormatFloatPattern(x, "##.E-");
+    return FormatFloatPattern(x, number_format_);
+}
+
+void TLUMXContext::IncVisitCount(int label_index) {
+    const std::string name = code_->CountVarName(label_index);
+    SetVariable(name, TLUMXValue(GetVariable(name).AsNumber() + 1));
+}
+
+// --- Inventory ---------------------------------------------------------------
+
+const TLUMXInventoryItem* TLUMXContext::FindItem(std::string_view item) const {
+    for (const auto& entry : inventory_)
+        if (cp1251::EqualNoCase(entry.Name, item))
+            return &entry;
+    return nullptr;
+}
+
+void TLUMXContext::ChangeInventory(std::string_view item, double delta) {
+    auto it = std::find_if(inventory_.begin(), inventory_.end(), [item](const auto& entry) {
+        return cp1251::EqualNoCase(entry.Name, item);
+    });
+    if (it == inventory_.end()) {
+        if (!(delta > 0))
+            return;
+        inventory_.push_back({std::string(item), 0});
+        it = inventory_.end() - 1;
+    }
+    it->Count += delta;
+    if (it->Count <= 0)
+        inventory_.erase(it);
+}
+
+void TLUMXContext::RemoveItem(std::string_view item) {
+    std::erase_if(inventory_,
+                  [item](const auto& entry) { return cp1251::EqualNoCase(entry.Name, item); });
+}
+
+void TLUMXContext::ClearInventory() {
+    inventory_.clear();
+}
+
+std::string TLUMXContext::InventoryCaption(int index) {
+    const TLUMXInventoryItem item = inventory_.at(static_cast<std::size_t>(index));
+    const std::string display = "idisp_" + item.Name;
+    std::string caption = item.Name;
+    if (IsKnownVariable(display)) {
+        TLUMXValue text = GetVariable(display);
+        if (!text.AsText().empty())
+            caption = text.AsText();
+    }
+    if (item.Count != 1)
+        caption += " (" + FormatNumber(item.Count) + ")";
+    return caption;
+}
+
+// --- Pseudo-random numbers ---------------------------------------------------
+
+double TLUMXContext::Random() {
+    return static_cast<double>(random_()) * 0x1p-32;
+}
+
+std::uint32_t TLUMXContext::RandomInt(std::uint32_t bound) {
+    // Scaling keeps every value equally likely to within 2^-32.
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(random_()) * bound) >> 32) + 1;
+}
+
+// --- Buttons and actions -----------------------------------------------------
+
+void TLUMXContext::AddButton(std::string_view target, const std::vector<std::string>& params,
+                             std::uint8_t kind, std::string caption) {
+    const int label = code_->LabelIndex(target);
+    std::string key;
+    if (label < 0) {
+        if (!building_menu_ && GetVariable("hide_phantoms").AsNumber() != 0)
+            return;
+    } else {
+        key = AddAction(std::make_shared<TLUMXActionData>(label, kind, params));
+    }
+    auto& list = building_menu_ ? menu_buttons_ : buttons_;
+    list.push_back({std::move(caption), std::move(key)});
+}
+
+std::string TLUMXContext::AddAction(const TLUMXActionPtr& action, TLUMXActionTable* table) {
+    std::string key = ActionKey(*action);
+    TLUMXActionTable& target = building_menu_ ? menu_actions_ : table ? *table : actions_;
+    target.try_emplace(key, action);
+    return key;
+}
+
+bool TLUMXContext::PerformAction(TLUMXActionPtr action) {
+    if (!action || !IsLabel(action->LabelIdx()))
+        return false;
+    if (action->Kind() == akPlain)
+        return ExecuteAction(std::move(action));
+    if (state_ == rsPause)
+        CallLabel(action->LabelIdx());
+    else
+        GotoLabel(action->LabelIdx());
+    return true;
+}
+
+bool TLUMXContext::IsPlainAction(std::string_view key) {
+    TLUMXActionPtr action = FindAction(key);
+    return !action || action->Kind() == akPlain;
+}
+
+bool TLUMXContext::IsMenuAction(std::string_view key) {
+    TLUMXActionPtr action = FindAction(key);
+    return action && action->Kind() == akMenu;
+}
+
+bool TLUMXContext::IsLabel(int label_index) const {
+    return label_index >= 0 && label_index < code_->LabelCount();
+}
+
+void TLUMXContext::ClearActionTables() {
+    ClearButtons();
+    actions_.clear();
+    menu_actions_.clear();
+    menu_buttons_.clear();
+}
+
+// --- Call stack --------------------------------------------------------------
+
+void TLUMXContext::GotoLine(int line) {
+    current_->ClearChain();
+    current_->Line = line;
+}
+
+void TLUMXContext::GotoLabel(int label_index) {
+    GotoLine(code_->LabelLine(label_index));
+}
+
+void TLUMXContext::CallLine(int line) {
+    if (current_->CallDepth >= kMaxCallDepth)
+        throw ELUMXRunTimeError(std::string("Слишком глубокая вложенность вызовов процедур"_cp));
+    auto frame = std::make_unique<TLUMXExecutionPoint>();
+    frame->CallDepth = current_->CallDepth + 1;
+    frame->Caller = std::move(current_);
+    current_ = std::move(frame);
+    GotoLine(line);
+}
+
+void TLUMXContext::CallLabel(int label_index) {
+    CallLine(code_->LabelLine(label_index));
+}
+
+void TLUMXContext::ReturnFromProc() {
+    if (!current_->Caller)
+        throw std::logic_error(std::string("Неожиданная попытка вернуться из процедуры"_cp));
+    current_ = std::move(current_->Caller);
+}
+
+void TLUMXContext::ForgetProcs() {
+    current_->Caller.reset();
+    current_->CallDepth = 0;
+}
+
+void TLUMXContext::ResetExecution() {
+    if (!current_) {
+        current_ = std::make_unique<TLUMXExecutionPoint>();
+        return;
+    }
+    ForgetProcs();
+    current_->ClearChain();
+}
+
+// --- Menu building -----------------------------------------------------------
+
+void TLUMXContext::BeginMenuBuild(bool keep_menu_actions) {
+    if (building_menu_)
+        throw std::logic_error("Menu build already started!");
+    building_menu_ = true;
+    saved_ = std::move(current_);
+    current_ = std::make_unique<TLUMXExecutionPoint>();
+    saved_state_ = state_;
+    menu_buttons_.clear();
+    if (!keep_menu_actions)
+        menu_actions_.clear();
+}
+
+void TLUMXContext::EndMenuBuild() {
+    if (!building_menu_)
+        throw std::logic_error("Menu build not started!");
+    current_ = std::move(saved_);
+    state_ = saved_state_;
+    building_menu_ = false;
+}
+
+// --- Run state ---------------------------------------------------------------
+
+std::string& TLUMXContext::OpArg(int n) {
+    return op_args_.at(static_cast<std::size_t>(n - 1));
+}
+
+const std::string& TLUMXContext::OpArg(int n) const {
+    return op_args_.at(static_cast<std::size_t>(n - 1));
+}
+
+void TLUMXContext::ClearOpArgs() {
+    for (auto& arg : op_args_)
+        arg.clear();
+}
+
+// --- Extension points --------------------------------------------------------
+
+bool TLUMXContext::ExecuteAction(TLUMXActionPtr action) {
+    if (!action || !IsLabel(action->LabelIdx()))
+        return false;
+    const int label = action->LabelIdx();
+    try {
+        IncVisitCount(label);
+        GotoLabel(label);
+        SetVariable("previous_loc", GetVariable("current_loc"));
+        SetVariable("current_loc", TLUMXValue(code_->LabelName(label)));
+        const double common = GetVariable("common").AsNumber();
+        const std::string common_name = common != 0 ? "common_" + FormatNumber(common) : "common";
+        const int common_label = code_->LabelIndex(common_name);
+        if (common_label >= 0)
+            CallLabel(common_label);
+    } catch (...) {
+        ClearActionTables();
+        throw;
+    }
+    ClearActionTables();
+    return true;
+}
+
+std::optional<TLUMXValue> TLUMXContext::GetSystemVariable(std::string_view name) {
+    if (cp1251::StartsWithNoCase(name, kInvPrefix)) {
+        const TLUMXInventoryItem* item = FindItem(name.substr(kInvPrefix.size()));
+        return TLUMXValue(item ? item->Count : 0.0);
+    }
+    if (cp1251::EqualNoCase(name, "time"))
+        return TLUMXValue(static_cast<double>(TickCount()));
+    return std::nullopt;
+}
+
+void TLUMXContext::InitSystemVariables() {
+    SetVariable("fp_prec", TLUMXValue(2));
+    SetVariable("tokens_delim", TLUMXValue(" ,!.?\""));
+    SetVariable("pi", TLUMXValue(3.1415926535897932385));
+    SetVariable("inventory_enabled", TLUMXValue(1));
+}
+
+bool TLUMXContext::IsSystemVariable(std::string_view name) {
+    return cp1251::StartsWithNoCase(name, kInvPrefix) ||
+           cp1251::StartsWithNoCase(name, kCountPrefix) || cp1251::EqualNoCase(name, "time");
+}
+
+TLUMXActionPtr TLUMXContext::FindAction(std::string_view key) {
+    if (auto it = actions_.find(key); it != actions_.end())
+        return it->second;
+    if (auto it = menu_actions_.find(key); it != menu_actions_.end())
+        return it->second;
+    return nullptr;
+}
+
+void TLUMXContext::VariableChanged(std::string_view name, const TLUMXValue& value) {
+    if (cp1251::EqualNoCase(name, "fp_prec"))
+        number_format_ = PrecisionPattern(value.AsNumber());
+}
+
+bool TLUMXContext::SetSystemVariable(std::string_view name, const TLUMXValue& value) {
+    if (cp1251::StartsWithNoCase(name, kInvPrefix)) {
+        const std::string_view item = name.substr(kInvPrefix.size());
+        auto it = std::find_if(inventory_.begin(), inventory_.end(), [item](const auto& entry) {
+            return cp1251::EqualNoCase(entry.Name, item);
+        });
+        if (it == inventory_.end())
+            inventory_.push_back({std::string(item), value.AsNumber()});
+        else
+            it->Count = value.AsNumber();
+        return true;
+    }
+    return cp1251::EqualNoCase(name, "time");
+}
+
+void TLUMXContext::ClearButtons() {
+    buttons_.clear();
+}
+
+void TLUMXContext::Reset() {
+    ResetExecution();
+    ClearButtons();
+    ClearVariables();
+    ClearInventory();
+    actions_.clear();
+    menu_actions_.clear();
+    menu_buttons_.clear();
+    current_->Line = 0;
+    state_ = rsNotStarted;
+}
+
+bool TLUMXContext::CallSystemProc(std::string_view name, const std::vector<TLUMXValue>& params) {
+    std::optional<TLUMXValue> result = CallBuiltinProc(name, params);
+    if (!result)
+        return false;
+    SetVariable("_result", *result);
+    return true;
+}
+
+} // namespace lumbrix

@@ -1,0 +1,133 @@
+#include "core/lumxEvalNodes.h"
+
+#include "core/cp1251.h"
+#include "core/cp1251_literal.h"
+
+namespace lumbrix {
+namespace {
+
+using namespace cp1251_literals;
+
+TLUMXValue Truth(bool value) {
+    return TLUMXValue(value ? 1.0 : 0.0);
+}
+
+bool ValuesEqual(const TLUMXValue& left, const TLUMXValue& right) {
+    if (left.IsString())
+        return left.AsText() == right.AsText();
+    return left.AsNumber() == right.AsNumber();
+}
+
+} // namespace
+
+ELUMXDivisionByZero::ELUMXDivisionByZero()
+    : ELUMXExpressionError(std::string("Ошибка в выражении: деление на ноль"_cp)) {}
+
+TLUMXValue TlumxNegateEvalNode::Evaluate() const {
+    return TLUMXValue(-Operand->Evaluate().AsNumber());
+}
+
+TLUMXValue TlumxNotEvalNode::Evaluate() const {
+    return Truth(Operand->Evaluate().AsNumber() == 0);
+}
+
+TLUMXValue TlumxSummaEvalNode::Evaluate() const {
+    TLUMXValue left = Left->Evaluate();
+    TLUMXValue right = Right->Evaluate();
+    if (left.IsString() && right.IsString())
+        return TLUMXValue(left.AsText() + right.AsText());
+    return TLUMXValue(left.AsNumber() + right.AsNumber());
+}
+
+TLUMXValue TlumxSubtractEvalNode::Evaluate() const {
+    return TLUMXValue(Left->Evaluate().AsNumber() - Right->Evaluate().AsNumber());
+}
+
+TLUMXValue TlumxMultiplyEvalNode::Evaluate() const {
+    return TLUMXValue(Left->Evaluate().AsNumber() * Right->Evaluate().AsNumber());
+}
+
+TLUMXValue TlumxDivideEvalNode::Evaluate() const {
+    const double left = Left->Evaluate().AsNumber();
+    const double right = Right->Evaluate().AsNumber();
+    if (right == 0)
+        throw ELUMXDivisionByZero();
+    return TLUMXValue(left / right);
+}
+
+TLUMXValue TlumxAndEvalNode::Evaluate() const {
+    const bool left = Left->Evaluate().AsNumber() != 0;
+    const bool right = Right->Evaluate().AsNumber() != 0;
+    return Truth(left && right);
+}
+
+TLUMXValue TlumxOrEvalNode::Evaluate() const {
+    const bool left = Left->Evaluate().AsNumber() != 0;
+    const bool right = Right->Evaluate().AsNumber() != 0;
+    return Truth(left || right);
+}
+
+TLUMXValue TlumxEqualEvalNode::Evaluate() const {
+    return Truth(ValuesEqual(Left->Evaluate(), Right->Evaluate()));
+}
+
+TLUMXValue TlumxNotEqualEvalNode::Evaluate() const {
+    return Truth(!ValuesEqual(Left->Evaluate(), Right->Evaluate()));
+}
+
+TLUMXValue TlumxLesserEvalNode::Evaluate() const {
+    return Truth(Left->Evaluate().AsNumber() < Right->Evaluate().AsNumber());
+}
+
+TLUMXValue TlumxLesserOrEqualEvalNode::Evaluate() const {
+    return Truth(Left->Evaluate().AsNumber() <= Right->Evaluate().AsNumber());
+}
+
+TLUMXValue TlumxGreaterEvalNode::Evaluate() const {
+    return Truth(Left->Evaluate().AsNumber() > Right->Evaluate().AsNumber());
+}
+
+TLUMXValue TlumxGreaterOrEqualEvalNode::Evaluate() const {
+    return Truth(Left->Evaluate().AsNumber() >= Right->Evaluate().AsNumber());
+}
+
+TLUMXValue TlumxSimularEvalNode::Evaluate() const {
+    TLUMXValue left = Left->Evaluate();
+    TLUMXValue right = Right->Evaluate();
+    return Truth(WildcardMatch(left.AsText(), right.AsText()));
+}
+
+bool WildcardMatch(std::string_view text_in, std::string_view pattern_in) {
+    const std::string text = cp1251::Upper(text_in);
+    const std::string pattern = cp1251::Upper(pattern_in);
+    if (pattern.empty())
+        return text.empty();
+    if (pattern == "*")
+        return true;
+    if (text.empty())
+        return false;
+
+    // Backtracks only to the most recent "*", which keeps the scan linear
+    // in the pattern for each text position.
+    std::size_t t = 0, p = 0;
+    std::size_t star = std::string::npos, star_text = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++t;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            star_text = t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++star_text;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace lumbrix

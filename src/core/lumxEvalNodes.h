@@ -1,0 +1,156 @@
+#pragma once
+// The nodes of a parsed expression. Names are resolved while parsing, so a
+// tree holds only constants and operations and never refers to variables.
+
+#include "core/lumxErrors.h"
+#include "core/lumxValue.h"
+
+#include <memory>
+#include <string_view>
+
+namespace lumbrix {
+
+// Raised by a division by zero inside an expression. A quest error like any
+// other expression error, so the interpreter reports it and goes on; hosts
+// that want to treat it apart can catch this class first.
+class ELUMXDivisionByZero : public ELUMXExpressionError {
+public:
+    ELUMXDivisionByZero();
+};
+
+class IlumxEvalNode {
+public:
+    virtual ~IlumxEvalNode() = default;
+    virtual TLUMXValue Evaluate() const = 0;
+};
+
+using TlumxEvalNodePtr = std::shared_ptr<const IlumxEvalNode>;
+
+class TlumxEvalNode : public IlumxEvalNode {};
+
+class TlumxConstEvalNode : public TlumxEvalNode {
+public:
+    explicit TlumxConstEvalNode(TLUMXValue value) : value_(std::move(value)) {}
+    TLUMXValue Evaluate() const override { return value_; }
+
+private:
+    TLUMXValue value_;
+};
+
+class TlumxUnaryEvalNode : public TlumxEvalNode {
+public:
+    explicit TlumxUnaryEvalNode(TlumxEvalNodePtr operand) : Operand(std::move(operand)) {}
+
+protected:
+    TlumxEvalNodePtr Operand;
+};
+
+class TlumxBinaryEvalNode : public TlumxEvalNode {
+public:
+    TlumxBinaryEvalNode(TlumxEvalNodePtr left, TlumxEvalNodePtr right)
+        : Left(std::move(left)), Right(std::move(right)) {}
+
+protected:
+    TlumxEvalNodePtr Left;
+    TlumxEvalNodePtr Right;
+};
+
+class TlumxNegateEvalNode : public TlumxUnaryEvalNode {
+public:
+    using TlumxUnaryEvalNode::TlumxUnaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+class TlumxNotEvalNode : public TlumxUnaryEvalNode {
+public:
+    using TlumxUnaryEvalNode::TlumxUnaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+// Concatenates two strings; adds numbers otherwise.
+class TlumxSummaEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+class TlumxSubtractEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+class TlumxMultiplyEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+class TlumxDivideEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+// Both operands are always evaluated.
+class TlumxAndEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+class TlumxOrEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+// The left operand decides: a string compares texts, anything else numbers.
+class TlumxEqualEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+class TlumxNotEqualEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+class TlumxLesserEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+class TlumxLesserOrEqualEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+class TlumxGreaterEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+class TlumxGreaterOrEqualEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+// Wildcard match of the left text against the right pattern, any letter case.
+class TlumxSimularEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+// "*" is any run of characters, "?" one character; both sides are
+// compared in upper case.
+bool WildcardMatch(std::string_view text, std::string_view pattern);
+
+} // namespace lumbrix

@@ -1,0 +1,841 @@
+#include "core/lumxInterp.h"
+
+#include "core/cp1251.h"
+#include "core/cp1251_literal.h"
+#include "core/lumxErrors.h"
+#include "core/lumxExpr.h"
+#include "core/lumxNumberFormat.h"
+#include "core/lumxSplitter.h"
+#include "core/lumxSubstitution.h"
+#include "core/lumxTargets.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace lumbrix {
+namespace {
+
+using namespace cp1251_literals;
+
+enum class TOp {
+    None,
+    Print,
+    PrintLn,
+    Btn,
+    Goto,
+    Proc,
+    End,
+    Inv,
+    InvKill,
+    PerKill,
+    Input,
+    Instr,
+    Pause,
+    AnyKey,
+    Save,
+    Load,
+    ForgetProcs,
+    Cls,
+    ClsT,
+    ClsB,
+    Tokens,
+    Music,
+    Play,
+    Quit,
+};
+
+struct TOpEntry {
+    std::string_view Keyword;
+    TOp Op;
+    bool RefusedInMenu;
+};
+
+constexpr std::array<TOpEntry, 25> kOperators{{
+    {"P", TOp::Print, true},          {"PRINT", TOp::Print, true},
+    {"PLN", TOp::PrintLn, true},      {"PRINTLN", TOp::PrintLn, true},
+    {"BTN", TOp::Btn, false},         {"GOTO", TOp::Goto, false},
+    {"PROC", TOp::Proc, false},       {"END", TOp::End, false},
+    {"INV", TOp::Inv, true},          {"INVKILL", TOp::InvKill, true},
+    {"PERKILL", TOp::PerKill, false}, {"INPUT", TOp::Input, true},
+    {"INSTR", TOp::Instr, false},     {"PAUSE", TOp::Pause, true},
+    {"ANYKEY", TOp::AnyKey, true},    {"SAVE", TOp::Save, true},
+    {"LOAD", TOp::Load, false},       {"FORGET_PROCS", TOp::ForgetProcs, false},
+    {"CLS", TOp::Cls, true},          {"CLST", TOp::ClsT, true},
+    {"CLSB", TOp::ClsB, true},        {"TOKENS", TOp::Tokens, false},
+    {"MUSIC", TOp::Music, true},      {"PLAY", TOp::Play, true},
+    {"QUIT", TOp::Quit, true},
+}};
+
+const TOpEntry* FindOperator(std::string_view keyword) {
+    if (keyword.size() > 12)
+        return nullptr;
+    for (const auto& entry : kOperators)
+        if (entry.Keyword == keyword)
+            return &entry;
+    return nullptr;
+}
+
+constexpr std::size_t kMaxCachedExpressions = 4096;
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+bool IsBlankText(std::string_view text) {
+    for (char c : text)
+        if (!IsBlank(c))
+            return false;
+    return true;
+}
+
+bool AllDigits(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+[[noreturn]] void Fail(std::string_view message) {
+    throw ELUMXRunTimeError(std::string(message));
+}
+
+[[noreturn]] void BadTarget() {
+    Fail("Ошибка в описании целевой локации"_cp);
+}
+
+[[noreturn]] void BadParameters() {
+    Fail("Ошибка в параметрах"_cp);
+}
+
+[[noreturn]] void UnknownOperator(std::string_view text) {
+    throw ELUMXExpressionError(std::string("Неизвестный оператор: "_cp) + "\"" + std::string(text) +
+                               "\"");
+}
+
+void CheckVariableName(std::string_view name) {
+    if (!IsValidVariableName(name))
+        Fail(std::string("Недопустимое имя переменной: "_cp) + "\"" + std::string(name) + "\"");
+}
+
+std::string NumberText(double x) {
+    const int n = std::snprintf(nullptr, 0, "%.2f", x);
+    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.2f", x);
+    return text;
+}
+
+// A slot number as the host reads it: integers without a fraction.
+std::string SlotText(const TLUMXValue& value) {
+    if (!value.IsNumber())
+        return {};
+    const double x = value.AsNumber();
+    if (x == std::nearbyint(x) && x > -1e15 && x < 1e15)
+        return std::to_string(static_cast<long long>(x));
+    return FormatFloatPattern(x, "0.###############");
+}
+
+} // namespace
+
+// Binds the interpreter to a context for one Execute or BuildMenu; the
+// outermost one starts the statement budget.
+class TLUMXInterpreter::TRunScope {
+public:
+    TRunScope(TLUMXInterpreter& owner, TLUMXContext& context)
+        : owner_(owner), previous_(owner.context_) {
+        owner.context_ = &context;
+        if (owner.depth_++ == 0)
+            owner.budget_start_ = owner.executed_;
+    }
+    ~TRunScope() {
+        owner_.context_ = previous_;
+        --owner_.depth_;
+    }
+    TRunScope(const TRunScope&) = delete;
+    TRunScope& operator=(const TRunScope&) = delete;
+
+private:
+    TLUMXInterpreter& owner_;
+    TLUMXContext* previous_;
+};
+
+// --- Public operations -------------------------------------------------------
+
+void TLUMXInterpreter::Execute(TLUMXContext& context) {
+    TRunScope scope(*this, context);
+    if (!Resume())
+        return;
+    RunLoop();
+}
+
+void TLUMXInterpreter::BuildMenu(TLUMXContext& context, const std::string& key,
+                                 bool keep_menu_actions) {
+    TRunScope scope(*this, context);
+    // The waiting operator's arguments and the answer belong to the real run.
+    const std::array<std::string, 3> op_args{context.OpArg(1), context.OpArg(2), context.OpArg(3)};
+    std::string answer = context.Answer();
+    context.BeginMenuBuild(keep_menu_actions);
+    auto restore = [&] {
+        context.EndMenuBuild();
+        for (int i = 0; i < 3; ++i)
+            context.OpArg(i + 1) = op_args[static_cast<std::size_t>(i)];
+        context.SetAnswer(std::move(answer));
+    };
+    try {
+        context.SetState(rsWaiting);
+        context.SetAnswer("b:" + key);
+        Execute(context);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+bool TLUMXInterpreter::IsValidVariableName(std::string_view name) {
+    return lumbrix::IsValidVariableName(name);
+}
+
+bool TLUMXInterpreter::ExecExtOperator(const std::string& /*keyword*/,
+                                       const std::string& /*argument*/) {
+    return false;
+}
+
+// --- Helpers for operators ---------------------------------------------------
+
+std::string TLUMXInterpreter::Substitute(std::string_view text) {
+    std::string out;
+    if (!SubstituteText(Ctx(), text, out))
+        out.assign(text);
+    return out;
+}
+
+TLUMXValue TLUMXInterpreter::Evaluate(std::string_view expression) {
+    TLUMXContext& c = Ctx();
+    auto it = expressions_.find(expression);
+    if (it == expressions_.end()) {
+        // Texts made by substitutions can be endless; the memory is not. An
+        // evaluation under way keeps the store whole.
+        if (expressions_.size() >= kMaxCachedExpressions) {
+            if (evaluating_ > 0) {
+                TlumxExprEvaluator evaluator(c);
+                evaluator.SetExpression(expression);
+                return evaluator.Evaluate();
+            }
+            expressions_.clear();
+        }
+        it =
+            expressions_.emplace(std::string(expression), TlumxCompiledExpr::Compile(c, expression))
+                .first;
+    }
+    TlumxCompiledExpr* compiled = it->second.get();
+    if (compiled && !compiled->Busy()) {
+        ++evaluating_;
+        try {
+            TLUMXValue value = compiled->Evaluate(c);
+            --evaluating_;
+            return value;
+        } catch (...) {
+            --evaluating_;
+            throw;
+        }
+    }
+    TlumxExprEvaluator evaluator(c);
+    evaluator.SetExpression(expression);
+    return evaluator.Evaluate();
+}
+
+void TLUMXInterpreter::CheckNotBuildingMenu() const {
+    if (context_ && context_->BuildingMenu())
+        Fail("Оператор нельзя использовать при построении меню!"_cp);
+}
+
+void TLUMXInterpreter::ReportError(const std::string& message) {
+    if (OnError)
+        OnError(message, Ctx().CurrentPoint().Line);
+}
+
+// --- Resuming ----------------------------------------------------------------
+
+bool TLUMXInterpreter::Resume() {
+    TLUMXContext& c = Ctx();
+    try {
+        const std::string& answer = c.Answer();
+        switch (c.State()) {
+        case rsWaiting:
+        case rsPause:
+            if (answer.size() >= 2 && answer[1] == ':' && (answer[0] == 'b' || answer[0] == 'B')) {
+                if (!PerformAnswerAction(c.FindAction(std::string_view(answer).substr(2))))
+                    return false;
+            } else if (answer.size() >= 2 && answer[1] == ':' &&
+                       (answer[0] == 'i' || answer[0] == 'I')) {
+                const int label = ReadIntDef(std::string_view(answer).substr(2), -1);
+                if (!PerformAnswerAction(std::make_shared<TLUMXActionData>(label, akLocal)))
+                    return false;
+            }
+            break;
+        case rsInput: {
+            const std::string name = c.OpArg(1);
+            if (name.empty())
+                break;
+            if (c.GetVariable(name).IsString())
+                c.SetVariable(name, TLUMXValue(answer));
+            else
+                c.SetVariable(name, TLUMXValue(TryParseNumber(answer).value_or(0.0)));
+            break;
+        }
+        case rsAnyKey:
+            if (!c.OpArg(1).empty())
+                c.SetVariable(c.OpArg(1), TLUMXValue(ReadIntDef(answer, 0)));
+            break;
+        case rsSave:
+            if (!answer.empty())
+                c.SaveToFile(answer, c.OpArg(1), c.OpArg(2));
+            break;
+        default:
+            break;
+        }
+    } catch (const ELUMXRunTimeError& e) {
+        ReportError(e.what());
+    }
+    c.ClearOpArgs();
+    c.SetAnswer({});
+    c.SetState(rsRunning);
+    return true;
+}
+
+bool TLUMXInterpreter::PerformAnswerAction(const TLUMXActionPtr& action) {
+    TLUMXContext& c = Ctx();
+    if (!action || action->LabelIdx() < 0 || action->LabelIdx() >= c.Code().LabelCount())
+        return false;
+    try {
+        PassParameters(action->LabelIdx(), action->Params());
+    } catch (const ELUMXRunTimeError& e) {
+        // The answer is taken; the run starts where it stands.
+        ReportError(e.what());
+        return true;
+    }
+    return c.PerformAction(action);
+}
+
+// --- The run -----------------------------------------------------------------
+
+void TLUMXInterpreter::RunLoop() {
+    TLUMXContext& c = Ctx();
+    while (c.State() == rsRunning) {
+        try {
+            TLUMXExecutionPoint& frame = c.CurrentPoint();
+            if (!frame.CurrentOp)
+                ReadNextLine(frame);
+            else
+                ExecuteCurrent(frame);
+        } catch (const ELUMXRunTimeError& e) {
+            ReportError(e.what());
+        }
+    }
+}
+
+void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
+    frame.ClearChain();
+    const TLUMXCode& code = Ctx().Code();
+    const int count = code.LineCount();
+    if (frame.Line < 0)
+        frame.Line = 0;
+    std::string& text = line_text_;
+    text.clear();
+    int first = -1;
+    while (frame.Line < count) {
+        const std::string_view line = TrimLeftBlanks(code.Line(frame.Line));
+        if (line.empty()) {
+            ++frame.Line;
+            continue;
+        }
+        if (!text.empty()) {
+            if (line.front() != '_')
+                break;
+            text.append(line.substr(1));
+            ++frame.Line;
+            continue;
+        }
+        ++frame.Line;
+        if (line.front() == ':')
+            continue;
+        if (line.front() == '_') {
+            if (!IsBlankText(line.substr(1))) {
+                text.assign(line.substr(1));
+                first = frame.Line - 1;
+            }
+            continue;
+        }
+        text.assign(line);
+        first = frame.Line - 1;
+    }
+    if (text.empty()) {
+        Ctx().SetState(rsWaiting);
+        return;
+    }
+
+    if (static_cast<std::size_t>(first) >= split_lines_.size())
+        split_lines_.resize(static_cast<std::size_t>(count));
+    TSplitLine& split = split_lines_[static_cast<std::size_t>(first)];
+    if (split.NextLine != frame.Line || split.Text != text) {
+        split.NextLine = -1;
+        split.Chain.reset();
+        split.Error.clear();
+        try {
+            split.Chain = SplitStatements(text, split_lexer_);
+        } catch (const ELUMXRunTimeError& e) {
+            split.Error = e.what();
+        }
+        split.Text = text;
+        split.NextLine = frame.Line;
+    }
+    if (!split.Error.empty())
+        throw ELUMXRunTimeError(split.Error);
+    frame.SetChain(split.Chain);
+}
+
+void TLUMXInterpreter::ExecuteCurrent(TLUMXExecutionPoint& frame) {
+    if (limit_ != 0 && executed_ - budget_start_ >= limit_)
+        throw ELUMXStatementLimit(
+            std::string("Превышен предел числа операторов за один запуск: "_cp) +
+            std::to_string(limit_));
+    ++executed_;
+    TLUMXOperator& op = *frame.CurrentOp;
+    // Advancing first also moves past a statement that fails.
+    frame.CurrentOp = op.Next.get();
+    if (op.Kind() == okCondition) {
+        auto& condition = static_cast<TLUMXCondition&>(op);
+        std::string substituted;
+        const std::string_view text =
+            SubstituteText(Ctx(), condition.Text, substituted) ? substituted : condition.Text;
+        const bool holds = Evaluate(text).AsNumber() != 0;
+        frame.CurrentOp = holds ? condition.ThenChain.get() : condition.ElseChain.get();
+        return;
+    }
+    ExecuteStatement(frame, op);
+}
+
+void TLUMXInterpreter::ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op) {
+    TLUMXContext& c = Ctx();
+    // The statement may free its own chain (GOTO, END), so work on a copy.
+    std::string text;
+    const std::string_view raw = TrimLeftBlanks(op.Text);
+    if (!SubstituteText(c, raw, text))
+        text.assign(raw);
+    if (text.empty())
+        return;
+
+    std::size_t split = text.find(' ');
+    std::string_view keyword_text = text;
+    std::string_view argument;
+    if (split != std::string::npos) {
+        if (split > 0 && (text[split - 1] == '+' || text[split - 1] == '-'))
+            --split;
+        keyword_text = std::string_view(text).substr(0, split);
+        argument = std::string_view(text).substr(split + (text[split] == ' ' ? 1 : 0));
+    }
+    const std::string keyword = cp1251::Upper(keyword_text);
+
+    const TOpEntry* entry = FindOperator(keyword);
+    if (!entry) {
+        if (!ExecExtOperator(keyword, std::string(argument)))
+            Assign(text);
+        return;
+    }
+    if (entry->RefusedInMenu)
+        CheckNotBuildingMenu();
+
+    switch (entry->Op) {
+    case TOp::Print:
+        c.OutText(std::string(argument));
+        break;
+    case TOp::PrintLn:
+        c.OutText(std::string(argument));
+        c.OutText("\r\n");
+        break;
+    case TOp::Btn:
+        OpBtn(argument);
+        break;
+    case TOp::Goto:
+        OpGoto(argument);
+        break;
+    case TOp::Proc:
+        OpProc(argument);
+        break;
+    case TOp::End:
+        OpEnd(frame, op);
+        break;
+    case TOp::Inv:
+        OpInv(argument);
+        break;
+    case TOp::InvKill: {
+        const std::string_view item = TrimBlanks(argument);
+        if (item.empty())
+            c.ClearInventory();
+        else
+            c.RemoveItem(item);
+        break;
+    }
+    case TOp::PerKill:
+        c.ClearVariables();
+        break;
+    case TOp::Input:
+        OpInput(argument);
+        break;
+    case TOp::Instr:
+        OpInstr(argument, text);
+        break;
+    case TOp::Pause:
+        OpPause(argument);
+        break;
+    case TOp::AnyKey:
+        OpAnyKey(argument);
+        break;
+    case TOp::Save:
+        OpSave(argument);
+        break;
+    case TOp::Load:
+        c.SetState(rsLoad);
+        break;
+    case TOp::ForgetProcs:
+        c.ForgetProcs();
+        break;
+    case TOp::Cls:
+        c.ClearText();
+        c.ClearButtons();
+        break;
+    case TOp::ClsT:
+        c.ClearText();
+        break;
+    case TOp::ClsB:
+        c.ClearButtons();
+        break;
+    case TOp::Tokens:
+        OpTokens(argument);
+        break;
+    case TOp::Music:
+        OpMusic(argument);
+        break;
+    case TOp::Play:
+        OpPlay(argument);
+        break;
+    case TOp::Quit:
+        OpQuit();
+        break;
+    case TOp::None:
+        break;
+    }
+}
+
+void TLUMXInterpreter::Assign(const std::string& text) {
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos)
+        UnknownOperator(text);
+    const std::string_view name = TrimBlanks(std::string_view(text).substr(0, eq));
+    CheckVariableName(name);
+    const TLUMXValue value = Evaluate(TrimBlanks(std::string_view(text).substr(eq + 1)));
+    TLUMXContext& c = Ctx();
+    c.SetVariable(name, value);
+    if (cp1251::EqualNoCase(name, "music"))
+        OpMusic(value.IsString() ? value.AsText() : c.FormatNumber(value.AsNumber()));
+}
+
+// --- Targets and parameters --------------------------------------------------
+
+void TLUMXInterpreter::PassParameters(int label_index, std::vector<TLUMXActionParam>& params) {
+    TLUMXContext& c = Ctx();
+    const std::string& label = c.Code().LabelName(label_index);
+    std::string name;
+    auto param_name = [&](std::size_t n) -> const std::string& {
+        name.assign(label);
+        name += '_';
+        name += std::to_string(n);
+        return name;
+    };
+    for (std::size_t n = 1; n <= 50; ++n)
+        if (!c.DeleteVariable(param_name(n)))
+            break;
+    if (params.empty())
+        return;
+    if (!IsValidVariableName(label))
+        Fail(std::string("Локация с именем "_cp) + "\"" + label + "\"" +
+             std::string(" не может быть использована для передачи параметров"_cp));
+    for (auto& param : params)
+        if (!param.Value)
+            param.Value = Evaluate(param.Text);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        c.SetVariable(param_name(i + 1), *params[i].Value);
+}
+
+namespace {
+
+std::vector<TLUMXActionParam> ToParams(std::vector<std::string>& texts) {
+    std::vector<TLUMXActionParam> params;
+    params.reserve(texts.size());
+    for (auto& text : texts)
+        params.push_back({std::move(text), std::nullopt});
+    return params;
+}
+
+} // namespace
+
+void TLUMXInterpreter::OpBtn(std::string_view arg) {
+    TlumxTarget target = ParseTarget(arg);
+    if (target.Name.empty())
+        BadTarget();
+    std::string caption(TrimBlanks(target.Caption));
+    if (caption.empty())
+        caption = target.Name;
+    Ctx().AddButton(target.Name, target.Params, target.Kind, std::move(caption));
+}
+
+void TLUMXInterpreter::OpGoto(std::string_view arg) {
+    TlumxTarget target = ParseTarget(arg);
+    if (target.HasCaption || target.Kind != akPlain)
+        BadTarget();
+    TLUMXContext& c = Ctx();
+    const int label = c.Code().LabelIndex(target.Name);
+    if (label < 0)
+        Fail(std::string("Переход на несуществующую метку: "_cp) + std::string(TrimBlanks(arg)));
+    std::vector<TLUMXActionParam> params = ToParams(target.Params);
+    PassParameters(label, params);
+    c.GotoLabel(label);
+    if (c.GetVariable("dosurq_count").AsNumber() != 0)
+        c.IncVisitCount(label);
+}
+
+void TLUMXInterpreter::OpProc(std::string_view arg) {
+    TlumxTarget target = ParseTarget(arg);
+    if (target.HasCaption || target.Kind != akPlain)
+        BadTarget();
+    TLUMXContext& c = Ctx();
+    const int label = c.Code().LabelIndex(target.Name);
+    if (label >= 0) {
+        std::vector<TLUMXActionParam> params = ToParams(target.Params);
+        PassParameters(label, params);
+        c.CallLabel(label);
+        if (c.GetVariable("dosurq_count").AsNumber() != 0)
+            c.IncVisitCount(label);
+        return;
+    }
+    std::vector<TLUMXValue> values;
+    values.reserve(target.Params.size());
+    for (const auto& text : target.Params)
+        values.push_back(Evaluate(text));
+    if (!c.CallSystemProc(target.Name, values))
+        Fail(std::string("Переход на несуществующую метку: "_cp) + target.Name);
+}
+
+void TLUMXInterpreter::OpEnd(TLUMXExecutionPoint& frame, TLUMXOperator& op) {
+    TLUMXContext& c = Ctx();
+    if (frame.Caller) {
+        c.ReturnFromProc();
+        return;
+    }
+    // The wait stays on this END: resuming without a jump stops here again.
+    frame.CurrentOp = &op;
+    c.SetState(rsWaiting);
+}
+
+// --- Other operators ---------------------------------------------------------
+
+void TLUMXInterpreter::OpInv(std::string_view arg) {
+    double count = 1;
+    std::string_view item;
+    const std::size_t comma = arg.find(',');
+    if (comma != std::string_view::npos) {
+        count = Evaluate(arg.substr(0, comma)).AsNumber();
+        item = TrimBlanks(arg.substr(comma + 1));
+    } else {
+        item = TrimBlanks(arg);
+        if (!item.empty() && (item.front() == '+' || item.front() == '-')) {
+            if (item.front() == '-')
+                count = -1;
+            item = TrimBlanks(item.substr(1));
+        }
+    }
+    if (item.empty())
+        Fail("Не указан предмет для INV"_cp);
+    Ctx().ChangeInventory(item, count);
+}
+
+void TLUMXInterpreter::OpInput(std::string_view arg) {
+    const std::string_view name = TrimBlanks(arg);
+    if (name.empty())
+        Fail("Не указана переменная для INPUT"_cp);
+    CheckVariableName(name);
+    TLUMXContext& c = Ctx();
+    c.OpArg(1) = std::string(name);
+    c.SetState(rsInput);
+}
+
+void TLUMXInterpreter::OpInstr(std::string_view arg, const std::string& text) {
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string_view::npos)
+        UnknownOperator(text);
+    const std::string_view name = TrimBlanks(arg.substr(0, eq));
+    CheckVariableName(name);
+    Ctx().SetVariable(name, TLUMXValue(std::string(TrimBlanks(arg.substr(eq + 1)))));
+}
+
+void TLUMXInterpreter::OpPause(std::string_view arg) {
+    std::string_view expression = TrimBlanks(arg);
+    if (expression.empty())
+        expression = "1000";
+    TLUMXContext& c = Ctx();
+    c.OpArg(1) = NumberText(Evaluate(expression).AsNumber());
+    c.SetState(rsPause);
+}
+
+TLUMXValue TLUMXInterpreter::EvaluatePiece(const std::string& piece) {
+    if (piece.empty())
+        return {};
+    try {
+        return Evaluate(piece);
+    } catch (const ELUMXRunTimeError&) {
+        return {};
+    }
+}
+
+void TLUMXInterpreter::OpAnyKey(std::string_view arg) {
+    TLUMXContext& c = Ctx();
+    const std::vector<std::string> pieces = SplitArgList(arg);
+    CheckVariableName(pieces[0]);
+    c.OpArg(1) = pieces[0];
+    if (pieces.size() >= 2)
+        c.OpArg(2) = std::to_string(RoundToInt(EvaluatePiece(pieces[1]).AsNumber()));
+    c.SetState(rsAnyKey);
+}
+
+void TLUMXInterpreter::OpSave(std::string_view arg) {
+    TLUMXContext& c = Ctx();
+    std::string text(TrimBlanks(arg));
+    if (text.empty())
+        text = "\"" + std::string("Автосохранение"_cp) + "\",0";
+    const std::vector<std::string> pieces = SplitArgList(text);
+    std::vector<TLUMXValue> values;
+    for (std::size_t i = 0; i < pieces.size() && i < 3; ++i)
+        values.push_back(EvaluatePiece(pieces[i]));
+
+    std::string location, caption, slot;
+    std::size_t at = 0;
+    if (pieces[0].empty())
+        BadParameters();
+    bool has_location = false;
+    if (c.Code().LabelIndex(pieces[0]) >= 0) {
+        location = pieces[0];
+        has_location = true;
+        ++at;
+    }
+    if (at < values.size()) {
+        if (pieces[at].empty())
+            BadParameters();
+        if (values[at].IsString()) {
+            caption = values[at].AsText();
+            ++at;
+        } else if (has_location) {
+            BadParameters();
+        }
+    }
+    if (at < values.size()) {
+        if (pieces[at].empty() || values[at].IsString())
+            BadParameters();
+        slot = SlotText(values[at]);
+    }
+    c.OpArg(1) = location;
+    c.OpArg(2) = caption;
+    c.OpArg(3) = slot;
+    c.SetState(rsSave);
+}
+
+void TLUMXInterpreter::OpTokens(std::string_view arg) {
+    TLUMXContext& c = Ctx();
+    const TLUMXValue value = Evaluate(TrimBlanks(arg));
+    const std::string& text = value.AsText();
+    if (text.empty()) {
+        c.SetVariable("tokens_num", TLUMXValue(0));
+        return;
+    }
+    const std::string delimiters = c.GetVariable("tokens_delim").AsText();
+    if (cp1251::EqualNoCase(delimiters, "char")) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            c.SetVariable("token" + std::to_string(i + 1), TLUMXValue(std::string(1, text[i])));
+        c.SetVariable("tokens_num", TLUMXValue(static_cast<double>(text.size())));
+        return;
+    }
+    std::size_t count = 0;
+    std::string token;
+    auto finish = [&] {
+        if (token.empty())
+            return;
+        ++count;
+        c.SetVariable("token" + std::to_string(count), TLUMXValue(token));
+        token.clear();
+    };
+    for (char ch : text) {
+        if (delimiters.find(ch) == std::string::npos)
+            token += ch;
+        else
+            finish();
+    }
+    finish();
+    c.SetVariable("tokens_num", TLUMXValue(static_cast<double>(count)));
+}
+
+void TLUMXInterpreter::OpMusic(std::string_view arg) {
+    const std::vector<std::string> parts = SplitAtCommas(arg);
+    if (parts.empty())
+        return;
+    const int fade = parts.size() >= 2 ? ReadIntDef(parts[1], 0) : 0;
+    TLUMXContext& c = Ctx();
+    if (cp1251::EqualNoCase(parts[0], "stop") || parts[0] == "0") {
+        c.StopMusic(fade);
+        return;
+    }
+    std::string file = parts[0];
+    if (AllDigits(file))
+        file += ".mid";
+    c.PlayMusic(file, fade);
+}
+
+void TLUMXInterpreter::OpPlay(std::string_view arg) {
+    const std::vector<std::string> parts = SplitAtCommas(arg);
+    if (parts.empty())
+        return;
+    TLUMXContext& c = Ctx();
+    std::string name = parts[0];
+    if (cp1251::Lower(name) == "stop") {
+        c.StopSound({});
+        return;
+    }
+    bool loop = false, stop = false;
+    const std::string prefix = cp1251::Lower(name.substr(0, 5));
+    if (prefix == "loop " || prefix == "stop ") {
+        loop = prefix == "loop ";
+        stop = !loop;
+        name = std::string(TrimBlanks(std::string_view(name).substr(5)));
+    }
+    if (AllDigits(name))
+        name += ".wav";
+    int volume = parts.size() >= 2 ? ReadIntDef(parts[1], 255) : 255;
+    volume = volume < 0 ? 0 : volume > 255 ? 255 : volume;
+    if (stop)
+        c.StopSound(name);
+    else
+        c.PlaySound(name, volume, loop);
+}
+
+void TLUMXInterpreter::OpQuit() {
+    TLUMXContext& c = Ctx();
+    c.ForgetProcs();
+    c.ClearButtons();
+    c.ClearInventory();
+    c.ClearVariables();
+    c.SetState(rsQuit);
+}
+
+} // namespace lumbrix

@@ -1,0 +1,141 @@
+#pragma once
+// Runs quest statements against a context until an operator needs the
+// player or the host. The host stores the player's answer in the context
+// and calls Execute again; the interpreter applies the answer according to
+// the run state and goes on line by line.
+
+#include "core/lumxCompiledExpr.h"
+#include "core/lumxContext.h"
+#include "core/lumxLexer.h"
+#include "core/lumxOperators.h"
+#include "core/lumxValue.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace lumbrix {
+
+class TLUMXInterpreter {
+public:
+    TLUMXInterpreter() = default;
+    virtual ~TLUMXInterpreter() = default;
+
+    TLUMXInterpreter(const TLUMXInterpreter&) = delete;
+    TLUMXInterpreter& operator=(const TLUMXInterpreter&) = delete;
+
+    // Receives every quest run-time error with the current frame's Line (the
+    // line after the failing statement); the run then goes on. May be empty.
+    std::function<void(const std::string& message, int line_index)> OnError;
+
+    // Applies the answer stored in the context, then runs until the state
+    // leaves rsRunning. A "b:" answer whose action is missing or cannot be
+    // performed returns at once and leaves the context as it was. Errors
+    // that are not quest errors (ELUMXRunTimeError) leave Execute.
+    void Execute(TLUMXContext& context);
+
+    // Runs the location behind `key` in menu mode on a fresh call stack: its
+    // BTN statements fill MenuButtons and MenuActions. The call stack, state,
+    // operator arguments and answer are restored afterwards, whatever
+    // happens.
+    void BuildMenu(TLUMXContext& context, const std::string& key, bool keep_menu_actions);
+
+    // At most this many statements in one Execute or BuildMenu (0: no
+    // limit); one more throws ELUMXStatementLimit.
+    void SetStatementLimit(std::uint64_t limit_per_execute) { limit_ = limit_per_execute; }
+    std::uint64_t StatementLimit() const { return limit_; }
+    // Statements executed since construction, conditions included.
+    std::uint64_t StatementsExecuted() const { return executed_; }
+
+    // The context of the Execute or BuildMenu under way; null outside them.
+    TLUMXContext* Context() const { return context_; }
+
+    // Empty, or a letter ("A" to "Z", "a" to "z", "_", cp1251 letters)
+    // followed by letters, digits and spaces.
+    static bool IsValidVariableName(std::string_view name);
+
+protected:
+    // Operators of a derived interpreter: `keyword` is upper case, the
+    // argument as written after it. True when the keyword was handled;
+    // otherwise the statement is an assignment.
+    virtual bool ExecExtOperator(const std::string& keyword, const std::string& argument);
+
+    // Helpers for operators, valid during Execute.
+    TLUMXContext& Ctx() const { return *context_; }
+    // "#...$" substitutions of the text.
+    std::string Substitute(std::string_view text);
+    // Parses and evaluates one expression with a fresh evaluator.
+    TLUMXValue Evaluate(std::string_view expression);
+    // A piece of an argument list: not evaluated when empty; a failing
+    // evaluation yields the empty value instead of an error.
+    TLUMXValue EvaluatePiece(const std::string& piece);
+    // Raises "Оператор нельзя использовать при построении меню!" while a menu
+    // is built.
+    void CheckNotBuildingMenu() const;
+
+private:
+    class TRunScope;
+
+    // False when a "b:" or "i:" answer is refused.
+    bool Resume();
+    bool PerformAnswerAction(const TLUMXActionPtr& action);
+    void RunLoop();
+    void ReadNextLine(TLUMXExecutionPoint& frame);
+    void ExecuteCurrent(TLUMXExecutionPoint& frame);
+    void ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op);
+    void Assign(const std::string& text);
+    void ReportError(const std::string& message);
+
+    void OpBtn(std::string_view arg);
+    void OpGoto(std::string_view arg);
+    void OpProc(std::string_view arg);
+    void OpEnd(TLUMXExecutionPoint& frame, TLUMXOperator& op);
+    void OpInv(std::string_view arg);
+    void OpInput(std::string_view arg);
+    void OpInstr(std::string_view arg, const std::string& text);
+    void OpPause(std::string_view arg);
+    void OpAnyKey(std::string_view arg);
+    void OpSave(std::string_view arg);
+    void OpTokens(std::string_view arg);
+    void OpMusic(std::string_view arg);
+    void OpPlay(std::string_view arg);
+    void OpQuit();
+
+    // Deletes the label's old parameter variables and assigns the new ones.
+    void PassParameters(int label_index, std::vector<TLUMXActionParam>& params);
+
+    TLUMXContext* context_ = nullptr;
+    int depth_ = 0;
+    std::uint64_t limit_ = 0;
+    std::uint64_t executed_ = 0;
+    std::uint64_t budget_start_ = 0;
+    TlumxLexer split_lexer_;
+
+    // Split lines by the index of their first line. An entry serves only a
+    // line of the same text, so it can never disagree with a fresh split.
+    struct TSplitLine {
+        std::string Text;
+        int NextLine = -1;
+        std::shared_ptr<TLUMXOperator> Chain;
+        std::string Error; // a line that cannot be split
+    };
+    std::vector<TSplitLine> split_lines_;
+    std::string line_text_;
+
+    // Parsed expressions by text; none for a text that does not parse.
+    struct TTextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    std::unordered_map<std::string, std::unique_ptr<TlumxCompiledExpr>, TTextHash, std::equal_to<>>
+        expressions_;
+    int evaluating_ = 0;
+};
+
+} // namespace lumbrix

@@ -1,0 +1,480 @@
+#include "engine/moxCore.h"
+
+#include "core/cp1251.h"
+#include "engine/moxRenderTarget.h"
+#include "engine/platform/moxPlatform.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <ctime>
+#include <vector>
+
+namespace lumbrix {
+
+std::unique_ptr<TmoxCore> gCore;
+
+void CreateCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
+                std::unique_ptr<ImoxPlatform> platform) {
+    if (!gCore) {
+        gCore = std::make_unique<TmoxCore>(screenWidth, screenHeight, windowed, title,
+                                           std::move(platform));
+    }
+}
+
+TmoxCore::TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
+                   std::unique_ptr<ImoxPlatform> platform)
+    : platform_(platform ? std::move(platform) : CreateSdlPlatform()), screenWidth_(screenWidth),
+      screenHeight_(screenHeight), windowed_(windowed), title_(title) {
+    letterbox_ = {1, 0, 0, screenWidth_, screenHeight_};
+}
+
+TmoxCore::~TmoxCore() {
+    Shutdown();
+}
+
+ImoxClock& TmoxCore::Clock() {
+    return platform_->Clock();
+}
+
+void TmoxCore::Log(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    log_.LogV(format, args);
+    va_end(args);
+}
+
+bool TmoxCore::InitEngine() {
+    if (window_) {
+        return true;
+    }
+    log_.Restart();
+    {
+        char stamp[128] = {};
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(stamp, sizeof(stamp), "%A, %d %B %Y, %H:%M:%S", &local);
+        Log("%s", stamp);
+    }
+    LogString("Mox engine starting...");
+    Log("Engine version: %x.%x\r\n", 1, 1);
+
+    std::string error;
+    if (!platform_->Start(error)) {
+        Log("Can't initialise the video system: %s", error.c_str());
+        Shutdown();
+        return false;
+    }
+    platformStarted_ = true;
+
+    int desktopWidth = screenWidth_;
+    int desktopHeight = screenHeight_;
+    if (!platform_->DesktopSize(desktopWidth, desktopHeight)) {
+        LogString("Can't determine desktop video mode");
+        Shutdown();
+        return false;
+    }
+
+    TmoxWindowParams params;
+    params.TitleUtf8 = cp1251::ToUtf8(title_);
+    params.Width = screenWidth_;
+    params.Height = screenHeight_;
+    params.Fullscreen = !windowed_;
+    params.DepthBuffer = zbuffer_;
+    params.VSync = fps_ < 0;
+    window_ = platform_->CreateWindow(params, error);
+    if (!window_) {
+        LogString("Can't create window...");
+        LogString(error);
+        Shutdown();
+        return false;
+    }
+    input_.SetWindow(window_.get());
+
+    if (!CreateDevice()) {
+        Shutdown();
+        return false;
+    }
+    UpdateCursor();
+
+    LogString("Init done.\r\n");
+    fpsCurrent_ = 0;
+    frameCounter_ = 0;
+    time_ = 0;
+    lastFrame_ = Clock().NowMs();
+    fpsWindowStart_ = lastFrame_;
+    return true;
+}
+
+bool TmoxCore::CreateDevice() {
+    std::string error;
+    std::unique_ptr<ImoxRenderBackend> backend = platform_->CreateBackend(*window_, error);
+    if (!backend) {
+        LogString("Can't create graphics device");
+        LogString(error);
+        return false;
+    }
+    Log("Driver : %s", backend->Vendor().c_str());
+    Log("Description: %s", backend->Renderer().c_str());
+    Log("Version: %s", backend->Version().c_str());
+    const std::string format = backend->FormatName();
+    device_ = std::make_unique<TmoxDevice>(std::move(backend), log_);
+    device_->SetScreenDepth(zbuffer_);
+    device_->SetTextureFilter(textureFilter_);
+    device_->SetVSync(fps_ < 0);
+    ConfigureSurface();
+    Log("Mode: %d x %d x %s", screenWidth_, screenHeight_, format.c_str());
+    device_->Clear(0);
+    return true;
+}
+
+void TmoxCore::ConfigureSurface() {
+    int width = screenWidth_;
+    int height = screenHeight_;
+    if (!windowed_) {
+        window_->SurfaceSize(width, height);
+        if (width <= 0 || height <= 0) {
+            platform_->DesktopSize(width, height);
+        }
+    }
+    device_->Configure(screenWidth_, screenHeight_, windowed_, width, height);
+    letterbox_ = device_->Letterbox();
+    input_.SetMapping(windowed_, letterbox_);
+}
+
+void TmoxCore::Shutdown() {
+    if (!platformStarted_ && !window_ && !device_) {
+        return;
+    }
+    LogString("Finishing...");
+    input_.Clear();
+    if (device_) {
+        if (device_->InScene()) {
+            device_->EndScene();
+        }
+        targets_.clear();
+        device_.reset();
+    }
+    input_.SetWindow(nullptr);
+    window_.reset();
+    if (platformStarted_) {
+        platform_->Stop();
+        platformStarted_ = false;
+    }
+    LogString("The End.");
+}
+
+void TmoxCore::SetScreenWidth(int width) {
+    if (!device_) {
+        screenWidth_ = width;
+    }
+}
+
+void TmoxCore::SetScreenHeight(int height) {
+    if (!device_) {
+        screenHeight_ = height;
+    }
+}
+
+void TmoxCore::SetZBuffer(bool zbuffer) {
+    if (!device_) {
+        zbuffer_ = zbuffer;
+    }
+}
+
+void TmoxCore::SetWindowed(bool windowed) {
+    if (device_ && device_->InScene()) {
+        return;
+    }
+    if (!device_ || !window_ || windowed == windowed_) {
+        windowed_ = windowed;
+        return;
+    }
+    if (OnFocusLost) {
+        OnFocusLost();
+    }
+    windowed_ = windowed;
+    window_->SetFullscreen(!windowed);
+    ConfigureSurface();
+    if (OnFocusGained) {
+        OnFocusGained();
+    }
+}
+
+void TmoxCore::SetFPS(int fps) {
+    if (device_ && device_->InScene()) {
+        return;
+    }
+    if (device_ && (fps < 0) != (fps_ < 0)) {
+        if (OnFocusLost) {
+            OnFocusLost();
+        }
+        device_->SetVSync(fps < 0);
+        if (OnFocusGained) {
+            OnFocusGained();
+        }
+    }
+    fps_ = fps;
+    frameInterval_ = fps >= 1 ? static_cast<std::uint32_t>(1000 / fps) : 0;
+}
+
+void TmoxCore::SetTitle(std::string_view title) {
+    title_ = title;
+    if (window_) {
+        window_->SetTitle(cp1251::ToUtf8(title_));
+    }
+}
+
+void TmoxCore::SetHideMouse(bool hide) {
+    if (hide == hideMouse_) {
+        return;
+    }
+    hideMouse_ = hide;
+    UpdateCursor();
+}
+
+void TmoxCore::SetTextureFilter(bool linear) {
+    textureFilter_ = linear;
+    if (device_) {
+        device_->SetTextureFilter(linear);
+    }
+}
+
+void TmoxCore::UpdateCursor() {
+    if (window_) {
+        window_->ShowCursor(!(active_ && hideMouse_));
+    }
+}
+
+void TmoxCore::FocusChange(bool active) {
+    active_ = active;
+    UpdateCursor();
+    if (active) {
+        if (OnFocusGained) {
+            OnFocusGained();
+        }
+    } else {
+        input_.ForgetHeldKeys();
+        if (OnFocusLost) {
+            OnFocusLost();
+        }
+    }
+}
+
+void TmoxCore::RequestClose(bool& finished) {
+    if (OnExitQuery && !OnExitQuery()) {
+        return;
+    }
+    finished = true;
+    active_ = false;
+}
+
+void TmoxCore::HandleWindowEvent(const TmoxRawEvent& event, bool& finished) {
+    switch (event.Kind) {
+    case TmoxRawEventKind::FocusGained:
+    case TmoxRawEventKind::FocusLost: {
+        const bool active = event.Kind == TmoxRawEventKind::FocusGained;
+        if (active != active_) {
+            FocusChange(active);
+        }
+        break;
+    }
+    case TmoxRawEventKind::CloseRequest:
+        RequestClose(finished);
+        break;
+    case TmoxRawEventKind::Quit:
+        finished = true;
+        break;
+    case TmoxRawEventKind::Exposed:
+        if (OnRender && device_ && !device_->InScene()) {
+            OnRender();
+        }
+        break;
+    case TmoxRawEventKind::Resized:
+        if (!windowed_ && device_) {
+            ConfigureSurface();
+        }
+        break;
+    default:
+        if (input_.Process(event) == TmoxInput::TAction::CloseRequest) {
+            RequestClose(finished);
+        }
+        break;
+    }
+}
+
+void TmoxCore::FrameLoop() {
+    if (!window_ || !device_) {
+        LogString("Engine was not started!");
+        return;
+    }
+    if (!OnFrame) {
+        LogString("Frame function is not assigned!");
+        return;
+    }
+    bool finished = false;
+    while (!finished) {
+        TmoxRawEvent event;
+        if (window_->PollEvent(event)) {
+            // Every pending event is handled before the next frame.
+            HandleWindowEvent(event, finished);
+            continue;
+        }
+        input_.EndOfPoll();
+        input_.UpdateMouseOver(window_->PointerInside());
+        if (!active_) {
+            Clock().SleepMs(1);
+        } else {
+            RunFrame(finished);
+        }
+        ServicePostedCalls();
+    }
+}
+
+void TmoxCore::RunFrame(bool& finished) {
+    ImoxClock& clock = Clock();
+    std::uint32_t elapsed = clock.NowMs() - lastFrame_;
+    // Strictly more than the interval, and at least 1 ms.
+    while (elapsed <= frameInterval_) {
+        clock.SleepMs(1);
+        elapsed = clock.NowMs() - lastFrame_;
+    }
+    delta_ = static_cast<float>(elapsed) / 1000.0f;
+    if (delta_ > 0.2f) {
+        // After a stall the game goes on as if one ordinary frame had passed.
+        delta_ = frameInterval_ != 0 ? static_cast<float>(frameInterval_) / 1000.0f : 0.01f;
+    }
+    time_ += delta_;
+    lastFrame_ = clock.NowMs();
+    if (lastFrame_ - fpsWindowStart_ >= 1000) {
+        fpsCurrent_ = frameCounter_;
+        frameCounter_ = 0;
+        fpsWindowStart_ = lastFrame_;
+    } else {
+        ++frameCounter_;
+    }
+    OnFrame(finished, delta_);
+    if (OnRender) {
+        OnRender();
+    }
+    input_.Clear();
+}
+
+void TmoxCore::PostToMainThread(std::function<void()> call) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(call));
+}
+
+void TmoxCore::ServicePostedCalls() {
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(postedMutex_);
+        calls.swap(posted_);
+    }
+    for (auto& call : calls) {
+        call();
+    }
+}
+
+bool TmoxCore::Gfx_BeginScene(TmoxRenderTarget* target) {
+    return device_ && device_->BeginScene(target);
+}
+
+void TmoxCore::EndScene() {
+    if (device_) {
+        device_->EndScene();
+    }
+}
+
+void TmoxCore::Clear(TmoxColor color) {
+    if (device_) {
+        device_->Clear(color);
+    }
+}
+
+void TmoxCore::RenderLine(float x1, float y1, float x2, float y2, TmoxColor color, float z) {
+    if (device_) {
+        device_->RenderLine(x1, y1, x2, y2, color, z);
+    }
+}
+
+void TmoxCore::RenderTriple(const TmoxTriple& triple) {
+    if (device_) {
+        device_->RenderTriple(triple);
+    }
+}
+
+void TmoxCore::RenderQuad(const TmoxQuad& quad) {
+    if (device_) {
+        device_->RenderQuad(quad);
+    }
+}
+
+void TmoxCore::SetClipping(int x, int y, int width, int height) {
+    if (device_) {
+        device_->SetClipping(x, y, width, height);
+    }
+}
+
+bool TmoxCore::ReadFrame(TmoxImage& image) {
+    image = TmoxImage();
+    return device_ && device_->ReadPixels(image);
+}
+
+TmoxQuad TmoxCore::RectToQuad(const TmoxRect& rect, TmoxColor color) {
+    TmoxQuad quad;
+    quad.V[0] = {rect.X1, rect.Y1, 0, color, 0, 0};
+    quad.V[1] = {rect.X2, rect.Y1, 0, color, 0, 0};
+    quad.V[2] = {rect.X2, rect.Y2, 0, color, 0, 0};
+    quad.V[3] = {rect.X1, rect.Y2, 0, color, 0, 0};
+    return quad;
+}
+
+void TmoxCore::FillRect(const TmoxRect& rect, TmoxColor color) {
+    RenderQuad(RectToQuad(rect, color));
+}
+
+void TmoxCore::FrameRect(const TmoxRect& rect, TmoxColor color, float z) {
+    RenderLine(rect.X1, rect.Y1, rect.X2, rect.Y1, color, z);
+    RenderLine(rect.X2, rect.Y1, rect.X2, rect.Y2, color, z);
+    RenderLine(rect.X2, rect.Y2, rect.X1, rect.Y2, color, z);
+    // The last pixel of a line is not drawn; windowed, the left edge reaches
+    // up to close the outline.
+    RenderLine(rect.X1, rect.Y2, rect.X1, windowed_ ? rect.Y1 - 1 : rect.Y1, color, z);
+}
+
+std::shared_ptr<TmoxTexture> TmoxCore::CreateTextureFromPixels(const TmoxImage& image,
+                                                               bool singleLevel) {
+    if (!device_) {
+        return nullptr;
+    }
+    std::shared_ptr<TmoxDeviceTexture> texture = device_->CreateTexture(image, singleLevel);
+    if (!texture) {
+        return nullptr;
+    }
+    return std::make_shared<TmoxTexture>(std::move(texture));
+}
+
+TmoxRenderTarget* TmoxCore::CreateRenderTarget(int width, int height, bool depth) {
+    if (!device_) {
+        return nullptr;
+    }
+    std::unique_ptr<TmoxRenderTarget> target = device_->CreateTarget(width, height, depth);
+    if (!target) {
+        return nullptr;
+    }
+    targets_.push_back(std::move(target));
+    return targets_.back().get();
+}
+
+void TmoxCore::FreeRenderTarget(TmoxRenderTarget* target) {
+    const auto it = std::find_if(targets_.begin(), targets_.end(),
+                                 [&](const auto& t) { return t.get() == target; });
+    if (it == targets_.end()) {
+        return;
+    }
+    device_->ForgetTarget(target);
+    targets_.erase(it);
+}
+
+} // namespace lumbrix

@@ -1,0 +1,57 @@
+#include "game/lxQuestReader.h"
+
+#include "core/cp1251.h"
+#include "core/cp1251_literal.h"
+#include "core/lumxErrors.h"
+#include "core/lumxFormats.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace lumbrix {
+
+using namespace cp1251_literals;
+
+TlxQuestReader::TlxQuestReader(std::filesystem::path base) : base_(std::move(base)) {}
+
+void TlxQuestReader::SetQs2KeyFile(std::filesystem::path path) {
+    key_file_ = std::move(path);
+    key_.reset();
+}
+
+const TLUMXQs2Key& TlxQuestReader::Qs2Key() {
+    // A failed load is tried again with the next file: the key file may have
+    // been put in place meanwhile.
+    if (!key_)
+        key_ = std::make_unique<TLUMXQs2Key>(key_file_.empty() ? LoadDefaultQs2Key()
+                                                               : LoadQs2KeyFile(key_file_));
+    return *key_;
+}
+
+std::string TlxQuestReader::Read(const std::string& name) {
+    const std::optional<std::filesystem::path> found = lookup_.Find(base_, name);
+    std::error_code ec;
+    if (!found || !std::filesystem::exists(*found, ec))
+        throw ELUMXLoadError(std::string("Файл "_cp) + name + std::string(" не найден"_cp));
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(*found, ec))
+        in.open(*found, std::ios::binary);
+    if (!in.is_open())
+        throw ELUMXLoadError(std::string("Не удалось прочитать файл "_cp) + name);
+
+    std::string bytes;
+    switch (QuestFormatOf(name)) {
+    case TLUMXQuestFormat::Qs2:
+        bytes = DecodeQs2(in, Qs2Key());
+        break;
+    case TLUMXQuestFormat::Qs1:
+        bytes = DecodeQs1(in);
+        break;
+    case TLUMXQuestFormat::Plain:
+        bytes = DecodePlain(in);
+        break;
+    }
+    return cp1251::QuestSourceToCp1251(bytes);
+}
+
+} // namespace lumbrix

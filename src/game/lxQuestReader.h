@@ -1,0 +1,48 @@
+#pragma once
+// The host's reader of quest source files for the code store: finds a file by
+// its quest name, decodes it by its extension (".qs2", ".qs1", anything else
+// plain) and gives its text in cp1251, converting sources saved as UTF-8.
+
+#include "core/lumxCode.h"
+#include "core/lumxQs2Key.h"
+#include "engine/moxDiskLookup.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace lumbrix {
+
+class TlxQuestReader {
+public:
+    // Names are looked up from `base` (the main quest's folder); an empty
+    // base is the current folder.
+    explicit TlxQuestReader(std::filesystem::path base = {});
+
+    // Takes the ".qs2" key set from this file instead of the one beside the
+    // program.
+    void SetQs2KeyFile(std::filesystem::path path);
+
+    // The cp1251 text of the quest file `name` (cp1251, "\" or "/" between
+    // folders, any letter case). Throws ELUMXLoadError naming the file when
+    // it is missing or unreadable, and the decoder's ELUMXLoadError when it
+    // cannot be decoded.
+    std::string Read(const std::string& name);
+
+    // A reader for TLUMXCode::Load; it refers to this object.
+    TLUMXCodeReader CodeReader() {
+        return [this](const std::string& name) { return Read(name); };
+    }
+
+    const std::filesystem::path& Base() const { return base_; }
+
+private:
+    const TLUMXQs2Key& Qs2Key();
+
+    std::filesystem::path base_;
+    std::filesystem::path key_file_;
+    std::unique_ptr<TLUMXQs2Key> key_; // loaded on the first ".qs2" file
+    TmoxDiskLookup lookup_;
+};
+
+} // namespace lumbrix
