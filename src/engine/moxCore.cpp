@@ -23,8 +23,9 @@ void CreateCore(int screenWidth, int screenHeight, bool windowed, std::string_vi
 
 TmoxCore::TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
                    std::unique_ptr<ImoxPlatform> platform)
-    : platform_(platform ? std::move(platform) : CreateSdlPlatform()), screenWidth_(screenWidth),
-      screenHeight_(screenHeight), windowed_(windowed), title_(title) {
+    : platform_(platform ? std::move(platform) : CreateSdlPlatform()),
+      sound_(nullptr, [this](const std::string& line) { LogString(line); }),
+      screenWidth_(screenWidth), screenHeight_(screenHeight), windowed_(windowed), title_(title) {
     letterbox_ = {1, 0, 0, screenWidth_, screenHeight_};
 }
 
@@ -96,6 +97,9 @@ bool TmoxCore::InitEngine() {
         return false;
     }
     UpdateCursor();
+    if (UseSound) {
+        sound_.StartSound(SampleRate);
+    }
 
     LogString("Init done.\r\n");
     fpsCurrent_ = 0;
@@ -155,6 +159,7 @@ void TmoxCore::Shutdown() {
         targets_.clear();
         device_.reset();
     }
+    sound_.StopSound();
     input_.SetWindow(nullptr);
     window_.reset();
     if (platformStarted_) {
@@ -250,11 +255,13 @@ void TmoxCore::FocusChange(bool active) {
     active_ = active;
     UpdateCursor();
     if (active) {
+        sound_.ResumeSound();
         if (OnFocusGained) {
             OnFocusGained();
         }
     } else {
         input_.ForgetHeldKeys();
+        sound_.PauseSound();
         if (OnFocusLost) {
             OnFocusLost();
         }
@@ -374,6 +381,7 @@ void TmoxCore::ServicePostedCalls() {
     for (auto& call : calls) {
         call();
     }
+    sound_.ProcessNotifications();
 }
 
 bool TmoxCore::Gfx_BeginScene(TmoxRenderTarget* target) {

@@ -53,6 +53,7 @@ public:
     TmoxSound(const TmoxSound&) = delete;
     TmoxSound& operator=(const TmoxSound&) = delete;
 
+    void SetLoader(TLoader loader) { loader_ = std::move(loader); }
     // The General MIDI SoundFont; takes effect when MIDI is next loaded.
     void SetSoundFont(std::string path);
 

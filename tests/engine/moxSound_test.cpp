@@ -2,7 +2,6 @@
 #include "soundFiles.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -326,27 +325,6 @@ TEST_F(Sound, StopSoundReleasesEverythingAndLaterCallsDoNothing) {
     EXPECT_EQ(sound_.MusicKind(), TmoxMusicKind::None);
     sound_.StopSound();
 }
-
-// SDL picks its driver from the environment when the audio subsystem starts.
-class AudioDriver {
-public:
-    explicit AudioDriver(const char* name) {
-        if (const char* old = std::getenv("SDL_AUDIODRIVER")) {
-            old_ = old;
-        }
-        setenv("SDL_AUDIODRIVER", name, 1);
-    }
-    ~AudioDriver() {
-        if (old_.empty()) {
-            unsetenv("SDL_AUDIODRIVER");
-        } else {
-            setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
-        }
-    }
-
-private:
-    std::string old_;
-};
 
 TEST(SoundDevice, DevicePullsTheMixAndNotificationsReachTheCallingThread) {
     AudioDriver driver("dummy");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <sndfile.h>
@@ -181,6 +182,22 @@ double Rms(const std::vector<float>& stereo, int sampleRate, double fromSeconds,
         sum += double{stereo[i]} * stereo[i];
     }
     return std::sqrt(sum / static_cast<double>(2 * count));
+}
+
+AudioDriver::AudioDriver(const char* name) {
+    if (const char* old = std::getenv("SDL_AUDIODRIVER")) {
+        had_ = true;
+        old_ = old;
+    }
+    setenv("SDL_AUDIODRIVER", name, 1);
+}
+
+AudioDriver::~AudioDriver() {
+    if (had_) {
+        setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
 }
 
 } // namespace lumbrix::test

@@ -5,6 +5,7 @@
 #include "engine/moxMixer.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace lumbrix::test {
@@ -29,5 +30,19 @@ std::vector<float> Render(TmoxMixer& mixer, double seconds);
 double ToneLevel(const std::vector<float>& stereo, int sampleRate, double frequency,
                  double fromSeconds, double seconds);
 double Rms(const std::vector<float>& stereo, int sampleRate, double fromSeconds, double seconds);
+
+// Chooses SDL's audio driver (read from the environment when the audio
+// subsystem starts) for the life of the object.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name);
+    ~AudioDriver();
+    AudioDriver(const AudioDriver&) = delete;
+    AudioDriver& operator=(const AudioDriver&) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
 
 } // namespace lumbrix::test

@@ -1,0 +1,98 @@
+#include "engine/moxCore.h"
+#include "moxFakePlatform.h"
+#include "soundFiles.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+using namespace lumbrix;
+using namespace lumbrix::fake;
+using namespace lumbrix::test;
+
+namespace {
+
+// The engine core with a fake window and device, and SDL's silent audio
+// driver, whose thread pulls the mix in real time.
+class CoreSound : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core_ = std::make_unique<TmoxCore>(800, 600, true, "sound",
+                                           std::make_unique<TPlatform>(world_));
+        core_->SetLogPath(logPath_);
+        core_->Sound().SetLoader(
+            [](const std::string&, bool) { return std::optional(MakeWav(440, 0.05)); });
+    }
+    void TearDown() override {
+        core_.reset();
+        std::filesystem::remove(logPath_);
+    }
+    std::string LogText() const {
+        std::ifstream in(logPath_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    AudioDriver driver_{"dummy"};
+    std::filesystem::path logPath_ =
+        std::filesystem::temp_directory_path() / "lumbrix_core_sound.log";
+    std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
+    std::unique_ptr<TmoxCore> core_;
+};
+
+TEST_F(CoreSound, StartsWithTheEngineWhenAskedAndStopsAtShutdown) {
+    core_->UseSound = false;
+    ASSERT_TRUE(core_->InitEngine());
+    EXPECT_FALSE(core_->Sound().Started());
+    core_->Shutdown();
+
+    core_->UseSound = true;
+    core_->SampleRate = 22050;
+    ASSERT_TRUE(core_->InitEngine());
+    EXPECT_TRUE(core_->Sound().Started());
+    EXPECT_EQ(core_->Sound().Mixer()->SampleRate(), 22050);
+    core_->Shutdown();
+    EXPECT_FALSE(core_->Sound().Started());
+    std::string log = LogText();
+    EXPECT_NE(log.find("Sound Device: dummy"), std::string::npos);
+    EXPECT_LT(log.find("Sample rate : 22050"), log.find("Init done."));
+}
+
+TEST_F(CoreSound, FocusPausesAndResumesTheMix) {
+    ASSERT_TRUE(core_->InitEngine());
+    const std::uint32_t t0 = world_->Now;
+    world_->At(t0 + 5, Window(TmoxRawEventKind::FocusLost));
+    world_->At(t0 + 50, Window(TmoxRawEventKind::FocusGained));
+    std::vector<bool> paused;
+    core_->OnFrame = [&](bool& finished, float) {
+        paused.push_back(core_->Sound().Mixer()->Paused());
+        finished = world_->Now > t0 + 60;
+    };
+    bool pausedWhileAway = false;
+    core_->OnFocusLost = [&] { pausedWhileAway = core_->Sound().Mixer()->Paused(); };
+    core_->FrameLoop();
+    EXPECT_TRUE(pausedWhileAway);
+    ASSERT_FALSE(paused.empty());
+    EXPECT_FALSE(paused.front());
+    EXPECT_FALSE(paused.back());
+}
+
+TEST_F(CoreSound, FrameLoopActsOnTheEndOfATrack) {
+    ASSERT_TRUE(core_->InitEngine());
+    core_->Sound().PlayMusic("blip.wav", false, false, 0);
+    ASSERT_EQ(core_->Sound().MusicKind(), TmoxMusicKind::Stream);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    core_->OnFrame = [&](bool& finished, float) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        finished = core_->Sound().MusicKind() == TmoxMusicKind::None ||
+                   std::chrono::steady_clock::now() > until;
+    };
+    core_->FrameLoop();
+    EXPECT_EQ(core_->Sound().MusicKind(), TmoxMusicKind::None);
+}
+
+} // namespace
