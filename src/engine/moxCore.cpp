@@ -24,8 +24,23 @@ void CreateCore(int screenWidth, int screenHeight, bool windowed, std::string_vi
 TmoxCore::TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
                    std::unique_ptr<ImoxPlatform> platform)
     : platform_(platform ? std::move(platform) : CreateSdlPlatform()),
-      sound_(nullptr, [this](const std::string& line) { LogString(line); }),
-      screenWidth_(screenWidth), screenHeight_(screenHeight), windowed_(windowed), title_(title) {
+      sound_(
+          [this](const std::string& name, bool packsOnly) -> std::optional<TmoxBytes> {
+              auto block = resources_.LoadResource(name, packsOnly);
+              if (!block) {
+                  return std::nullopt;
+              }
+              return TmoxBytes(block->begin(), block->end());
+          },
+          [this](const std::string& line) { LogString(line); }),
+      screenWidth_(screenWidth), screenHeight_(screenHeight), windowed_(windowed), title_(title),
+      resources_([this](const std::string& line) { log_.LogString(line); }),
+      textures_(
+          resources_,
+          [this](const TmoxImage& image, bool singleLevel) {
+              return CreateTextureFromPixels(image, singleLevel);
+          },
+          [this] { return platform_->Clock().NowMs(); }) {
     letterbox_ = {1, 0, 0, screenWidth_, screenHeight_};
 }
 

@@ -8,8 +8,10 @@
 #include "engine/moxInput.h"
 #include "engine/moxLog.h"
 #include "engine/moxRenderTarget.h"
+#include "engine/moxResources.h"
 #include "engine/moxSound.h"
 #include "engine/moxTexture.h"
+#include "engine/moxTextures.h"
 #include "engine/moxTypes.h"
 #include "engine/platform/moxPlatform.h"
 
@@ -107,6 +109,45 @@ public:
     // Textures made from pixels; null without a device or for a bad image.
     std::shared_ptr<TmoxTexture> CreateTextureFromPixels(const TmoxImage& image, bool singleLevel);
 
+    // Resource packs and the look-up of resources: packs first, then disk.
+    TmoxResources& Resources() { return resources_; }
+    bool AttachPack(const std::filesystem::path& fileName, std::uint64_t offset = 0) {
+        return resources_.AttachPack(fileName, offset);
+    }
+    void DetachPack(const std::filesystem::path& fileName) { resources_.DetachPack(fileName); }
+    void DetachAllPacks() { resources_.DetachAllPacks(); }
+    bool ResourceExists(std::string_view name, bool packsOnly = false) {
+        return resources_.ResourceExists(name, packsOnly);
+    }
+    std::optional<TmoxBlock> LoadResource(std::string_view name, bool packsOnly = false,
+                                          bool silent = false) {
+        return resources_.LoadResource(name, packsOnly, silent);
+    }
+    std::unique_ptr<std::istream> OpenResourceStream(std::string_view name,
+                                                     bool packsOnly = false) {
+        return resources_.OpenResourceStream(name, packsOnly);
+    }
+    std::string FindPackedFile(std::string_view masks) const {
+        return resources_.FindPackedFile(masks);
+    }
+
+    // Textures from image resources, shared by name through the cache.
+    TmoxTextures& Textures() { return textures_; }
+    std::shared_ptr<ImoxTexture> LoadTexture(std::string_view name, bool packsOnly = false,
+                                             bool useCache = true, bool singleLevel = false,
+                                             TmoxImageSize* size = nullptr) {
+        return textures_.LoadTexture(name, packsOnly, useCache, singleLevel, size);
+    }
+    std::shared_ptr<ImoxTexture> CreateTextureFromMemory(std::span<const std::uint8_t> data,
+                                                         bool singleLevel, TmoxColor colorKey = 0) {
+        return textures_.CreateTextureFromMemory(data, singleLevel, colorKey);
+    }
+    std::shared_ptr<ImoxTexture> CreateTextureFromMemoryLogged(std::span<const std::uint8_t> data,
+                                                               bool singleLevel) {
+        return textures_.CreateTextureFromMemoryLogged(data, singleLevel);
+    }
+    void ClearTextureCache() { textures_.ClearTextureCache(); }
+
     // Off-screen targets, kept until freed (or until Shutdown).
     TmoxRenderTarget* CreateRenderTarget(int width, int height, bool depth);
     void FreeRenderTarget(TmoxRenderTarget* target);
@@ -165,6 +206,10 @@ private:
     int fpsCurrent_ = 0;
     double time_ = 0;
     float delta_ = 0;
+
+    // Destroyed before the log they write to; packs after the textures.
+    TmoxResources resources_;
+    TmoxTextures textures_;
 
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;

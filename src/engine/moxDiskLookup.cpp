@@ -82,7 +82,12 @@ const TmoxDiskLookup::Listing* TmoxDiskLookup::ListFolder(const fs::path& folder
     const fs::file_time_type stamp = fs::last_write_time(folder, ec);
     if (ec)
         return nullptr;
-    const std::string key = folder.lexically_normal().string();
+    // Keyed by the absolute folder: a relative base such as "." names another
+    // folder once the current directory changes.
+    const fs::path full = fs::absolute(folder, ec);
+    if (ec)
+        return nullptr;
+    const std::string key = full.lexically_normal().string();
     auto it = listings_.find(key);
     if (it != listings_.end() && it->second.stamp == stamp)
         return &it->second;

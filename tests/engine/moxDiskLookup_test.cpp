@@ -70,3 +70,30 @@ TEST_F(DiskLookup, WritingPathKeepsExistingSpellingOrNamesANewFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DiskLookupCwd, RelativeBaseFollowsTheCurrentDirectory) {
+    const fs::path saved = fs::current_path();
+    const fs::path root = fs::temp_directory_path() / "lumbrix_disk_cwd";
+    fs::remove_all(root);
+    fs::create_directories(root / "one");
+    fs::create_directories(root / "two");
+    std::ofstream(root / "one" / "File.txt") << "1";
+    std::ofstream(root / "two" / "Other.txt") << "2";
+    // Equal stamps, so only the folder itself tells the listings apart.
+    const auto stamp = fs::last_write_time(root / "one");
+    fs::last_write_time(root / "two", stamp);
+
+    TmoxDiskLookup lookup;
+    fs::current_path(root / "one");
+    const bool inOne = lookup.Find(".", "FILE.TXT").has_value();
+    fs::current_path(root / "two");
+    const bool inTwo = lookup.Find(".", "FILE.TXT").has_value();
+    fs::current_path(saved);
+    fs::remove_all(root);
+    EXPECT_TRUE(inOne);
+    EXPECT_FALSE(inTwo);
+}
+
+} // namespace
