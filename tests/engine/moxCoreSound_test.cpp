@@ -23,12 +23,17 @@ protected:
         core_ = std::make_unique<TmoxCore>(800, 600, true, "sound",
                                            std::make_unique<TPlatform>(world_));
         core_->SetLogPath(logPath_);
-        core_->Sound().SetLoader(
-            [](const std::string&, bool) { return std::optional(MakeWav(440, 0.05)); });
+        std::filesystem::create_directories(folder_);
+        TmoxBytes wav = MakeWav(440, 0.05);
+        std::ofstream(folder_ / "Blip.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()),
+                   static_cast<std::streamsize>(wav.size()));
+        core_->Resources().SetDiskFolder(folder_);
     }
     void TearDown() override {
         core_.reset();
         std::filesystem::remove(logPath_);
+        std::filesystem::remove_all(folder_);
     }
     std::string LogText() const {
         std::ifstream in(logPath_, std::ios::binary);
@@ -40,6 +45,7 @@ protected:
     AudioDriver driver_{"dummy"};
     std::filesystem::path logPath_ =
         std::filesystem::temp_directory_path() / "lumbrix_core_sound.log";
+    std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "lumbrix_core_sound";
     std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
     std::unique_ptr<TmoxCore> core_;
 };
@@ -81,9 +87,11 @@ TEST_F(CoreSound, FocusPausesAndResumesTheMix) {
     EXPECT_FALSE(paused.back());
 }
 
-TEST_F(CoreSound, FrameLoopActsOnTheEndOfATrack) {
+TEST_F(CoreSound, MusicComesFromTheResourcesAndTheLoopActsOnItsEnd) {
     ASSERT_TRUE(core_->InitEngine());
-    core_->Sound().PlayMusic("blip.wav", false, false, 0);
+    core_->Sound().PlayMusic("blip.wav", false, true, 0); // packs only: not on disk
+    EXPECT_EQ(core_->Sound().MusicKind(), TmoxMusicKind::None);
+    core_->Sound().PlayMusic("BLIP.wav", false, false, 0);
     ASSERT_EQ(core_->Sound().MusicKind(), TmoxMusicKind::Stream);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     core_->OnFrame = [&](bool& finished, float) {
@@ -93,6 +101,10 @@ TEST_F(CoreSound, FrameLoopActsOnTheEndOfATrack) {
     };
     core_->FrameLoop();
     EXPECT_EQ(core_->Sound().MusicKind(), TmoxMusicKind::None);
+    core_->Shutdown();
+    std::string log = LogText();
+    EXPECT_NE(log.find("Can't find resource: blip.wav"), std::string::npos);
+    EXPECT_NE(log.find("Can't load music (blip.wav)."), std::string::npos);
 }
 
 } // namespace
