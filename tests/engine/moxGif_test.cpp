@@ -1,4 +1,5 @@
 #include "engine/moxGif.h"
+#include "gifFiles.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -6,76 +7,9 @@
 #include <stdexcept>
 
 using namespace lumbrix;
+using namespace lumbrix::test;
 
 namespace {
-
-using TBytes = std::vector<std::uint8_t>;
-using TArgb = std::uint32_t;
-
-enum : std::uint8_t { kBlack, kRed, kGreen, kBlue, kMagenta, kWhite };
-constexpr TArgb kClear = 0, kRgbRed = 0xFFFF0000, kRgbGreen = 0xFF00FF00, kRgbBlue = 0xFF0000FF,
-                kRgbWhite = 0xFFFFFFFF;
-
-struct TTestFrame {
-    int left = 0, top = 0, width = 0, height = 0;
-    TBytes pixels; // width * height indices, top row first
-    int disposal = DISPOSAL_UNSPECIFIED;
-    int delay = 10; // centiseconds
-    int transparent = NO_TRANSPARENT_COLOR;
-    bool interlace = false;
-};
-
-int WriteGif(GifFileType* gif, const GifByteType* data, int length) {
-    auto* out = static_cast<TBytes*>(gif->UserData);
-    out->insert(out->end(), data, data + length);
-    return length;
-}
-
-// A GIF89a written by giflib's encoder, with an eight-colour global table.
-TBytes MakeGif(int width, int height, const std::vector<TTestFrame>& frames) {
-    static const GifColorType colours[8] = {{0, 0, 0},       {255, 0, 0},   {0, 255, 0},
-                                            {0, 0, 255},     {255, 0, 255}, {255, 255, 255},
-                                            {128, 128, 128}, {64, 64, 64}};
-    TBytes out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, WriteGif, &error);
-    if (!gif) {
-        throw std::runtime_error("EGifOpen");
-    }
-    ColorMapObject* map = GifMakeMapObject(8, colours);
-    EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, width, height, 8, 0, map);
-    for (const TTestFrame& f : frames) {
-        GraphicsControlBlock gcb{f.disposal, false, f.delay, f.transparent};
-        GifByteType ext[4];
-        size_t len = EGifGCBToExtension(&gcb, ext);
-        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
-        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, nullptr);
-        TBytes pixels = f.pixels;
-        if (f.interlace) {
-            for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
-                for (int y = start; y < f.height; y += step) {
-                    EGifPutLine(gif, pixels.data() + y * f.width, f.width);
-                }
-            }
-        } else {
-            EGifPutLine(gif, pixels.data(), f.width * f.height);
-        }
-    }
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(map);
-    return out;
-}
-
-TTestFrame Fill(int left, int top, int width, int height, std::uint8_t colour) {
-    TTestFrame f;
-    f.left = left;
-    f.top = top;
-    f.width = width;
-    f.height = height;
-    f.pixels.assign(static_cast<std::size_t>(width * height), colour);
-    return f;
-}
 
 TArgb Pixel(const TmoxGifPlayer& player, int width, int x, int y) {
     return player.Pixels()[static_cast<std::size_t>(y * width + x)];
@@ -92,7 +26,7 @@ std::shared_ptr<const TmoxGifImage> Decode(const TBytes& bytes) {
 // to 500 ms.
 TBytes NumberedFrames() {
     std::vector<TTestFrame> frames;
-    const std::uint8_t colours[] = {kRed, kGreen, kBlue, kWhite, 6};
+    const std::uint8_t colours[] = {kRed, kGreen, kBlue, kWhite, kGrey};
     for (int i = 0; i < 5; ++i) {
         TTestFrame f = Fill(0, 0, 1, 1, colours[i]);
         f.delay = 10 * (i + 1);
