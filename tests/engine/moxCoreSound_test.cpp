@@ -43,9 +43,14 @@ protected:
     }
 
     AudioDriver driver_{"dummy"};
+    static std::string TestName() {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    // Per test: ctest runs the tests of this suite side by side.
     std::filesystem::path logPath_ =
-        std::filesystem::temp_directory_path() / "lumbrix_core_sound.log";
-    std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "lumbrix_core_sound";
+        std::filesystem::temp_directory_path() / ("lumbrix_core_sound_" + TestName() + ".log");
+    std::filesystem::path folder_ =
+        std::filesystem::temp_directory_path() / ("lumbrix_core_sound_" + TestName());
     std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
     std::unique_ptr<TmoxCore> core_;
 };
