@@ -1,6 +1,7 @@
 // Parse plus evaluation of a typical condition against a context that holds
 // its variables, as the interpreter does for every IF.
 
+#include "benchQuest.h"
 #include "core/lumxContext.h"
 #include "core/lumxExpr.h"
 
@@ -10,15 +11,11 @@ namespace {
 
 using namespace lumbrix;
 
-class BenchContext : public TLUMXContext {
-public:
-    using TLUMXContext::TLUMXContext;
-    void OutText(const std::string&) override {}
-};
+using bench::BenchContext;
 
 struct Quest {
     Quest() {
-        code.Load("main.qst", [](const std::string&) { return std::string(":start\nend\n"); });
+        bench::LoadSource(code, ":start\nend\n");
         context.SetVariable("a", TLUMXValue(3));
         context.SetVariable("b", TLUMXValue(4));
         context.SetVariable("c", TLUMXValue(10));

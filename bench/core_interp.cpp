@@ -1,6 +1,7 @@
 // Statements per second of the interpreter on two small loops: a counter
 // and a procedure call.
 
+#include "benchQuest.h"
 #include "core/lumxContext.h"
 #include "core/lumxInterp.h"
 
@@ -10,15 +11,11 @@ namespace {
 
 using namespace lumbrix;
 
-class BenchContext : public TLUMXContext {
-public:
-    using TLUMXContext::TLUMXContext;
-    void OutText(const std::string&) override {}
-};
+using bench::BenchContext;
 
 void RunLoop(benchmark::State& state, const std::string& source) {
     TLUMXCode code;
-    code.Load("main.qst", [&](const std::string&) { return source; });
+    bench::LoadSource(code, source);
     BenchContext context(code);
     // A quest's usual load of other variables around the loop's own.
     for (int i = 0; i < 200; ++i)

@@ -1,6 +1,7 @@
 // Saving and loading a quest state of 1000 variables, to memory and through
 // a file as the slots do.
 
+#include "benchQuest.h"
 #include "core/lumxContext.h"
 #include "core/lumxInterp.h"
 
@@ -13,11 +14,7 @@ namespace {
 
 using namespace lumbrix;
 
-class BenchContext : public TLUMXContext {
-public:
-    using TLUMXContext::TLUMXContext;
-    void OutText(const std::string&) override {}
-};
+using bench::BenchContext;
 
 struct Quest {
     Quest() {

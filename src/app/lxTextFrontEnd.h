@@ -1,0 +1,117 @@
+#pragma once
+// "lumbrix --text": plays a quest in a terminal. Quest text is written as the
+// quest prints it, in UTF-8; links show their number after their text; the
+// front end's own lines (choices, menus, prompts, notices) start with the
+// mark "» ", which quest lines never get. Commands are read one per line.
+
+#include "game/lxQuestHost.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace lumbrix {
+
+// The mark of the front end's own lines.
+inline constexpr const char* kFrontEndMark = "» ";
+
+// Writes what the host reports: quest text, links, echoes, errors, and on
+// request the choices, menus and prompts of the current wait.
+class TlxTextView : public IlxHostListener {
+public:
+    struct TLink {
+        std::string Text; // cp1251
+        std::string Key;  // empty for a link to nowhere
+    };
+
+    // `err` receives the quest errors of debug mode.
+    TlxTextView(TlxQuestHost& host, std::ostream& out, std::ostream& err);
+
+    void HostText(const std::string& text, const TlxTextStyle& style) override;
+    void HostLink(const std::string& text, const std::string& key,
+                  const TlxTextStyle& style) override;
+    void HostClearText() override;
+    void HostLinksDisabled() override;
+    void HostEcho(const std::string& text, std::uint32_t color) override;
+    void HostError(const std::string& text, std::uint32_t color) override;
+    void HostQuestError(const std::string& text, std::uint32_t color) override;
+    void HostWaitChanged() override { wait_changed_ = true; }
+    void HostTitleChanged(const std::string& title) override;
+    void HostSound(const TlxSoundRequest& request) override;
+
+    // A line of the front end's own (UTF-8), marked.
+    void Say(const std::string& utf8);
+    // The choices, or the prompt, of the current wait.
+    void ShowWait();
+    // The entries of one menu level (cp1251 captions), numbered from 1.
+    void ShowMenu(const std::string& utf8_title, const TlxMenu& level);
+
+    // Links printed since links were last disabled, numbered from 1.
+    const std::vector<TLink>& Links() const { return links_; }
+    // Whether the host has set a wait since the last call.
+    bool TakeWaitChanged() {
+        const bool changed = wait_changed_;
+        wait_changed_ = false;
+        return changed;
+    }
+
+private:
+    void Write(const std::string& cp1251_text);
+    void EndLine();
+    // Notices wait for the end of the quest's line, which they never split.
+    void Notice(const std::string& utf8);
+    void FlushNotices();
+
+    TlxQuestHost& host_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool at_line_start_ = true;
+    bool wait_changed_ = false;
+    bool title_seen_ = false;
+    std::vector<TLink> links_;
+    std::vector<std::string> notices_;
+};
+
+// Reads commands and answers the host; see the README for the commands.
+class TlxTextFrontEnd {
+public:
+    TlxTextFrontEnd(TlxQuestHost& host, TlxTextView& view) : host_(host), view_(view) {}
+
+    // With real time, PAUSE and ANYKEY time limits elapse while the player
+    // types nothing (standard input is a terminal); without, a PAUSE ends at
+    // once and an ANYKEY waits for its line.
+    void SetRealTime(bool real_time) { real_time_ = real_time; }
+
+    // Plays until the quest ends, the player quits or the input ends.
+    // Returns the exit status.
+    int Play(std::istream& in);
+
+    // One line of input; false when it asks to stop.
+    bool Handle(const std::string& line);
+
+private:
+    enum class TMenu : std::uint8_t { None, Inventory, Action };
+
+    static constexpr int kPausesInARow = 100;
+
+    bool HandleCommand(const std::string& line);
+    void HandleMenuLine(const std::string& line);
+    void OpenMenu(TMenu menu);
+    void ShowOpenMenu();
+    const TlxMenu* OpenLevel() const;
+    // Waits up to `ms` for a line on standard input; false when none came.
+    bool LineArrives(int ms) const;
+    void AfterAnswer();
+
+    TlxQuestHost& host_;
+    TlxTextView& view_;
+    bool real_time_ = false;
+    TMenu menu_ = TMenu::None;
+    TlxMenuPath menu_path_; // the submenu shown, below the top level
+};
+
+// The character code of the first character of a UTF-8 line, in cp1251; 13
+// (Enter) for an empty line.
+int KeyOfLine(const std::string& utf8_line);
+
+} // namespace lumbrix

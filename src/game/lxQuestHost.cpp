@@ -1,0 +1,635 @@
+#include "game/lxQuestHost.h"
+
+#include "core/cp1251.h"
+#include "core/cp1251_literal.h"
+#include "core/lumxErrors.h"
+#include "core/lumxInterp.h"
+#include "engine/moxDiskLookup.h"
+#include "game/lxHostMenus.h"
+#include "game/lxQuestReader.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace lumbrix {
+namespace {
+
+using namespace cp1251_literals;
+
+constexpr std::uint32_t kErrorColor = 0xFFFF0000;
+constexpr std::uint32_t kQuestErrorColor = 0xFFFF4800;
+constexpr std::uint32_t kDefaultEchoColor = 0xFF505050;
+constexpr int kSlotCount = 8;
+constexpr int kMaxAutomaticRounds = 1000;
+
+// A number written by the interpreter into an operator argument, or nothing.
+std::optional<double> ParseNumber(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Milliseconds for a wait, 1000 when the text is not a number.
+int WaitMilliseconds(std::string_view text) {
+    const double ms = ParseNumber(text).value_or(1000);
+    if (ms <= 0)
+        return 0;
+    return ms >= INT_MAX ? INT_MAX : static_cast<int>(std::lround(ms));
+}
+
+std::string NameWithoutFolder(const std::string& name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+} // namespace
+
+// --- Output forwarding -------------------------------------------------------
+
+void TlxQuestHost::TOutput::HostText(const std::string& text, const TlxTextStyle& style) {
+    if (host_.listener_)
+        host_.listener_->HostText(text, style);
+}
+
+void TlxQuestHost::TOutput::HostLink(const std::string& text, const std::string& key,
+                                     const TlxTextStyle& style) {
+    if (host_.listener_)
+        host_.listener_->HostLink(text, key, style);
+}
+
+void TlxQuestHost::TOutput::HostClearText() {
+    if (host_.listener_)
+        host_.listener_->HostClearText();
+}
+
+void TlxQuestHost::TOutput::HostLinksDisabled() {
+    if (host_.listener_)
+        host_.listener_->HostLinksDisabled();
+}
+
+void TlxQuestHost::TOutput::HostSound(const TlxSoundRequest& request) {
+    if (host_.listener_)
+        host_.listener_->HostSound(request);
+}
+
+// --- Construction and settings -------------------------------------------------
+
+TlxQuestHost::TlxQuestHost(TlxHostSetup setup) : setup_(std::move(setup)), output_(*this) {
+    if (!setup_.MakeContext)
+        setup_.MakeContext = MakeHostContext;
+    if (!setup_.MakeInterpreter)
+        setup_.MakeInterpreter = [] { return std::make_unique<TLUMXInterpreter>(); };
+    interpreter_ = setup_.MakeInterpreter();
+    interpreter_->OnError = [this](const std::string& message, int line_index) {
+        ++quest_errors_;
+        if (!debug_ || !listener_)
+            return;
+        const std::string location = code_ ? code_->LineLocation(line_index - 1) : std::string();
+        listener_->HostQuestError(std::string("\r\nОШИБКА: \""_cp) + message +
+                                      std::string("\" в "_cp) + location + "\r\n\r\n",
+                                  kQuestErrorColor);
+    };
+}
+
+TlxQuestHost::~TlxQuestHost() {
+    // The context refers to the code.
+    context_.reset();
+}
+
+void TlxQuestHost::SetStatementLimit(std::uint64_t limit) {
+    statement_limit_ = limit;
+    interpreter_->SetStatementLimit(limit);
+}
+
+// --- Quest lifecycle -----------------------------------------------------------
+
+void TlxQuestHost::Start(const std::filesystem::path& quest_file) {
+    LoadQuest(quest_file);
+    RunQuest();
+}
+
+void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
+    if (listener_)
+        listener_->HostClearText();
+    context_.reset();
+    quest_file_ = quest_file;
+    quest_title_ = cp1251::FromUtf8(quest_file.filename().string());
+    quest_errors_ = 0;
+
+    TlxQuestReader reader(quest_file.parent_path());
+    if (!qs2_key_file_.empty())
+        reader.SetQs2KeyFile(qs2_key_file_);
+    TmoxDiskLookup lookup;
+    auto code = std::make_unique<TLUMXCode>();
+    code->Load(quest_title_, [&](const std::string& name) -> std::string {
+        if (!lookup.Find(reader.Base(), name)) {
+            ShowError(std::string("Файл "_cp) + NameWithoutFolder(name) +
+                      std::string(" не найден"_cp));
+            return {};
+        }
+        try {
+            return reader.Read(name);
+        } catch (const ELUMXLoadError& e) {
+            ShowError(e.what());
+            return {};
+        }
+    });
+    code_ = std::move(code);
+    const std::filesystem::path save_base =
+        save_folder_.empty() ? quest_file : save_folder_ / quest_file.filename();
+    slots_.SetBaseName(cp1251::FromUtf8(save_base.string()));
+    NewContext(false);
+}
+
+void TlxQuestHost::NewContext(bool clear_text) {
+    if (!code_)
+        return;
+    context_.reset();
+    std::string folder = cp1251::FromUtf8(quest_file_.parent_path().string());
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    context_ = setup_.MakeContext({*code_, folder, quest_title_, output_});
+    if (seed_)
+        context_->SeedRandom(*seed_);
+
+    TlxSoundRequest stop_music;
+    stop_music.What = TlxSoundRequest::StopMusic;
+    output_.HostSound(stop_music);
+    TlxSoundRequest stop_sounds;
+    stop_sounds.What = TlxSoundRequest::StopSound;
+    output_.HostSound(stop_sounds);
+
+    action_menu_.clear();
+    inventory_menu_.clear();
+    inventory_enabled_ = false;
+    choices_.clear();
+    slot_mode_ = TSlotMode::None;
+    if (listener_) {
+        listener_->HostActionMenuChanged();
+        listener_->HostInventoryChanged();
+        listener_->HostChoicesChanged();
+    }
+    if (clear_text && listener_)
+        listener_->HostClearText();
+    SetWait({});
+}
+
+void TlxQuestHost::Restart() {
+    if (!code_)
+        return;
+    NewContext(true);
+    RunQuest();
+}
+
+void TlxQuestHost::RunQuest() {
+    if (!context_)
+        return;
+    for (int round = 1;; ++round) {
+        // SAVE and LOAD answered by the host run the quest on at once; a
+        // quest that saves and loads in a circle would never stop.
+        if (statement_limit_ > 0 && round > kMaxAutomaticRounds) {
+            SetWait({});
+            throw ELUMXStatementLimit("The quest saves and loads without stopping");
+        }
+        DropChoices();
+        CloseActionMenu();
+        try {
+            interpreter_->Execute(*context_);
+        } catch (const ELUMXStatementLimit&) {
+            SetWait({});
+            throw;
+        } catch (const std::exception& e) {
+            // The statement that failed would fail again on every resume:
+            // wait for a choice, which moves on from it.
+            context_->SetState(rsWaiting);
+            ShowError(e.what());
+        }
+        switch (context_->State()) {
+        case rsInput:
+            DisableInventory();
+            SetWait({TlxWaitKind::Input, 0});
+            return;
+        case rsAnyKey:
+            DisableInventory();
+            SetWait({TlxWaitKind::AnyKey,
+                     context_->OpArg(2).empty() ? 0 : WaitMilliseconds(context_->OpArg(2))});
+            return;
+        case rsQuit:
+            DisableInventory();
+            SetWait({TlxWaitKind::Quit, 0});
+            return;
+        case rsPause:
+            ShowChoices();
+            SetWait({TlxWaitKind::Pause, WaitMilliseconds(context_->OpArg(1))});
+            return;
+        case rsSave:
+            if (!PrepareSave())
+                return;
+            continue;
+        case rsLoad:
+            resume_wait_ = {TlxWaitKind::LoadSlot, 0};
+            if (!slots_.OnlyAutoSaveExists()) {
+                OpenSlotList(TSlotMode::Load);
+                return;
+            }
+            if (!LoadSave(0)) {
+                ResumeAfterFailedLoad();
+                return;
+            }
+            continue;
+        default:
+            ShowChoices();
+            SetWait({TlxWaitKind::Choice, 0});
+            return;
+        }
+    }
+}
+
+bool TlxQuestHost::PrepareSave() {
+    const std::string& caption = context_->OpArg(2);
+    const std::string& slot_text = context_->OpArg(3);
+    if (!caption.empty() && !slot_text.empty()) {
+        const std::optional<double> number = ParseNumber(slot_text);
+        int slot = 0;
+        if (number && *number >= 0 && *number <= kSlotCount - 1)
+            slot = static_cast<int>(*number);
+        Answer(slots_.SlotFileName(slot));
+        return true;
+    }
+    if (!caption.empty()) {
+        resume_wait_ = {};
+        OpenSlotList(TSlotMode::Save);
+        return false;
+    }
+    const std::string file = slots_.SlotFileName(0);
+    Answer(file);
+    context_->OpArg(2) = slots_.DefaultCaption(0);
+    if (!Hides("hide_save_echo"))
+        Echo(std::string("Сохранение в "_cp) + file);
+    return true;
+}
+
+void TlxQuestHost::OpenSlotList(TSlotMode mode) {
+    slot_mode_ = mode;
+    SetWait({mode == TSlotMode::Save ? TlxWaitKind::SaveSlot : TlxWaitKind::LoadSlot, 0});
+}
+
+// --- Waits, choices and menus --------------------------------------------------
+
+bool TlxQuestHost::Hides(const char* variable) {
+    return context_->GetVariable(variable).AsNumber() != 0;
+}
+
+bool TlxQuestHost::ChoiceWait() const {
+    return context_ && (wait_.Kind == TlxWaitKind::Choice || wait_.Kind == TlxWaitKind::Pause);
+}
+
+bool TlxQuestHost::LinksEnabled() const {
+    return ChoiceWait();
+}
+
+void TlxQuestHost::SetWait(TlxWait wait) {
+    wait_ = wait;
+    if (listener_)
+        listener_->HostWaitChanged();
+}
+
+void TlxQuestHost::DropChoices() {
+    if (choices_.empty())
+        return;
+    choices_.clear();
+    if (listener_)
+        listener_->HostChoicesChanged();
+}
+
+void TlxQuestHost::ShowChoices() {
+    RebuildChoices();
+}
+
+void TlxQuestHost::RebuildChoices() {
+    RebuildInventoryMenu();
+    choices_.clear();
+    for (const TLUMXButton& button : context_->Buttons())
+        choices_.push_back({button.Caption, button.Key});
+    if (listener_)
+        listener_->HostChoicesChanged();
+    std::string title = context_->GetVariable("gametitle").AsText();
+    if (title != title_) {
+        title_ = std::move(title);
+        if (listener_)
+            listener_->HostTitleChanged(title_);
+    }
+}
+
+void TlxQuestHost::RebuildInventoryMenu() {
+    inventory_menu_ = BuildInventoryMenu(*context_);
+    inventory_enabled_ =
+        context_->GetVariable("inventory_enabled").AsNumber() != 0 && !inventory_menu_.empty();
+    if (listener_)
+        listener_->HostInventoryChanged();
+}
+
+void TlxQuestHost::DisableInventory() {
+    if (!inventory_enabled_)
+        return;
+    inventory_enabled_ = false;
+    if (listener_)
+        listener_->HostInventoryChanged();
+}
+
+void TlxQuestHost::ShowActionMenu(const std::string& key, TEchoKind kind,
+                                  const std::string& owner) {
+    echo_kind_ = kind;
+    menu_owner_caption_ = owner;
+    action_menu_.clear();
+    action_menu_ = TlxActionMenuBuilder(*interpreter_, *context_).Build(key);
+    if (listener_)
+        listener_->HostActionMenuChanged();
+}
+
+void TlxQuestHost::CloseActionMenu() {
+    if (action_menu_.empty())
+        return;
+    action_menu_.clear();
+    if (listener_)
+        listener_->HostActionMenuChanged();
+}
+
+void TlxQuestHost::Answer(const std::string& answer) {
+    context_->SetAnswer(answer);
+}
+
+std::uint32_t TlxQuestHost::EchoColor() {
+    if (!context_->IsKnownVariable("echocolor"))
+        return kDefaultEchoColor;
+    return NormaliseColor(context_->GetVariable("echocolor").AsNumber());
+}
+
+void TlxQuestHost::Echo(const std::string& text) {
+    if (listener_)
+        listener_->HostEcho("\r\n[" + text + "]\r\n\r\n",
+                            context_ ? EchoColor() : kDefaultEchoColor);
+}
+
+void TlxQuestHost::ShowError(const std::string& text) {
+    if (listener_)
+        listener_->HostError("\r\n" + text + "\r\n\r\n", kErrorColor);
+}
+
+// --- The player's answers ------------------------------------------------------
+
+bool TlxQuestHost::ChooseButton(int number) {
+    if (!ChoiceWait() || number < 1 || number > static_cast<int>(choices_.size()))
+        return false;
+    const TlxChoice choice = choices_[static_cast<std::size_t>(number - 1)];
+    if (choice.Phantom())
+        return false;
+    if (context_->IsMenuAction(choice.Key)) {
+        ShowActionMenu(choice.Key, TEchoKind::Button, choice.Caption);
+        return true;
+    }
+    Answer("b:" + choice.Key);
+    context_->SetVariable("last_btn_caption", TLUMXValue(choice.Caption));
+    DropChoices();
+    const bool local = !context_->IsPlainAction(choice.Key);
+    if (!Hides("hide_btn_echo") && !(local && Hides("hide_local_echo")))
+        Echo(choice.Caption);
+    RunQuest();
+    return true;
+}
+
+bool TlxQuestHost::ChooseLink(const std::string& key, const std::string& link_text) {
+    if (!LinksEnabled() || key.empty())
+        return false;
+    if (context_->IsMenuAction(key)) {
+        ShowActionMenu(key, TEchoKind::Link, link_text);
+        return true;
+    }
+    Answer("b:" + key);
+    context_->SetVariable("last_btn_caption", TLUMXValue(link_text));
+    DropChoices();
+    const bool local = !context_->IsPlainAction(key);
+    if (!Hides("hide_link_echo") && !(local && Hides("hide_local_echo")))
+        Echo(link_text);
+    RunQuest();
+    return true;
+}
+
+bool TlxQuestHost::ChooseDecoratorAction(const std::string& key) {
+    if (!LinksEnabled() || key.empty())
+        return false;
+    if (context_->IsMenuAction(key)) {
+        ShowActionMenu(key, TEchoKind::Decorator, std::string());
+        return true;
+    }
+    Answer("b:" + key);
+    DropChoices();
+    RunQuest();
+    return true;
+}
+
+bool TlxQuestHost::ChooseMenuEntry(const TlxMenuPath& path) {
+    if (!ChoiceWait() || action_menu_.empty() || path.empty())
+        return false;
+    const TlxMenu* level = &action_menu_;
+    const TlxMenuEntry* entry = nullptr;
+    std::string echo = menu_owner_caption_;
+    for (int index : path) {
+        if (!level || index < 0 || index >= static_cast<int>(level->size()))
+            return false;
+        entry = &(*level)[static_cast<std::size_t>(index)];
+        echo += " -> " + entry->Caption;
+        level = entry->IsSubmenu() ? &entry->Items : nullptr;
+    }
+    if (entry->IsSubmenu() || !entry->Enabled || entry->Key.empty())
+        return false;
+    const std::string key = entry->Key;
+    const std::string caption = entry->Caption;
+    Answer("b:" + key);
+    context_->SetVariable("last_btn_caption", TLUMXValue(caption));
+    DropChoices();
+    CloseActionMenu();
+    if (echo_kind_ != TEchoKind::Decorator &&
+        !Hides(echo_kind_ == TEchoKind::Link ? "hide_link_echo" : "hide_btn_echo")) {
+        const bool local = !context_->IsPlainAction(key);
+        if (!(local && Hides("hide_local_echo")))
+            Echo(echo);
+    }
+    RunQuest();
+    return true;
+}
+
+bool TlxQuestHost::ChooseInventoryEntry(const TlxMenuPath& path) {
+    if (!ChoiceWait() || !inventory_enabled_ || path.empty() || path.size() > 2)
+        return false;
+    const TlxMenuEntry* entry = nullptr;
+    std::string echo;
+    const TlxMenu* level = &inventory_menu_;
+    for (int index : path) {
+        if (!level || index < 0 || index >= static_cast<int>(level->size()))
+            return false;
+        entry = &(*level)[static_cast<std::size_t>(index)];
+        echo = echo.empty() ? entry->Caption : echo + " -> " + entry->Caption;
+        level = entry->IsSubmenu() ? &entry->Items : nullptr;
+    }
+    if (entry->IsSubmenu() || !entry->Enabled || entry->LabelIndex < 0)
+        return false;
+    Answer("i:" + std::to_string(entry->LabelIndex));
+    DropChoices();
+    CloseActionMenu();
+    if (!Hides("hide_inv_echo"))
+        Echo(echo);
+    RunQuest();
+    return true;
+}
+
+bool TlxQuestHost::SubmitInput(const std::string& text) {
+    if (!context_ || wait_.Kind != TlxWaitKind::Input)
+        return false;
+    Answer(text);
+    RunQuest();
+    return true;
+}
+
+bool TlxQuestHost::PressKey(int code, bool is_syskey) {
+    if (!context_ || wait_.Kind != TlxWaitKind::AnyKey)
+        return false;
+    context_->SetVariable("is_syskey", TLUMXValue(is_syskey ? 1 : 0));
+    if (code == 0)
+        return true;
+    Answer(std::to_string(code));
+    RunQuest();
+    return true;
+}
+
+bool TlxQuestHost::PressMouseButton(int button) {
+    if (!context_ || wait_.Kind != TlxWaitKind::AnyKey || button < 0 || button > 2)
+        return false;
+    Answer(std::to_string(256 + button));
+    RunQuest();
+    return true;
+}
+
+bool TlxQuestHost::TimerElapsed() {
+    if (!context_)
+        return false;
+    if (wait_.Kind == TlxWaitKind::AnyKey && wait_.TimeMs > 0) {
+        Answer("0");
+    } else if (wait_.Kind == TlxWaitKind::Pause) {
+        Answer(std::string());
+    } else {
+        return false;
+    }
+    RunQuest();
+    return true;
+}
+
+bool TlxQuestHost::ChooseSlot(int slot) {
+    if (!context_ || slot_mode_ == TSlotMode::None)
+        return false;
+    const TSlotMode mode = slot_mode_;
+    slot_mode_ = TSlotMode::None;
+    if (mode == TSlotMode::Save) {
+        Answer(slot > 0 && slot < kSlotCount ? slots_.SlotFileName(slot) : std::string());
+        RunQuest();
+        return true;
+    }
+    if (slot >= 0 && slot < kSlotCount)
+        return LoadGame(slot);
+    if (context_->State() == rsLoad) {
+        RunQuest();
+    } else {
+        if (resume_wait_.Kind == TlxWaitKind::Choice || resume_wait_.Kind == TlxWaitKind::Pause)
+            RebuildChoices();
+        SetWait(resume_wait_);
+    }
+    return true;
+}
+
+// --- Saving and loading ----------------------------------------------------------
+
+bool TlxQuestHost::SaveGame(int slot) {
+    if (!context_ || slot < 0 || slot >= kSlotCount)
+        return false;
+    if (wait_.Kind == TlxWaitKind::None || wait_.Kind == TlxWaitKind::Quit ||
+        wait_.Kind == TlxWaitKind::SaveSlot || wait_.Kind == TlxWaitKind::LoadSlot)
+        return false;
+    return context_->SaveToFile(slots_.SlotFileName(slot), std::string(),
+                                slots_.DefaultCaption(slot));
+}
+
+void TlxQuestHost::OpenLoadMenu() {
+    if (!context_)
+        return;
+    if (wait_.Kind != TlxWaitKind::LoadSlot && wait_.Kind != TlxWaitKind::SaveSlot)
+        resume_wait_ = wait_;
+    if (slots_.OnlyAutoSaveExists()) {
+        LoadGame(0);
+        return;
+    }
+    OpenSlotList(TSlotMode::Load);
+}
+
+bool TlxQuestHost::LoadGame(int slot) {
+    if (!context_)
+        return false;
+    if (wait_.Kind != TlxWaitKind::LoadSlot)
+        resume_wait_ = wait_;
+    slot_mode_ = TSlotMode::None;
+    if (!LoadSave(slot)) {
+        ResumeAfterFailedLoad();
+        return false;
+    }
+    RunQuest();
+    return true;
+}
+
+bool TlxQuestHost::LoadSave(int slot) {
+    if (!context_ || slot < 0 || slot >= kSlotCount)
+        return false;
+    try {
+        slots_.LoadSlot(*context_, slot, debug_);
+    } catch (const ELUMXStatementLimit&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+        return false;
+    }
+    return true;
+}
+
+void TlxQuestHost::ResumeAfterFailedLoad() {
+    DropChoices();
+    if (context_->State() == rsLoad) {
+        // The quest's LOAD goes on waiting: another slot, or none to resume.
+        OpenSlotList(TSlotMode::Load);
+        return;
+    }
+    if (resume_wait_.Kind == TlxWaitKind::Choice || resume_wait_.Kind == TlxWaitKind::Pause)
+        RebuildChoices();
+    SetWait(resume_wait_);
+}
+
+std::vector<TlxSlotInfo> TlxQuestHost::Slots() const {
+    std::vector<TlxSlotInfo> slots(kSlotCount);
+    for (int i = 0; i < kSlotCount; ++i) {
+        TlxSlotInfo& info = slots[static_cast<std::size_t>(i)];
+        info.FileName = slots_.SlotFileName(i);
+        try {
+            info.Exists = slots_.SlotInfo(i, info.Caption, info.SavedAt);
+        } catch (const std::exception&) {
+            info.Exists = false;
+        }
+    }
+    return slots;
+}
+
+} // namespace lumbrix

@@ -1,0 +1,221 @@
+#pragma once
+// The quest host: loads a quest, owns its code, interpreter and context, runs
+// the interpreter after every answer of the player, and turns the run state
+// into what the player may do next. It shows nothing itself: everything goes
+// to a listener as data, and the text front end and the main scene both sit
+// on it. The operations keep the names of the paths they serve (a button, a
+// link, a menu entry, an inventory entry, typed text, a key, a mouse button,
+// an elapsed timer, a chosen slot).
+
+#include "core/lumxCode.h"
+#include "core/lumxContext.h"
+#include "core/lxSaveLoadManager.h"
+#include "game/lxHostContext.h"
+#include "game/lxHostTypes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumbrix {
+
+class TLUMXInterpreter;
+
+using TlxInterpreterFactory = std::function<std::unique_ptr<TLUMXInterpreter>()>;
+
+struct TlxHostSetup {
+    // Defaults: TlxHostContext and the core interpreter.
+    TlxContextFactory MakeContext;
+    TlxInterpreterFactory MakeInterpreter;
+};
+
+class TlxQuestHost {
+public:
+    explicit TlxQuestHost(TlxHostSetup setup = {});
+    ~TlxQuestHost();
+
+    TlxQuestHost(const TlxQuestHost&) = delete;
+    TlxQuestHost& operator=(const TlxQuestHost&) = delete;
+
+    // --- Settings --------------------------------------------------------------
+
+    // May be none; the listener must outlive the host or be replaced first.
+    void SetListener(IlxHostListener* listener) { listener_ = listener; }
+    // Debug mode reports quest run-time errors with their location and lets
+    // saves of another quest version load.
+    void SetDebugMode(bool debug) { debug_ = debug; }
+    bool DebugMode() const { return debug_; }
+    // Seeds "rnd" of every new context; none seeds from the system.
+    void SetSeed(std::optional<std::uint32_t> seed) { seed_ = seed; }
+    // Statements one run may execute before ELUMXStatementLimit leaves the
+    // operation that started it (0: no limit).
+    void SetStatementLimit(std::uint64_t limit);
+    // Puts save slots into this folder instead of beside the quest (for
+    // tests and automatic play); empty: beside the quest.
+    void SetSaveFolder(std::filesystem::path folder) { save_folder_ = std::move(folder); }
+    // Takes the ".qs2" key set from this file instead of beside the program.
+    void SetQs2KeyFile(std::filesystem::path path) { qs2_key_file_ = std::move(path); }
+
+    // --- Quest lifecycle -------------------------------------------------------
+
+    // LoadQuest, then RunQuest.
+    void Start(const std::filesystem::path& quest_file);
+    // Clears the text and loads the quest code; files that cannot be read
+    // are reported as errors and contribute no lines. Then NewContext.
+    void LoadQuest(const std::filesystem::path& quest_file);
+    // A fresh context for the loaded code: music and sounds stop, the menus
+    // empty, nothing runs yet.
+    void NewContext(bool clear_text);
+    // Executes the quest with the answer in the context and shows what it
+    // waits for next. A run that exceeds the statement limit throws
+    // ELUMXStatementLimit and leaves the wait None; other errors that leave
+    // the interpreter are shown as error lines.
+    void RunQuest();
+    // The Restart menu item: NewContext with a clear screen, RunQuest.
+    void Restart();
+
+    // --- The player's answers (false: not possible now, nothing done) ---------
+
+    // Choice button `number`, from 1. A phantom does nothing; a "%" button
+    // opens its action menu.
+    bool ChooseButton(int number);
+    // A link with the action key it carries and the text it shows.
+    bool ChooseLink(const std::string& key, const std::string& link_text);
+    // A click on a decorator that carries an action key: no echo.
+    bool ChooseDecoratorAction(const std::string& key);
+    // A leaf of the open action menu.
+    bool ChooseMenuEntry(const TlxMenuPath& path);
+    void CloseActionMenu();
+    // A leaf of the inventory menu.
+    bool ChooseInventoryEntry(const TlxMenuPath& path);
+    // The text typed at an INPUT.
+    bool SubmitInput(const std::string& text);
+    // A key at an ANYKEY: its character code, or its scan code with
+    // `is_syskey` for keys without a character. Code 0 (a lone modifier)
+    // keeps waiting.
+    bool PressKey(int code, bool is_syskey);
+    // A mouse button at an ANYKEY: 0 left, 1 right, 2 middle.
+    bool PressMouseButton(int button);
+    // The time of a PAUSE, or the limit of an ANYKEY, has run out.
+    bool TimerElapsed();
+    // The slot list's answer: a slot number, or -1 for none.
+    bool ChooseSlot(int slot);
+
+    // --- Saving and loading on the player's request ---------------------------
+
+    // Saves the exact state at the current wait into `slot` (0 to 7), as a
+    // SAVE without location would; "save_success" tells the outcome.
+    bool SaveGame(int slot);
+    // The Load menu item: loads the autosave at once when it is the only
+    // save, otherwise waits for a slot (LoadSlot).
+    void OpenLoadMenu();
+    // Loads `slot` and runs on; a failed load is shown as an error and the
+    // game goes on unchanged.
+    bool LoadGame(int slot);
+    // Loads `slot` into the context without running; false (with the error
+    // shown) when the file is refused.
+    bool LoadSave(int slot);
+
+    // --- What the player sees -------------------------------------------------
+
+    const TlxWait& Wait() const { return wait_; }
+    const std::vector<TlxChoice>& Choices() const { return choices_; }
+    const TlxMenu& InventoryMenu() const { return inventory_menu_; }
+    bool InventoryEnabled() const { return inventory_enabled_; }
+    const TlxMenu& ActionMenu() const { return action_menu_; }
+    bool ActionMenuOpen() const { return !action_menu_.empty(); }
+    // Links and decorator clicks work while the quest waits for a choice or
+    // a pause.
+    bool LinksEnabled() const;
+    const std::string& Title() const { return title_; }
+    // The quest file's name without folder, the default title.
+    const std::string& QuestTitle() const { return quest_title_; }
+    std::vector<TlxSlotInfo> Slots() const;
+    const TlxSaveLoadManager& SlotManager() const { return slots_; }
+
+    // Quest run-time errors reported since the quest was loaded.
+    int QuestErrorCount() const { return quest_errors_; }
+    bool Loaded() const { return code_ != nullptr; }
+    bool Ended() const { return wait_.Kind == TlxWaitKind::Quit; }
+
+    TLUMXContext* Context() { return context_.get(); }
+    const TLUMXCode* Code() const { return code_.get(); }
+    TLUMXInterpreter& Interpreter() { return *interpreter_; }
+
+    // --- The host's own lines (also used by the views) ------------------------
+
+    // The echo of a choice: "[text]" between line breaks, in the echo colour.
+    void Echo(const std::string& text);
+    // An error line in red.
+    void ShowError(const std::string& text);
+
+private:
+    enum class TEchoKind : std::uint8_t { Link, Button, Decorator };
+    enum class TSlotMode : std::uint8_t { None, Save, Load };
+
+    // Forwards the context's reports to the listener of the moment.
+    class TOutput : public IlxHostListener {
+    public:
+        explicit TOutput(TlxQuestHost& host) : host_(host) {}
+        void HostText(const std::string& text, const TlxTextStyle& style) override;
+        void HostLink(const std::string& text, const std::string& key,
+                      const TlxTextStyle& style) override;
+        void HostClearText() override;
+        void HostLinksDisabled() override;
+        void HostSound(const TlxSoundRequest& request) override;
+
+    private:
+        TlxQuestHost& host_;
+    };
+
+    bool Hides(const char* variable);
+    bool ChoiceWait() const;
+    void SetWait(TlxWait wait);
+    void DropChoices();
+    void ShowChoices();
+    void RebuildChoices();
+    void RebuildInventoryMenu();
+    void DisableInventory();
+    void ShowActionMenu(const std::string& key, TEchoKind kind, const std::string& owner);
+    void Answer(const std::string& answer);
+    // Prepares the answer of a SAVE; false when it waits for a slot.
+    bool PrepareSave();
+    // After a failed load: the choices come back and the wait resumes.
+    void ResumeAfterFailedLoad();
+    void OpenSlotList(TSlotMode mode);
+    std::uint32_t EchoColor();
+
+    TlxHostSetup setup_;
+    TOutput output_;
+    IlxHostListener* listener_ = nullptr;
+    bool debug_ = false;
+    std::optional<std::uint32_t> seed_;
+    std::uint64_t statement_limit_ = 0;
+    std::filesystem::path qs2_key_file_;
+    std::filesystem::path save_folder_;
+
+    std::filesystem::path quest_file_;
+    std::string quest_title_;
+    std::unique_ptr<TLUMXCode> code_;
+    std::unique_ptr<TLUMXInterpreter> interpreter_;
+    std::unique_ptr<TLUMXContext> context_;
+    TlxSaveLoadManager slots_;
+
+    TlxWait wait_;
+    TlxWait resume_wait_; // the wait to go back to when a slot list closes
+    TSlotMode slot_mode_ = TSlotMode::None;
+    std::vector<TlxChoice> choices_;
+    TlxMenu inventory_menu_;
+    bool inventory_enabled_ = false;
+    TlxMenu action_menu_;
+    TEchoKind echo_kind_ = TEchoKind::Button;
+    std::string menu_owner_caption_;
+    std::string title_;
+    int quest_errors_ = 0;
+};
+
+} // namespace lumbrix

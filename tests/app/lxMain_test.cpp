@@ -1,0 +1,99 @@
+// The command line of the text front end, run as a process.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    struct Outcome {
+        int status = -1;
+        std::string out, err;
+    };
+
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("lumbrix_cli_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        // A copy: the demo saves beside itself.
+        fs::copy_file(fs::path(LUMBRIX_SOURCE_DIR) / "examples" / "demo" / "demo.qst",
+                      root_ / "demo.qst");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+        std::ofstream(root_ / "stdin", std::ios::binary) << input;
+        std::string command = "'" LUMBRIX_BINARY_DIR "/lumbrix'";
+        for (const auto& arg : args)
+            command += " '" + arg + "'";
+        command += " <'" + (root_ / "stdin").string() + "' >'" + (root_ / "stdout").string() +
+                   "' 2>'" + (root_ / "stderr").string() + "'";
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = ReadAll(root_ / "stdout");
+        o.err = ReadAll(root_ / "stderr");
+        return o;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(CommandLine, PlaysTheDemoFromStandardInput) {
+    const Outcome o = Run({"--text", (root_ / "demo.qst").string()}, "1\n2\nquit\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(o.out.starts_with("Добро пожаловать в демонстрационный квест Lumbrix!\n")) << o.out;
+    EXPECT_NE(o.out.find("у порога лежит камень[1].\n» 1. Войти в дом\n"), std::string::npos);
+    EXPECT_NE(o.out.find("\n[Сохранить игру]\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(root_ / "demo.sav"));
+}
+
+TEST_F(CommandLine, WalksRepeatWithTheirSeedAndEndWithASummary) {
+    const std::vector<std::string> args = {"--text", "--seed", "3",
+                                           "--walk", "40",     (root_ / "demo.qst").string()};
+    const Outcome first = Run(args);
+    const Outcome second = Run(args);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    const std::size_t last = first.out.rfind("\n» Прогулка: шагов ");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(first.out.find('\n', last + 1), first.out.size() - 1);
+}
+
+TEST_F(CommandLine, BadArgumentsAndMissingQuests) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--text"}, 1},
+        {{"--text", "--seed", "x", "q.qst"}, 1},
+        {{"--text", "--walk"}, 1},
+        {{"--text", "a.qst", "b.qst"}, 1},
+        {{"--text", "--frob", "a.qst"}, 1},
+        {{"--text", "missing.qst"}, 2},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, c.status) << c.args.back();
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err, "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "app/lxTextFrontEnd.h"
+#include "core/cp1251.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+using namespace lumbrix;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextFrontEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("lumbrix_text_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Plays `source` with the commands given; returns what was written.
+    std::string Play(const std::string& source, const std::string& commands) {
+        std::ofstream(folder_ / "quest.qst", std::ios::binary) << source;
+        TlxQuestHost host;
+        std::ostringstream out;
+        TlxTextView view(host, out, err_);
+        host.SetListener(&view);
+        host.Start(folder_ / "quest.qst");
+        TlxTextFrontEnd front_end(host, view);
+        std::istringstream in(commands);
+        status_ = front_end.Play(in);
+        return out.str();
+    }
+
+    fs::path folder_;
+    std::ostringstream err_;
+    int status_ = -1;
+};
+
+const char* const kQuest = R"(:start
+pln Hello, [[stone|!take]] and [[nowhere|void]].
+btn %look, Look
+btn room, Room
+btn ghost, Ghost
+end
+:take
+inv+ Stone
+pln Taken.
+end
+:look
+btn !sky, Sky
+btn %deep, Deep
+end
+:deep
+btn !down, Down
+end
+:sky
+pln Blue.
+end
+:down
+pln Deep down.
+end
+:room
+name = ""
+p Name?
+input name
+pln Hi #%name$
+anykey k
+pln Key #k$
+btn start, Back
+end
+:use_Stone
+pln A stone.
+end
+)";
+
+TEST_F(TextFrontEnd, PlaysWithButtonsLinksMenusInputAndKeys) {
+    const std::string out = Play(kQuest, "l 1\nl 2\n3\n1\n2\n1\ni\n\nx\n2\nВася\nд\nquit\n2\n");
+    EXPECT_EQ(status_, 0);
+    EXPECT_EQ(out, R"(Hello, stone[1] and nowhere[2].
+» 1. Look
+» 2. Room
+» 3. Ghost //phantom
+» > l 1
+Taken.
+» 1. Look
+» 2. Room
+» 3. Ghost //phantom
+» > l 2
+» Эта ссылка никуда не ведёт.
+» > 3
+» Эта кнопка никуда не ведёт.
+» > 1
+» Меню (пустая строка - закрыть):
+» 1. Sky
+» 2. Deep ->
+» > 2
+» Меню (пустая строка - закрыть):
+» 1. Down
+» > 1
+Deep down.
+» 1. Look
+» 2. Room
+» 3. Ghost //phantom
+» > i
+» Инвентарь (пустая строка - закрыть):
+» 1. Stone
+» > 
+» 1. Look
+» 2. Room
+» 3. Ghost //phantom
+» > x
+» Команды: N - кнопка, l N - ссылка, i - инвентарь, save N, load N, restart, quit.
+» > 2
+
+[Room]
+
+Name?
+» Введите текст:
+» > Вася
+Hi Вася
+» Нажмите любую клавишу:
+» > д
+Key 228
+» 1. Back
+» > quit
+)");
+}
+
+TEST_F(TextFrontEnd, NoticesWaitForTheEndOfTheQuestLine) {
+    const std::string out = Play(":start\np one \nmusic 7\np two\nplay boom\npln three\n"
+                                 "gametitle = \"T\"\nbtn start, Again\nend\n",
+                                 "");
+    EXPECT_EQ(out, "one twothree\n» Музыка: 7.mid\n» Звук: boom\n» Название: T\n» 1. Again\n");
+}
+
+TEST_F(TextFrontEnd, EndOfInputEndsTheRun) {
+    const std::string out = Play(":start\npln waiting\nbtn start, Again\nend\n", "");
+    EXPECT_EQ(status_, 0);
+    EXPECT_EQ(out, "waiting\n» 1. Again\n");
+}
+
+TEST_F(TextFrontEnd, SavesAndLoadsSlotsOnCommand) {
+    const std::string out =
+        Play(":start\nbtn room, Go\nend\n:room\npln in room\nbtn start, Back\nend\n",
+             "save 2\n1\nload 2\nsave 9\nload 5\n");
+    EXPECT_NE(out.find("» Сохранено в слот 2.\n"), std::string::npos);
+    EXPECT_NE(out.find("» Загружен слот 2.\n» 1. Go\n"), std::string::npos);
+    EXPECT_NE(out.find("» Слоты: 0-7.\n"), std::string::npos);
+    // A missing slot is an error line of the host; the game goes on.
+    EXPECT_TRUE(out.ends_with("\n» 1. Go\n")) << out;
+    EXPECT_TRUE(fs::exists(folder_ / "quest.s02"));
+}
+
+TEST_F(TextFrontEnd, SaveStatementAsksForASlot) {
+    const std::string out = Play(":start\nsave \"Mine\"\npln saved #save_success$\nend\n", "3\n");
+    EXPECT_NE(out.find("» 3. (пусто)\n"), std::string::npos);
+    EXPECT_NE(out.find("» Сохранить в слот (1-7; пустая строка - отмена):\n"), std::string::npos);
+    EXPECT_NE(out.find("saved 1"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder_ / "quest.s03"));
+}
+
+TEST_F(TextFrontEnd, PausesEndAtOnceWithoutATerminal) {
+    const std::string out = Play(":start\npln a\npause 60000\npln b\nquit\n", "");
+    EXPECT_EQ(out, "a\n» Пауза 60000 мс\nb\n» Конец игры.\n");
+}
+
+TEST_F(TextFrontEnd, AQuestThatPausesInALoopStillReadsItsInput) {
+    const std::string out = Play(":start\n:loop\npause 10\ngoto loop\n", "quit\n");
+    EXPECT_EQ(status_, 0);
+    EXPECT_NE(out.find("» > quit\n"), std::string::npos);
+}
+
+TEST_F(TextFrontEnd, DebugModeWritesQuestErrorsWithTheirPlace) {
+    std::ofstream(folder_ / "quest.qst", std::ios::binary) << ":start\nfrob\nend\n";
+    TlxQuestHost host;
+    host.SetDebugMode(true);
+    std::ostringstream out;
+    TlxTextView view(host, out, err_);
+    host.SetListener(&view);
+    host.Start(folder_ / "quest.qst");
+    EXPECT_EQ(err_.str(), "ОШИБКА: \"Неизвестный оператор: \"frob\"\" в quest.qst строка 2\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(KeyOfLine, FirstCharacterInCp1251OrEnter) {
+    const struct {
+        std::string line;
+        int key;
+    } cases[] = {{"", 13}, {"a", 97}, {"abc", 97}, {"д", 0xE4}, {"€uro", 0x88}, {" ", 32}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyOfLine(c.line), c.key) << c.line;
+}
+
+} // namespace

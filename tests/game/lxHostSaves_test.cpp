@@ -1,0 +1,221 @@
+#include "core/cp1251_literal.h"
+#include "core/lumxErrors.h"
+#include "core/lumxInterp.h"
+#include "lxHostTestFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace lumbrix;
+using namespace lumbrix::testing;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class HostSaves : public HostFixture {
+protected:
+    std::filesystem::path Slot(int n) const {
+        return n == 0 ? folder_ / "quest.sav" : folder_ / ("quest.s0" + std::to_string(n));
+    }
+    std::string SlotCaption(int n) {
+        const TlxSlotInfo info = host_.Slots().at(static_cast<std::size_t>(n));
+        EXPECT_TRUE(info.Exists) << "slot " << n;
+        return cp1251::ToUtf8(info.Caption);
+    }
+};
+
+// --- SAVE ------------------------------------------------------------------------
+
+TEST_F(HostSaves, SaveWithoutArgumentsWritesTheAutosaveSilently) {
+    Start(":start\nx = 7\nsave\npln saved #save_success$\nend\n");
+    EXPECT_TRUE(std::filesystem::exists(Slot(0)));
+    EXPECT_EQ(SlotCaption(0), "Автосохранение");
+    EXPECT_THAT(recorder_.echoes, IsEmpty());
+    EXPECT_NE(recorder_.screen.find("saved 1"), std::string::npos);
+}
+
+TEST_F(HostSaves, SaveWithOnlyALocationEchoesTheFile) {
+    Start(":start\nsave start\nend\n");
+    EXPECT_TRUE(std::filesystem::exists(Slot(0)));
+    ASSERT_EQ(recorder_.echoes.size(), 1u);
+    EXPECT_EQ(recorder_.echoes[0], "Сохранение в " + Slot(0).string());
+
+    Start(":start\nhide_save_echo = 1\nsave start\nend\n");
+    EXPECT_THAT(recorder_.echoes, IsEmpty());
+}
+
+TEST_F(HostSaves, SaveWithCaptionAndSlotWritesThatSlot) {
+    Start(":start\nsave \"Mine\", 3\nsave \"Far\", 12\nend\n");
+    EXPECT_EQ(SlotCaption(3), "Mine");
+    // A slot out of range is the autosave.
+    EXPECT_EQ(SlotCaption(0), "Far");
+}
+
+TEST_F(HostSaves, SaveWithOnlyACaptionAsksForASlot) {
+    Start(":start\nsave \"Mine\"\npln done #save_success$\nend\n");
+    ASSERT_EQ(host_.Wait().Kind, TlxWaitKind::SaveSlot);
+    EXPECT_FALSE(host_.ChooseButton(1));
+    ASSERT_TRUE(host_.ChooseSlot(2));
+    EXPECT_EQ(SlotCaption(2), "Mine");
+    EXPECT_NE(recorder_.screen.find("done 1"), std::string::npos);
+
+    // The autosave slot, or none, cancels.
+    Start(":start\nsave \"Mine\"\npln done\nend\n");
+    ASSERT_TRUE(host_.ChooseSlot(0));
+    EXPECT_FALSE(std::filesystem::exists(Slot(0)));
+    EXPECT_NE(recorder_.screen.find("done"), std::string::npos);
+}
+
+// --- LOAD and the player's saves ---------------------------------------------------
+
+TEST_F(HostSaves, LoadTakesTheOnlyAutosaveAtOnce) {
+    Start(":start\nbtn a, A\nend\n"
+          ":a\nn = 1\nsave\npln after save #n$\nbtn b, B\nend\n"
+          ":b\nn = 5\nload\npln not loaded\nend\n");
+    ASSERT_TRUE(Choose("A"));
+    ASSERT_TRUE(Choose("B"));
+    EXPECT_EQ(Var("n"), "1");
+    EXPECT_EQ(recorder_.screen.find("not loaded"), std::string::npos);
+    EXPECT_THAT(Captions(), ElementsAre("B"));
+}
+
+TEST_F(HostSaves, SavesAndLoadsWithoutEndUnderALimitAreStopped) {
+    // Each load resumes right before the LOAD again.
+    Write("quest.qst", ":start\nsave\nload\n");
+    host_.SetStatementLimit(1000000);
+    EXPECT_THROW(host_.Start(folder_ / "quest.qst"), ELUMXStatementLimit);
+}
+
+TEST_F(HostSaves, LoadAsksForASlotWhenThereAreSeveral) {
+    Start(":start\nn = 1\nsave \"one\", 1\nn = 2\nsave \"two\", 2\nn = 3\nload\npln n=#n$\n"
+          "btn start, Again\nend\n");
+    ASSERT_EQ(host_.Wait().Kind, TlxWaitKind::LoadSlot);
+    // None resumes the quest after its LOAD.
+    ASSERT_TRUE(host_.ChooseSlot(-1));
+    EXPECT_NE(recorder_.screen.find("n=3"), std::string::npos);
+
+    ASSERT_TRUE(Choose("Again"));
+    ASSERT_EQ(host_.Wait().Kind, TlxWaitKind::LoadSlot);
+    ASSERT_TRUE(host_.ChooseSlot(1));
+    // The save resumes right after its SAVE.
+    EXPECT_EQ(Var("n"), "3");
+    EXPECT_NE(recorder_.screen.find("n=3"), std::string::npos);
+}
+
+TEST_F(HostSaves, PlayerSavesResumeTheSameWait) {
+    Start(":start\nx = 1\nbtn room, Go\nend\n:room\nx = x + 1\nbtn start, Back\nend\n");
+    ASSERT_TRUE(host_.SaveGame(4));
+    EXPECT_EQ(SlotCaption(4), "Сохранение");
+    ASSERT_TRUE(Choose("Go"));
+    EXPECT_EQ(Var("x"), "2");
+    ASSERT_TRUE(host_.LoadGame(4));
+    EXPECT_EQ(Var("x"), "1");
+    EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
+    EXPECT_THAT(Captions(), ElementsAre("Go"));
+}
+
+TEST_F(HostSaves, RefusedSavesLeaveTheGameAsItWas) {
+    Start(":start\nx = 1\nbtn room, Go\nend\n:room\nx = 5\nbtn start, Back\nend\n");
+    ASSERT_TRUE(host_.SaveGame(1));
+    ASSERT_TRUE(Choose("Go"));
+
+    // Damaged: the first bytes of the tag changed.
+    std::string bytes;
+    {
+        std::ifstream in(Slot(1), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[5] = 'X';
+    Write("quest.s01", bytes);
+    EXPECT_FALSE(host_.LoadGame(1));
+    ASSERT_FALSE(recorder_.errors.empty());
+    EXPECT_EQ(recorder_.errors.back(), "Файл сохранения испорчен");
+    EXPECT_EQ(Var("x"), "5");
+    EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
+    EXPECT_THAT(Captions(), ElementsAre("Back"));
+
+    // Another quest's save.
+    host_.SaveGame(2);
+    Write("quest.qst", ":start\nx = 1\nbtn room, Go\nend\n:room\nx = 6\nbtn start, Back\nend\n");
+    host_.LoadQuest(folder_ / "quest.qst");
+    host_.RunQuest();
+    EXPECT_FALSE(host_.LoadGame(2));
+    EXPECT_EQ(recorder_.errors.back(), "Файл сохранения от другой версии игры");
+    // Debug mode takes it anyway.
+    host_.SetDebugMode(true);
+    EXPECT_TRUE(host_.LoadGame(2));
+    EXPECT_EQ(Var("x"), "5");
+
+    EXPECT_FALSE(host_.LoadGame(6));
+    EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
+}
+
+TEST_F(HostSaves, TheLoadMenuOffersTheSlots) {
+    Start(":start\nbtn start, Stay\nend\n");
+    host_.OpenLoadMenu();
+    ASSERT_EQ(host_.Wait().Kind, TlxWaitKind::LoadSlot);
+    ASSERT_TRUE(host_.ChooseSlot(-1));
+    EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
+    EXPECT_THAT(Captions(), ElementsAre("Stay"));
+}
+
+// --- Errors ------------------------------------------------------------------------
+
+TEST_F(HostSaves, MissingFilesAreShownAndTheQuestRuns) {
+    Start("%include extra.qst\n:start\npln running\nend\n");
+    EXPECT_THAT(recorder_.errors, ElementsAre("Файл extra.qst не найден"));
+    EXPECT_NE(recorder_.screen.find("running"), std::string::npos);
+}
+
+TEST_F(HostSaves, QuestErrorsAreReportedWithTheirPlaceInDebugModeOnly) {
+    Start(":start\nfrobnicate\npln after\nend\n");
+    EXPECT_EQ(host_.QuestErrorCount(), 1);
+    EXPECT_THAT(recorder_.quest_errors, IsEmpty());
+    EXPECT_NE(recorder_.screen.find("after"), std::string::npos);
+
+    host_.SetDebugMode(true);
+    Start(":start\n\nfrobnicate\npln after\nend\n");
+    ASSERT_EQ(recorder_.quest_errors.size(), 1u);
+    EXPECT_EQ(recorder_.quest_errors[0],
+              "\r\nОШИБКА: \"Неизвестный оператор: \"frobnicate\"\" в quest.qst строка 3\r\n\r\n");
+}
+
+TEST_F(HostSaves, StatementLimitStopsARunThatNeverWaits) {
+    Write("quest.qst", ":start\nbtn start, Stay\n:loop\ngoto loop\n");
+    host_.SetStatementLimit(10000);
+    EXPECT_THROW(host_.Start(folder_ / "quest.qst"), ELUMXStatementLimit);
+    EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::None);
+}
+
+// --- Context and lifecycle ---------------------------------------------------------
+
+TEST_F(HostSaves, TheContextComesFromTheFactory) {
+    int made = 0;
+    TlxHostSetup setup;
+    setup.MakeContext = [&made](const TlxContextArgs& args) {
+        ++made;
+        EXPECT_EQ(cp1251::ToUtf8(args.QuestTitle), "quest.qst");
+        return MakeHostContext(args);
+    };
+    TlxQuestHost host(std::move(setup));
+    HostRecorder recorder;
+    host.SetListener(&recorder);
+    Write("quest.qst", ":start\npln hello\nmusic 5\nbtn start, Again\nend\n");
+    host.Start(folder_ / "quest.qst");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(recorder.screen, "hello\r\n");
+    EXPECT_THAT(recorder.sounds, ElementsAre("stop music", "stop sound", "music 5.mid"));
+    EXPECT_THAT(recorder.titles, ElementsAre("quest.qst"));
+
+    host.Restart();
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(recorder.screen, "hello\r\n");
+}
+
+TEST_F(HostSaves, GameTitleFollowsTheQuest) {
+    Start(":start\ngametitle = \"Мой квест\"\nbtn start, Again\nend\n");
+    EXPECT_EQ(cp1251::ToUtf8(host_.Title()), "Мой квест");
+}
+
+} // namespace
