@@ -23,8 +23,17 @@ void CreateCore(int screenWidth, int screenHeight, bool windowed, std::string_vi
 
 TmoxCore::TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
                    std::unique_ptr<ImoxPlatform> platform)
-    : platform_(platform ? std::move(platform) : CreateSdlPlatform()), screenWidth_(screenWidth),
-      screenHeight_(screenHeight), windowed_(windowed), title_(title),
+    : platform_(platform ? std::move(platform) : CreateSdlPlatform()),
+      sound_(
+          [this](const std::string& name, bool packsOnly) -> std::optional<TmoxBytes> {
+              auto block = resources_.LoadResource(name, packsOnly);
+              if (!block) {
+                  return std::nullopt;
+              }
+              return TmoxBytes(block->begin(), block->end());
+          },
+          [this](const std::string& line) { LogString(line); }),
+      screenWidth_(screenWidth), screenHeight_(screenHeight), windowed_(windowed), title_(title),
       resources_([this](const std::string& line) { log_.LogString(line); }),
       textures_(
           resources_,
@@ -103,6 +112,9 @@ bool TmoxCore::InitEngine() {
         return false;
     }
     UpdateCursor();
+    if (UseSound) {
+        sound_.StartSound(SampleRate);
+    }
 
     LogString("Init done.\r\n");
     fpsCurrent_ = 0;
@@ -162,6 +174,7 @@ void TmoxCore::Shutdown() {
         targets_.clear();
         device_.reset();
     }
+    sound_.StopSound();
     input_.SetWindow(nullptr);
     window_.reset();
     if (platformStarted_) {
@@ -257,11 +270,13 @@ void TmoxCore::FocusChange(bool active) {
     active_ = active;
     UpdateCursor();
     if (active) {
+        sound_.ResumeSound();
         if (OnFocusGained) {
             OnFocusGained();
         }
     } else {
         input_.ForgetHeldKeys();
+        sound_.PauseSound();
         if (OnFocusLost) {
             OnFocusLost();
         }
@@ -381,6 +396,7 @@ void TmoxCore::ServicePostedCalls() {
     for (auto& call : calls) {
         call();
     }
+    sound_.ProcessNotifications();
 }
 
 bool TmoxCore::Gfx_BeginScene(TmoxRenderTarget* target) {

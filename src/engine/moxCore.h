@@ -9,6 +9,7 @@
 #include "engine/moxLog.h"
 #include "engine/moxRenderTarget.h"
 #include "engine/moxResources.h"
+#include "engine/moxSound.h"
 #include "engine/moxTexture.h"
 #include "engine/moxTextures.h"
 #include "engine/moxTypes.h"
@@ -65,6 +66,8 @@ public:
     // Read by the sound system when it starts.
     bool UseSound = true;
     int SampleRate = 44100;
+    // Music and samples; started by InitEngine when UseSound is set.
+    TmoxSound& Sound() { return sound_; }
 
     // Hooks; each is optional. OnFrame may set its flag to end the loop.
     std::function<void(bool& finished, float delta)> OnFrame;
@@ -183,6 +186,7 @@ private:
     std::vector<std::unique_ptr<TmoxRenderTarget>> targets_;
     TmoxLog log_;
     TmoxInput input_;
+    TmoxSound sound_;
 
     int screenWidth_;
     int screenHeight_;

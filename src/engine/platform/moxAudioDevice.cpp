@@ -1,0 +1,78 @@
+#include "engine/platform/moxAudioDevice.h"
+
+#include <SDL.h>
+
+namespace lumbrix {
+
+namespace {
+
+void Fill(void* user, Uint8* stream, int len) {
+    auto* mixer = static_cast<TmoxMixer*>(user);
+    // SDL hands out buffers aligned for the sample format it was opened with.
+    void* data = stream;
+    mixer->Render(static_cast<float*>(data), static_cast<std::size_t>(len) / (2 * sizeof(float)));
+}
+
+} // namespace
+
+TmoxAudioDevice::~TmoxAudioDevice() {
+    Close();
+}
+
+bool TmoxAudioDevice::Open(TmoxMixer& mixer, std::string* error) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        return false;
+    }
+    ownsSubsystem_ = true;
+    SDL_AudioSpec want{};
+    want.freq = mixer.SampleRate();
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = Fill;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts to whatever the hardware wants.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        Close();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    name_ = driver ? driver : "default";
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void TmoxAudioDevice::Close() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+    if (ownsSubsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsSubsystem_ = false;
+    }
+    name_.clear();
+}
+
+void TmoxAudioDevice::Pause() {
+    if (device_ != 0) {
+        SDL_PauseAudioDevice(device_, 1);
+    }
+}
+
+void TmoxAudioDevice::Resume() {
+    if (device_ != 0) {
+        SDL_PauseAudioDevice(device_, 0);
+    }
+}
+
+} // namespace lumbrix

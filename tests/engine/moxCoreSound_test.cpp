@@ -1,0 +1,115 @@
+#include "engine/moxCore.h"
+#include "moxFakePlatform.h"
+#include "soundFiles.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+using namespace lumbrix;
+using namespace lumbrix::fake;
+using namespace lumbrix::test;
+
+namespace {
+
+// The engine core with a fake window and device, and SDL's silent audio
+// driver, whose thread pulls the mix in real time.
+class CoreSound : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core_ = std::make_unique<TmoxCore>(800, 600, true, "sound",
+                                           std::make_unique<TPlatform>(world_));
+        core_->SetLogPath(logPath_);
+        std::filesystem::create_directories(folder_);
+        TmoxBytes wav = MakeWav(440, 0.05);
+        std::ofstream(folder_ / "Blip.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()),
+                   static_cast<std::streamsize>(wav.size()));
+        core_->Resources().SetDiskFolder(folder_);
+    }
+    void TearDown() override {
+        core_.reset();
+        std::filesystem::remove(logPath_);
+        std::filesystem::remove_all(folder_);
+    }
+    std::string LogText() const {
+        std::ifstream in(logPath_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    AudioDriver driver_{"dummy"};
+    static std::string TestName() {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    // Per test: ctest runs the tests of this suite side by side.
+    std::filesystem::path logPath_ =
+        std::filesystem::temp_directory_path() / ("lumbrix_core_sound_" + TestName() + ".log");
+    std::filesystem::path folder_ =
+        std::filesystem::temp_directory_path() / ("lumbrix_core_sound_" + TestName());
+    std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
+    std::unique_ptr<TmoxCore> core_;
+};
+
+TEST_F(CoreSound, StartsWithTheEngineWhenAskedAndStopsAtShutdown) {
+    core_->UseSound = false;
+    ASSERT_TRUE(core_->InitEngine());
+    EXPECT_FALSE(core_->Sound().Started());
+    core_->Shutdown();
+
+    core_->UseSound = true;
+    core_->SampleRate = 22050;
+    ASSERT_TRUE(core_->InitEngine());
+    EXPECT_TRUE(core_->Sound().Started());
+    EXPECT_EQ(core_->Sound().Mixer()->SampleRate(), 22050);
+    core_->Shutdown();
+    EXPECT_FALSE(core_->Sound().Started());
+    std::string log = LogText();
+    EXPECT_NE(log.find("Sound Device: dummy"), std::string::npos);
+    EXPECT_LT(log.find("Sample rate : 22050"), log.find("Init done."));
+}
+
+TEST_F(CoreSound, FocusPausesAndResumesTheMix) {
+    ASSERT_TRUE(core_->InitEngine());
+    const std::uint32_t t0 = world_->Now;
+    world_->At(t0 + 5, Window(TmoxRawEventKind::FocusLost));
+    world_->At(t0 + 50, Window(TmoxRawEventKind::FocusGained));
+    std::vector<bool> paused;
+    core_->OnFrame = [&](bool& finished, float) {
+        paused.push_back(core_->Sound().Mixer()->Paused());
+        finished = world_->Now > t0 + 60;
+    };
+    bool pausedWhileAway = false;
+    core_->OnFocusLost = [&] { pausedWhileAway = core_->Sound().Mixer()->Paused(); };
+    core_->FrameLoop();
+    EXPECT_TRUE(pausedWhileAway);
+    ASSERT_FALSE(paused.empty());
+    EXPECT_FALSE(paused.front());
+    EXPECT_FALSE(paused.back());
+}
+
+TEST_F(CoreSound, MusicComesFromTheResourcesAndTheLoopActsOnItsEnd) {
+    ASSERT_TRUE(core_->InitEngine());
+    core_->Sound().PlayMusic("blip.wav", false, true, 0); // packs only: not on disk
+    EXPECT_EQ(core_->Sound().MusicKind(), TmoxMusicKind::None);
+    core_->Sound().PlayMusic("BLIP.wav", false, false, 0);
+    ASSERT_EQ(core_->Sound().MusicKind(), TmoxMusicKind::Stream);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    core_->OnFrame = [&](bool& finished, float) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        finished = core_->Sound().MusicKind() == TmoxMusicKind::None ||
+                   std::chrono::steady_clock::now() > until;
+    };
+    core_->FrameLoop();
+    EXPECT_EQ(core_->Sound().MusicKind(), TmoxMusicKind::None);
+    core_->Shutdown();
+    std::string log = LogText();
+    EXPECT_NE(log.find("Can't find resource: blip.wav"), std::string::npos);
+    EXPECT_NE(log.find("Can't load music (blip.wav)."), std::string::npos);
+}
+
+} // namespace
