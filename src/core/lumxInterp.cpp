@@ -600,7 +600,7 @@ void TLUMXInterpreter::OpGoto(std::string_view arg) {
     TLUMXContext& c = Ctx();
     const int label = c.Code().LabelIndex(target.Name);
     if (label < 0)
-        Fail(std::string("Переход на несуществующую метку: "_cp) + std::string(TrimBlanks(arg)));
+        Fail(std::string("Переход на несуществующую метку: "_cp) + std::string(arg));
     std::vector<TLUMXActionParam> params = ToParams(target.Params);
     PassParameters(label, params);
     c.GotoLabel(label);

@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"InnerIfWithoutElse", "if a then if b then p X else p Z", "Z"},
         OutputCase{"AmpersandInsideQuotesStillSplits", "p \"x & p y\"", "\"x y\""},
         OutputCase{"IfAfterOtherWordsIsText", "p if a then p b else c", "if a then p b else c"},
+        // Outside an IF these words are plain text that leaves a statement's
+        // start where it was.
+        OutputCase{"ThenOutsideAnIfKeepsTheStatementStart", "p 1 & then if a then p 2", "1 2"},
+        OutputCase{"ElseOutsideAnIfKeepsTheStatementStart", "else if a then p X", "X"},
         OutputCase{"EmptyThenBranch", "if a then\np after", "after"},
         OutputCase{"TrailingSpacesStay", "p A  & p B", "A  B"},
         OutputCase{"ContinuationJoinsWithoutSpace", "p Hel\n\n   \n_lo", "Hello"},
@@ -190,15 +194,16 @@ TEST_F(Interp, GotoAndProcPassParameters) {
 }
 
 TEST_F(Interp, TargetErrors) {
+    // GOTO names its whole argument as written, PROC only the name.
     Start(":start\ngoto loc(1)(2)\ngoto loc(f(1, 2))\ngoto loc(1\ngoto !loc\n"
-          "goto loc, caption\nproc nowhere(1)\ngoto nowhere(1)\nproc _scopy(\"abc\")\n"
+          "goto loc, caption\nproc nowhere(1)\ngoto  nowhere(1) \nproc _scopy(\"abc\")\n"
           "btn\n:bad-name\ngoto bad-name(1)\nend\n:loc\nend\n");
     const std::string bad = S("Ошибка в описании целевой локации"_cp);
     const std::string missing = S("Переход на несуществующую метку: "_cp);
     EXPECT_EQ(
         Errors,
         (std::vector<std::string>{
-            bad, bad, bad, bad, bad, missing + "nowhere", missing + "nowhere(1)",
+            bad, bad, bad, bad, bad, missing + "nowhere", missing + " nowhere(1) ",
             missing + "_scopy", bad,
             S("Локация с именем \"bad-name\" не может быть использована для передачи параметров"_cp)}));
 }
