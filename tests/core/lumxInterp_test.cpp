@@ -144,6 +144,84 @@ TEST_F(Interp, RepeatedExpressionsReadTheirNamesAfresh) {
     EXPECT_EQ(Errors.size(), 40u);
 }
 
+// "check EXPR" evaluates EXPR through the interpreter's store of parsed
+// expressions and with a fresh evaluator, from the same random state, and
+// records any difference in the value, the error or the random numbers used.
+class CheckingInterp : public TLUMXInterpreter {
+public:
+    std::vector<std::string> Differences;
+    int Checks = 0;
+
+protected:
+    bool ExecExtOperator(const std::string& keyword, const std::string& argument) override {
+        if (keyword != "CHECK")
+            return false;
+        ++Checks;
+        auto outcome = [&](bool cached) {
+            Ctx().SeedRandom(7);
+            std::string text;
+            try {
+                TLUMXValue value;
+                if (cached) {
+                    value = Evaluate(argument);
+                } else {
+                    TlumxExprEvaluator fresh(Ctx());
+                    fresh.SetExpression(argument);
+                    value = fresh.Evaluate();
+                }
+                text = value.IsString()  ? "s:" + value.AsText()
+                       : value.IsEmpty() ? "empty"
+                                         : Ctx().FormatNumber(value.AsNumber());
+            } catch (const ELUMXRunTimeError& e) {
+                text = e.what();
+            }
+            return text + " next " + std::to_string(Ctx().Random());
+        };
+        const std::string cached = outcome(true);
+        const std::string fresh = outcome(false);
+        if (cached != fresh)
+            Differences.push_back(argument + ": " + cached + " / " + fresh);
+        return true;
+    }
+};
+
+TEST_F(Interp, StoredExpressionsEvaluateAsAFreshParse) {
+    const std::vector<std::string> expressions{"rnd",
+                                               "rnd6 + RND3 * 10",
+                                               "rnd0",
+                                               "rnd06 * 2",
+                                               "rnd 6",
+                                               "rndx + rnd",
+                                               "2 key",
+                                               "4 key + 1 key",
+                                               "key",
+                                               "later",
+                                               "later + later",
+                                               "inv_key",
+                                               "count_x",
+                                               "3 rnd5",
+                                               "rnd5",
+                                               "rnd6 + (",
+                                               "",
+                                               " ",
+                                               "1 / later",
+                                               "not later and key",
+                                               "\"a\" + s",
+                                               "s == \"A*\"",
+                                               "(rnd2 + rnd2) * rnd2"};
+    std::string checks;
+    for (const auto& e : expressions)
+        checks += "check " + e + "\n";
+    // The same texts before and after the names change their meaning: an
+    // item arrives, names become variables, a variable hides "rnd5".
+    Load(":start\n" + checks + "inv 3, key & later = 2 & s = \"abc\" & count_x = 4 & rnd5 = 9\n" +
+         checks + checks + "invkill & later = \"text\"\n" + checks + "end\n");
+    CheckingInterp checking;
+    checking.Execute(*ctx);
+    EXPECT_EQ(checking.Checks, static_cast<int>(4 * expressions.size()));
+    EXPECT_TRUE(checking.Differences.empty()) << checking.Differences.front();
+}
+
 TEST_F(Interp, StatementWordsSpelledLikeOperatorsAreOperators) {
     Start(":start\nend = 5\np never\n");
     EXPECT_EQ(ctx->State(), rsWaiting);
