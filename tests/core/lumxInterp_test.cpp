@@ -451,6 +451,23 @@ TEST_F(Interp, AnyKeyAndPauseArguments) {
                                                 S("Недопустимое имя переменной: \"9x\""_cp)}));
 }
 
+TEST_F(Interp, WaitTimesReadNumbersFromTexts) {
+    // INSTR stores texts: a time held in one is its number, not its length.
+    Start(":start\ninstr t = 250\npause t\nanykey , t\nanykey , \"2.5\"\npause \"soon\"\n"
+          "end\n");
+    EXPECT_EQ(ctx->State(), rsPause);
+    EXPECT_EQ(ctx->OpArg(1), "250.00");
+    Answer("");
+    EXPECT_EQ(ctx->State(), rsAnyKey);
+    EXPECT_EQ(ctx->OpArg(2), "250");
+    Answer("");
+    EXPECT_EQ(ctx->OpArg(2), "2");
+    Answer("");
+    EXPECT_EQ(ctx->State(), rsWaiting);
+    EXPECT_EQ(Errors,
+              std::vector<std::string>{S("Ошибка преобразования: \"soon\" не является числом"_cp)});
+}
+
 TEST_F(Interp, LocalButtonDuringPauseReturnsToThePause) {
     Start(":start\nbtn !aside, Aside\np before\npause 100\np after\nend\n:aside\np aside\nend\n");
     EXPECT_EQ(ctx->State(), rsPause);
