@@ -222,6 +222,17 @@ TEST_F(Interp, StoredExpressionsEvaluateAsAFreshParse) {
     EXPECT_TRUE(checking.Differences.empty()) << checking.Differences.front();
 }
 
+TEST_F(Interp, SplitLinesFollowTheCodeBeingRun) {
+    // One interpreter runs a reloaded quest whose lines sit where the old
+    // ones did; a continuation changes where the logical line ends.
+    Start(":start\np old & p 1\n_ & p 2\nend\n");
+    EXPECT_EQ(Output(), "old 1 2");
+    Start(":start\np new & p 1\n  \nend\n");
+    EXPECT_EQ(Output(), "new 1");
+    Start(":start\np new & p 1\n_ & p 3\nend\n");
+    EXPECT_EQ(Output(), "new 1 3");
+}
+
 TEST_F(Interp, StatementWordsSpelledLikeOperatorsAreOperators) {
     Start(":start\nend = 5\np never\n");
     EXPECT_EQ(ctx->State(), rsWaiting);
