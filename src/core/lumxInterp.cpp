@@ -600,7 +600,7 @@ void TLUMXInterpreter::OpGoto(std::string_view arg) {
     TLUMXContext& c = Ctx();
     const int label = c.Code().LabelIndex(target.Name);
     if (label < 0)
-        Fail(std::string("Переход на несуществующую метку: "_cp) + std::string(TrimBlanks(arg)));
+        Fail(std::string("Переход на несуществующую метку: "_cp) + std::string(arg));
     std::vector<TLUMXActionParam> params = ToParams(target.Params);
     PassParameters(label, params);
     c.GotoLabel(label);
@@ -687,7 +687,7 @@ void TLUMXInterpreter::OpPause(std::string_view arg) {
     if (expression.empty())
         expression = "1000";
     TLUMXContext& c = Ctx();
-    c.OpArg(1) = NumberText(Evaluate(expression).AsNumber());
+    c.OpArg(1) = NumberText(ReadNumber(Evaluate(expression)));
     c.SetState(rsPause);
 }
 
@@ -707,7 +707,7 @@ void TLUMXInterpreter::OpAnyKey(std::string_view arg) {
     CheckVariableName(pieces[0]);
     c.OpArg(1) = pieces[0];
     if (pieces.size() >= 2)
-        c.OpArg(2) = std::to_string(RoundToInt(EvaluatePiece(pieces[1]).AsNumber()));
+        c.OpArg(2) = std::to_string(RoundToInt(ReadNumber(EvaluatePiece(pieces[1]))));
     c.SetState(rsAnyKey);
 }
 

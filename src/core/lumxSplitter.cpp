@@ -84,10 +84,9 @@ std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer, i
             ++depth;
             continue;
         case tkThen:
-            if (!inside_if) {
-                statement_start = false;
+            // Outside an IF the word is text that leaves the statement start alone.
+            if (!inside_if)
                 continue;
-            }
             if (depth == 1) {
                 condition = text.substr(piece, begin_of() - piece);
                 piece = end_of();
@@ -95,10 +94,8 @@ std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer, i
             statement_start = true;
             continue;
         case tkElse:
-            if (!inside_if) {
-                statement_start = false;
+            if (!inside_if)
                 continue;
-            }
             if (depth == 1) {
                 std::string then_text = text.substr(piece, begin_of() - piece);
                 const std::string else_text = text.substr(end_of());

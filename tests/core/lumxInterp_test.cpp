@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"InnerIfWithoutElse", "if a then if b then p X else p Z", "Z"},
         OutputCase{"AmpersandInsideQuotesStillSplits", "p \"x & p y\"", "\"x y\""},
         OutputCase{"IfAfterOtherWordsIsText", "p if a then p b else c", "if a then p b else c"},
+        // Outside an IF these words are plain text that leaves a statement's
+        // start where it was.
+        OutputCase{"ThenOutsideAnIfKeepsTheStatementStart", "p 1 & then if a then p 2", "1 2"},
+        OutputCase{"ElseOutsideAnIfKeepsTheStatementStart", "else if a then p X", "X"},
         OutputCase{"EmptyThenBranch", "if a then\np after", "after"},
         OutputCase{"TrailingSpacesStay", "p A  & p B", "A  B"},
         OutputCase{"ContinuationJoinsWithoutSpace", "p Hel\n\n   \n_lo", "Hello"},
@@ -140,6 +144,95 @@ TEST_F(Interp, RepeatedExpressionsReadTheirNamesAfresh) {
     EXPECT_EQ(Errors.size(), 40u);
 }
 
+// "check EXPR" evaluates EXPR through the interpreter's store of parsed
+// expressions and with a fresh evaluator, from the same random state, and
+// records any difference in the value, the error or the random numbers used.
+class CheckingInterp : public TLUMXInterpreter {
+public:
+    std::vector<std::string> Differences;
+    int Checks = 0;
+
+protected:
+    bool ExecExtOperator(const std::string& keyword, const std::string& argument) override {
+        if (keyword != "CHECK")
+            return false;
+        ++Checks;
+        auto outcome = [&](bool cached) {
+            Ctx().SeedRandom(7);
+            std::string text;
+            try {
+                TLUMXValue value;
+                if (cached) {
+                    value = Evaluate(argument);
+                } else {
+                    TlumxExprEvaluator fresh(Ctx());
+                    fresh.SetExpression(argument);
+                    value = fresh.Evaluate();
+                }
+                text = value.IsString()  ? "s:" + value.AsText()
+                       : value.IsEmpty() ? "empty"
+                                         : Ctx().FormatNumber(value.AsNumber());
+            } catch (const ELUMXRunTimeError& e) {
+                text = e.what();
+            }
+            return text + " next " + std::to_string(Ctx().Random());
+        };
+        const std::string cached = outcome(true);
+        const std::string fresh = outcome(false);
+        if (cached != fresh)
+            Differences.push_back(argument + ": " + cached + " / " + fresh);
+        return true;
+    }
+};
+
+TEST_F(Interp, StoredExpressionsEvaluateAsAFreshParse) {
+    const std::vector<std::string> expressions{"rnd",
+                                               "rnd6 + RND3 * 10",
+                                               "rnd0",
+                                               "rnd06 * 2",
+                                               "rnd 6",
+                                               "rndx + rnd",
+                                               "2 key",
+                                               "4 key + 1 key",
+                                               "key",
+                                               "later",
+                                               "later + later",
+                                               "inv_key",
+                                               "count_x",
+                                               "3 rnd5",
+                                               "rnd5",
+                                               "rnd6 + (",
+                                               "",
+                                               " ",
+                                               "1 / later",
+                                               "not later and key",
+                                               "\"a\" + s",
+                                               "s == \"A*\"",
+                                               "(rnd2 + rnd2) * rnd2"};
+    std::string checks;
+    for (const auto& e : expressions)
+        checks += "check " + e + "\n";
+    // The same texts before and after the names change their meaning: an
+    // item arrives, names become variables, a variable hides "rnd5".
+    Load(":start\n" + checks + "inv 3, key & later = 2 & s = \"abc\" & count_x = 4 & rnd5 = 9\n" +
+         checks + checks + "invkill & later = \"text\"\n" + checks + "end\n");
+    CheckingInterp checking;
+    checking.Execute(*ctx);
+    EXPECT_EQ(checking.Checks, static_cast<int>(4 * expressions.size()));
+    EXPECT_TRUE(checking.Differences.empty()) << checking.Differences.front();
+}
+
+TEST_F(Interp, SplitLinesFollowTheCodeBeingRun) {
+    // One interpreter runs a reloaded quest whose lines sit where the old
+    // ones did; a continuation changes where the logical line ends.
+    Start(":start\np old & p 1\n_ & p 2\nend\n");
+    EXPECT_EQ(Output(), "old 1 2");
+    Start(":start\np new & p 1\n  \nend\n");
+    EXPECT_EQ(Output(), "new 1");
+    Start(":start\np new & p 1\n_ & p 3\nend\n");
+    EXPECT_EQ(Output(), "new 1 3");
+}
+
 TEST_F(Interp, StatementWordsSpelledLikeOperatorsAreOperators) {
     Start(":start\nend = 5\np never\n");
     EXPECT_EQ(ctx->State(), rsWaiting);
@@ -190,15 +283,16 @@ TEST_F(Interp, GotoAndProcPassParameters) {
 }
 
 TEST_F(Interp, TargetErrors) {
+    // GOTO names its whole argument as written, PROC only the name.
     Start(":start\ngoto loc(1)(2)\ngoto loc(f(1, 2))\ngoto loc(1\ngoto !loc\n"
-          "goto loc, caption\nproc nowhere(1)\ngoto nowhere(1)\nproc _scopy(\"abc\")\n"
+          "goto loc, caption\nproc nowhere(1)\ngoto  nowhere(1) \nproc _scopy(\"abc\")\n"
           "btn\n:bad-name\ngoto bad-name(1)\nend\n:loc\nend\n");
     const std::string bad = S("Ошибка в описании целевой локации"_cp);
     const std::string missing = S("Переход на несуществующую метку: "_cp);
     EXPECT_EQ(
         Errors,
         (std::vector<std::string>{
-            bad, bad, bad, bad, bad, missing + "nowhere", missing + "nowhere(1)",
+            bad, bad, bad, bad, bad, missing + "nowhere", missing + " nowhere(1) ",
             missing + "_scopy", bad,
             S("Локация с именем \"bad-name\" не может быть использована для передачи параметров"_cp)}));
 }
@@ -366,6 +460,23 @@ TEST_F(Interp, AnyKeyAndPauseArguments) {
     EXPECT_EQ(Errors, (std::vector<std::string>{S("Недопустимое имя переменной: \"5\""_cp),
                                                 S("Не указана переменная для INPUT"_cp),
                                                 S("Недопустимое имя переменной: \"9x\""_cp)}));
+}
+
+TEST_F(Interp, WaitTimesReadNumbersFromTexts) {
+    // INSTR stores texts: a time held in one is its number, not its length.
+    Start(":start\ninstr t = 250\npause t\nanykey , t\nanykey , \"2.5\"\npause \"soon\"\n"
+          "end\n");
+    EXPECT_EQ(ctx->State(), rsPause);
+    EXPECT_EQ(ctx->OpArg(1), "250.00");
+    Answer("");
+    EXPECT_EQ(ctx->State(), rsAnyKey);
+    EXPECT_EQ(ctx->OpArg(2), "250");
+    Answer("");
+    EXPECT_EQ(ctx->OpArg(2), "2");
+    Answer("");
+    EXPECT_EQ(ctx->State(), rsWaiting);
+    EXPECT_EQ(Errors,
+              std::vector<std::string>{S("Ошибка преобразования: \"soon\" не является числом"_cp)});
 }
 
 TEST_F(Interp, LocalButtonDuringPauseReturnsToThePause) {
