@@ -62,26 +62,34 @@ void TmoxApplication::Run() {
     if (!gCore->InitEngine()) {
         return;
     }
+    if (scenes_.empty()) {
+        gCore->LogString("No scenes defined!");
+        gCore->Shutdown();
+        return;
+    }
+    // Scenes are freed and Finalize runs exactly once, whatever failed; the
+    // first failure is the one passed on.
+    std::exception_ptr failure;
     try {
         RunScenes();
     } catch (...) {
-        try {
-            FreeScenes();
-            Finalize();
-        } catch (...) {
-            // The first failure is the one to report.
+        failure = std::current_exception();
+    }
+    try {
+        FreeScenes();
+        Finalize();
+    } catch (...) {
+        if (!failure) {
+            failure = std::current_exception();
         }
-        gCore->Shutdown();
-        throw;
     }
     gCore->Shutdown();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void TmoxApplication::RunScenes() {
-    if (scenes_.empty()) {
-        gCore->LogString("No scenes defined!");
-        return;
-    }
     LoadResources();
     if (current_) {
         current_->LoadScene();
@@ -93,8 +101,6 @@ void TmoxApplication::RunScenes() {
     } catch (const std::exception& e) {
         gCore->LogString(std::string("ОШИБКА: "_cp) + e.what());
     }
-    FreeScenes();
-    Finalize();
 }
 
 void TmoxApplication::FreeScenes() {

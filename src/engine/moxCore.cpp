@@ -213,9 +213,13 @@ void TmoxCore::SetWindowed(bool windowed) {
     if (OnFocusLost) {
         OnFocusLost();
     }
-    windowed_ = windowed;
-    window_->SetFullscreen(!windowed);
-    ConfigureSurface();
+    // A switch the window refuses leaves the mode and the letterbox as they were.
+    if (window_->SetFullscreen(!windowed)) {
+        windowed_ = windowed;
+        ConfigureSurface();
+    } else {
+        LogString("Can't switch the display mode");
+    }
     if (OnFocusGained) {
         OnFocusGained();
     }

@@ -544,13 +544,10 @@ bool TlxQuestHost::ChooseSlot(int slot) {
     }
     if (slot >= 0 && slot < kSlotCount)
         return LoadGame(slot);
-    if (context_->State() == rsLoad) {
+    if (context_->State() == rsLoad)
         RunQuest();
-    } else {
-        if (resume_wait_.Kind == TlxWaitKind::Choice || resume_wait_.Kind == TlxWaitKind::Pause)
-            RebuildChoices();
-        SetWait(resume_wait_);
-    }
+    else
+        ResumeWait();
     return true;
 }
 
@@ -611,6 +608,15 @@ void TlxQuestHost::ResumeAfterFailedLoad() {
     if (context_->State() == rsLoad) {
         // The quest's LOAD goes on waiting: another slot, or none to resume.
         OpenSlotList(TSlotMode::Load);
+        return;
+    }
+    ResumeWait();
+}
+
+void TlxQuestHost::ResumeWait() {
+    if (context_->State() == rsSave) {
+        // The quest's own SAVE still waits for its slot.
+        OpenSlotList(TSlotMode::Save);
         return;
     }
     if (resume_wait_.Kind == TlxWaitKind::Choice || resume_wait_.Kind == TlxWaitKind::Pause)

@@ -186,6 +186,8 @@ private:
     bool PrepareSave();
     // After a failed load: the choices come back and the wait resumes.
     void ResumeAfterFailedLoad();
+    // Back to the wait a player's slot list interrupted.
+    void ResumeWait();
     void OpenSlotList(TSlotMode mode);
     std::uint32_t EchoColor();
 

@@ -4,6 +4,7 @@
 #include "engine/moxKeyCodes.h"
 #include "moxFakePlatform.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +66,7 @@ public:
           journal_(journal) {}
 
     std::function<bool()> onInitialize;
+    std::function<void()> onFinalize;
 
 protected:
     bool Initialize() override {
@@ -72,7 +74,12 @@ protected:
         return onInitialize ? onInitialize() : true;
     }
     void LoadResources() override { journal_.push_back("LoadResources"); }
-    void Finalize() override { journal_.push_back("Finalize"); }
+    void Finalize() override {
+        journal_.push_back("Finalize");
+        if (onFinalize) {
+            onFinalize();
+        }
+    }
 
 private:
     Journal& journal_;
@@ -192,6 +199,14 @@ TEST_F(Application, ExceptionInASceneIsLoggedAndTheProgramShutsDownInOrder) {
     const std::size_t error = log.find(std::string("ОШИБКА: сбой\r\n"_cp));
     ASSERT_NE(error, std::string::npos);
     EXPECT_NE(log.find("The End.", error), std::string::npos);
+}
+
+TEST_F(Application, AFailingFinalizeRunsOnceAndItsErrorPassesOnAfterShutdown) {
+    Add("main")->onRender = [this] { app_->Terminate(); };
+    app_->onFinalize = [] { throw std::runtime_error("finalize"); };
+    EXPECT_THROW(app_->Run(), std::runtime_error);
+    EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "Finalize"), 1);
+    EXPECT_NE(LogText().find("The End."), std::string::npos) << "the engine was not shut down";
 }
 
 TEST_F(Application, RegistryRefusesDuplicateNamesWhateverTheirCase) {

@@ -301,6 +301,12 @@ TEST_F(CoreLoop, WindowSettings) {
     EXPECT_FALSE(core_->Windowed());
     EXPECT_EQ(core_->FPS(), 0);
 
+    world_->RefuseModeSwitch = true;
+    core_->SetWindowed(true);
+    EXPECT_FALSE(core_->Windowed()) << "a refused switch keeps the mode";
+    EXPECT_FLOAT_EQ(core_->Letterbox().Scale, 1.8f);
+    world_->RefuseModeSwitch = false;
+
     core_->SetWindowed(true);
     EXPECT_FALSE(world_->Fullscreen);
     EXPECT_FLOAT_EQ(core_->Letterbox().Scale, 1.0f);

@@ -42,6 +42,7 @@ struct TFakeWorld {
     std::vector<std::pair<int, int>> Warps;
     std::string Title;
     bool Fullscreen = false;
+    bool RefuseModeSwitch = false;
     int DesktopWidth = 1920;
     int DesktopHeight = 1080;
     bool FailWindow = false;
@@ -90,6 +91,9 @@ public:
     }
     void SetTitle(const std::string& utf8) override { world_->Title = utf8; }
     bool SetFullscreen(bool fullscreen) override {
+        if (world_->RefuseModeSwitch) {
+            return false;
+        }
         world_->Fullscreen = fullscreen;
         return true;
     }

@@ -67,6 +67,19 @@ TEST_F(HostSaves, SaveWithOnlyACaptionAsksForASlot) {
     EXPECT_NE(recorder_.screen.find("done"), std::string::npos);
 }
 
+TEST_F(HostSaves, ALoadMenuClosedDuringTheQuestsSaveGoesBackToItsSlotList) {
+    Start(
+        ":start\nsave \"one\", 1\nsave \"two\", 2\nsave \"Mine\"\npln done #save_success$\nend\n");
+    ASSERT_EQ(host_.Wait().Kind, TlxWaitKind::SaveSlot);
+    host_.OpenLoadMenu();
+    ASSERT_EQ(host_.Wait().Kind, TlxWaitKind::LoadSlot);
+    ASSERT_TRUE(host_.ChooseSlot(-1));
+    ASSERT_EQ(host_.Wait().Kind, TlxWaitKind::SaveSlot);
+    ASSERT_TRUE(host_.ChooseSlot(3));
+    EXPECT_EQ(SlotCaption(3), "Mine");
+    EXPECT_NE(recorder_.screen.find("done 1"), std::string::npos);
+}
+
 // --- LOAD and the player's saves ---------------------------------------------------
 
 TEST_F(HostSaves, LoadTakesTheOnlyAutosaveAtOnce) {
