@@ -224,6 +224,20 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::string_view TrimLeftBlanks(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    return text.substr(i);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    text = TrimLeftBlanks(text);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::string QuestSourceToCp1251(std::string_view bytes) {
     constexpr std::string_view bom = "\xEF\xBB\xBF";
     if (bytes.substr(0, bom.size()) == bom)

@@ -29,6 +29,14 @@ struct LessNoCase {
     }
 };
 
+// Blanks are the space and the control characters (bytes 0 to 32), as the
+// quest language and the resource formats treat them.
+inline bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+std::string_view TrimBlanks(std::string_view text);
+std::string_view TrimLeftBlanks(std::string_view text);
+
 // Conversions; characters without a form in the target encoding become "?".
 std::string ToUtf8(std::string_view text);
 std::string FromUtf8(std::string_view utf8);

@@ -12,17 +12,7 @@ namespace {
 
 using namespace cp1251_literals;
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+using cp1251::IsBlank;
 
 std::string_view TrimSpaces(std::string_view s) {
     while (!s.empty() && s.front() == ' ')
@@ -166,9 +156,9 @@ void TLUMXCode::LoadFile(const std::string& path, const TLUMXCodeReader& reader)
 
     std::vector<std::string> includes;
     for (std::string& line : file_lines) {
-        std::string_view trimmed = Trim(line);
+        std::string_view trimmed = cp1251::TrimBlanks(line);
         if (cp1251::StartsWithNoCase(trimmed, "%include ")) {
-            includes.emplace_back(Trim(trimmed.substr(9)));
+            includes.emplace_back(cp1251::TrimBlanks(trimmed.substr(9)));
             line.clear();
         }
     }

@@ -79,9 +79,7 @@ const TOpEntry* FindOperator(std::string_view keyword) {
 
 constexpr std::size_t kMaxCachedExpressions = 4096;
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
+using cp1251::IsBlank;
 
 bool IsBlankText(std::string_view text) {
     for (char c : text)

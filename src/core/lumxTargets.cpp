@@ -13,9 +13,7 @@ namespace {
 
 using namespace cp1251_literals;
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
+using cp1251::IsBlank;
 
 [[noreturn]] void BadTarget() {
     throw ELUMXRunTimeError(std::string("Ошибка в описании целевой локации"_cp));
@@ -44,20 +42,6 @@ void SetName(TlumxTarget& target, std::string_view text) {
 }
 
 } // namespace
-
-std::string_view TrimLeftBlanks(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    return text.substr(i);
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    text = TrimLeftBlanks(text);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 TlumxTarget ParseTarget(std::string_view text) {
     TlumxTarget target;

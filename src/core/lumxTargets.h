@@ -2,6 +2,7 @@
 // Reading the arguments of statements: targets of GOTO, PROC and BTN,
 // comma-separated argument lists, variable names and integers.
 
+#include "core/cp1251.h"
 #include "core/lumxActions.h"
 
 #include <cstdint>
@@ -33,9 +34,8 @@ std::vector<std::string> SplitArgList(std::string_view text);
 // Plain comma split with trimmed parts; no parts for a blank text.
 std::vector<std::string> SplitAtCommas(std::string_view text);
 
-// Without characters 0 to 32 at either end.
-std::string_view TrimBlanks(std::string_view text);
-std::string_view TrimLeftBlanks(std::string_view text);
+using cp1251::TrimBlanks;
+using cp1251::TrimLeftBlanks;
 
 // A decimal integer with an optional sign and blanks around it; `fallback`
 // for anything else, including values beyond 32 bits.

@@ -1,5 +1,6 @@
 #include "engine/moxBitmapFont.h"
 
+#include "core/cp1251.h"
 #include "engine/moxBase64.h"
 #include "engine/moxCore.h"
 
@@ -14,12 +15,9 @@ constexpr std::uint8_t kNoBreakSpace = 160;
 
 // Missing or unreadable attributes read as 0.
 int IntAttr(const pugi::xml_node& node, const char* name) {
-    const char* text = node.attribute(name).value();
-    const char* end = text + std::strlen(text);
-    while (text < end && static_cast<unsigned char>(*text) <= ' ')
-        ++text;
-    while (end > text && static_cast<unsigned char>(end[-1]) <= ' ')
-        --end;
+    const std::string_view trimmed = cp1251::TrimBlanks(node.attribute(name).value());
+    const char* text = trimmed.data();
+    const char* end = text + trimmed.size();
     if (text < end && *text == '+')
         ++text;
     int value = 0;

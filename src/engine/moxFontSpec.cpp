@@ -29,14 +29,7 @@ constexpr std::array<TDefFontRecord, 10> kDefFonts{{
     {"sans-bold-italic", "ptsansbi.ttf"},
 }};
 
-// Blanks and control characters at both ends go, as the run-time library's Trim does.
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
+using cp1251::TrimBlanks;
 
 std::optional<std::int64_t> ReadInteger(std::string_view s, int base) {
     if (s.empty())
@@ -100,7 +93,7 @@ std::optional<std::uint32_t> ReadColor(std::string_view s) {
 void ReadParams(std::string_view list, TmoxFontParams& params) {
     for (int index = 0; index < 4; ++index) {
         const std::size_t comma = list.find(',');
-        const std::string_view value = Trim(list.substr(0, comma));
+        const std::string_view value = TrimBlanks(list.substr(0, comma));
         switch (index) {
         case 0:
             params.Size = ReadSize(value).value_or(params.Size);
@@ -151,8 +144,8 @@ TmoxFontSpec ParseFontSpec(std::string_view spec) {
     if (bracket == std::string_view::npos) {
         result.Name = spec;
     } else {
-        result.Name = Trim(spec.substr(0, bracket));
-        result.ParamText = Trim(spec.substr(bracket));
+        result.Name = TrimBlanks(spec.substr(0, bracket));
+        result.ParamText = TrimBlanks(spec.substr(bracket));
     }
     result.FileName = FontAliasFile(result.Name).value_or(result.Name);
     result.Kind = FontKindOf(result.FileName);

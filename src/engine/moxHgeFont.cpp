@@ -1,5 +1,6 @@
 #include "engine/moxHgeFont.h"
 
+#include "core/cp1251.h"
 #include "engine/moxCore.h"
 
 #include <charconv>
@@ -12,17 +13,11 @@ namespace {
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
 constexpr int kDefaultBlendMode = 2;
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
+using cp1251::TrimBlanks;
 
 // 0 when the text is not a whole number in range.
 long long ReadNumber(std::string_view s, int base) {
-    s = Trim(s);
+    s = TrimBlanks(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         negative = s.front() == '-';

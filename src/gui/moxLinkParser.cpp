@@ -1,5 +1,7 @@
 #include "gui/moxLinkParser.h"
 
+#include "core/cp1251.h"
+
 namespace lumbrix {
 namespace {
 
@@ -7,17 +9,8 @@ bool IsBracket(char c) {
     return c == '[' || c == ']';
 }
 
-bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlankOrControl(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlankOrControl(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
+using cp1251::IsBlank;
+using cp1251::TrimBlanks;
 
 } // namespace
 
