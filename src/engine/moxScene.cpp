@@ -46,6 +46,13 @@ void TmoxScene::CloseChild() {
     child_ = nullptr;
 }
 
+TmoxScene::~TmoxScene() {
+    if (parent_ && parent_->child_ == this)
+        parent_->child_ = nullptr;
+    if (child_ && child_->parent_ == this)
+        child_->parent_ = nullptr;
+}
+
 void TmoxScene::Dispose() {
     CloseChild();
     UnloadScene();

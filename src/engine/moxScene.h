@@ -12,7 +12,9 @@ class TmoxApplication;
 class TmoxScene {
 public:
     explicit TmoxScene(TmoxApplication& application) : application_(application) {}
-    virtual ~TmoxScene() = default;
+    // Unlinks the scene from its parent and child so that neither keeps a
+    // dangling pointer; Load/Unload are the owner's business (Dispose).
+    virtual ~TmoxScene();
     TmoxScene(const TmoxScene&) = delete;
     TmoxScene& operator=(const TmoxScene&) = delete;
 

@@ -178,6 +178,16 @@ TEST_F(Application, ModalChildTakesEventsAndUpdatesAndIsDrawnOverItsParent) {
     EXPECT_EQ(child.Parent(), nullptr);
 }
 
+TEST_F(Application, AChildFreedWhileOpenLeavesItsParentWithoutIt) {
+    TScene* main = Add("main");
+    {
+        TScene child(*app_, "child", journal_);
+        main->OpenChild(&child);
+        ASSERT_EQ(main->Child(), &child);
+    }
+    EXPECT_EQ(main->Child(), nullptr);
+}
+
 TEST_F(Application, UnknownSceneEndsTheProgramAfterTheFrame) {
     TScene* main = Add("main");
     main->onUpdate = [&] { app_->SwitchTo("nowhere"); };
