@@ -235,7 +235,9 @@ void TmoxGifPlayer::Dispose(std::size_t index) {
 
 void TmoxGifPlayer::SetFrame(long long index) {
     auto count = static_cast<long long>(image_->FrameCount());
-    auto n = static_cast<std::size_t>((index < 0 ? -index : index) % count);
+    // The remainder first: negating the smallest index would overflow.
+    const long long remainder = index % count;
+    const auto n = static_cast<std::size_t>(remainder < 0 ? -remainder : remainder);
     if (n < frame_) {
         Restart();
     }

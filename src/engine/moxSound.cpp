@@ -68,6 +68,7 @@ void TmoxSound::Log(const std::string& line) const {
 void TmoxSound::SetSoundFont(std::string path) {
     soundFont_ = std::move(path);
     midiSynth_.reset();
+    midiSynthFailed_ = false;
 }
 
 void TmoxSound::StartSound(int sampleRate, TmoxSoundOutput output) {
@@ -103,6 +104,7 @@ void TmoxSound::StopSound() {
     device_.Close();
     mixer_.reset();
     midiSynth_.reset();
+    midiSynthFailed_ = false;
     fading_.clear();
     musicKind_ = TmoxMusicKind::None;
     musicHandle_ = 0;
@@ -126,10 +128,13 @@ void TmoxSound::ResumeSound() {
 }
 
 std::shared_ptr<TmoxMidiSynth> TmoxSound::MidiSynth() {
-    if (!midiSynth_) {
+    // A soundfont that failed once is not read again until it changes or
+    // sound restarts: each try costs a full read and would log again.
+    if (!midiSynth_ && !midiSynthFailed_) {
         std::string error;
         midiSynth_ = TmoxMidiSynth::Create(soundFont_, sampleRate_, &error);
         if (!midiSynth_) {
+            midiSynthFailed_ = true;
             Log(Format("Can't load the MIDI soundfont (%s), so expect no MIDI music", soundFont_));
         }
     }

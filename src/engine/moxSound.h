@@ -133,6 +133,7 @@ private:
     std::vector<TNotification> queue_;
 
     std::shared_ptr<TmoxMidiSynth> midiSynth_;
+    bool midiSynthFailed_ = false;
     std::unique_ptr<TmoxMixer> mixer_;
     // Declared after the mixer: the device stops pulling before the mixer goes.
     TmoxAudioDevice device_;

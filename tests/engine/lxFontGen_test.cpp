@@ -188,6 +188,20 @@ TEST_F(Rasteriser, MapsCp1251ThroughUnicodeForCyrillicFaces) {
     EXPECT_FALSE(letters.count(0x98)); // undefined in cp1251
 }
 
+TEST_F(Rasteriser, FacesWithoutCyrillicMapBytesDirectly) {
+    // A Latin face from Debian's fonts-dejavu-extra: no "Ж" to find, so bytes
+    // are looked up as they are.
+    const std::vector<std::uint8_t> latin =
+        fonttest::ReadBytes("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf");
+    if (latin.empty())
+        GTEST_SKIP() << "no Latin-only face installed";
+    const auto letters = ByCode(RasteriseFont(latin, {16, 0.6, 0.0, 0}));
+    EXPECT_TRUE(letters.count('A'));
+    EXPECT_TRUE(letters.count(0xC6));  // "Æ" rather than "Ж"
+    EXPECT_TRUE(letters.count(0xE9));  // "é" rather than "й"
+    EXPECT_FALSE(letters.count(0x88)); // a control character, whatever cp1251 says
+}
+
 TEST_F(Rasteriser, GammaShapesCoverageAndWeightThickens) {
     const auto letterO = [&](double gamma, double weight) {
         const TfgFont font = RasteriseFont(sans_, {24, gamma, weight, 0});

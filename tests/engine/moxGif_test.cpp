@@ -1,6 +1,7 @@
 #include "engine/moxGif.h"
 #include "gifFiles.h"
 
+#include <climits>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -167,7 +168,8 @@ TEST(GifPlayer, SpeedSuspendAndSetFrame) {
         EXPECT_EQ(player.Speed(), got);
     }
 
-    const std::pair<long long, std::size_t> frames[] = {{-3, 3}, {7, 2}, {0, 0}, {-5, 0}, {4, 4}};
+    const std::pair<long long, std::size_t> frames[] = {
+        {-3, 3}, {7, 2}, {0, 0}, {-5, 0}, {4, 4}, {LLONG_MIN, 3}, {LLONG_MAX, 2}};
     for (auto [index, shown] : frames) {
         player.SetFrame(index);
         EXPECT_EQ(player.Frame(), shown);

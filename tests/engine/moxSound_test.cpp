@@ -1,6 +1,7 @@
 #include "engine/moxSound.h"
 #include "soundFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -306,6 +307,13 @@ TEST_F(Sound, MissingSoundFontLeavesMidiSilent) {
         Logged("Can't load the MIDI soundfont (/nonexistent/gm.sf2), so expect no MIDI music"));
     EXPECT_TRUE(Logged("Can't play music (song.mid)."));
     EXPECT_EQ(sound_.MusicKind(), TmoxMusicKind::None);
+    sound_.PlayMusic("song.mid", false, false, 0);
+    EXPECT_EQ(std::count_if(log_.begin(), log_.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("Can't load the MIDI soundfont");
+                            }),
+              1)
+        << "a missing soundfont is tried once";
     sound_.PlayMusic("a.wav", false, false, 0); // other music is unaffected
     EXPECT_EQ(sound_.MusicKind(), TmoxMusicKind::Stream);
 }
