@@ -86,9 +86,10 @@ std::string HGEImageName(std::string_view fontName, std::string_view bitmap) {
     return folder + std::string(bitmap);
 }
 
+// The colour is stored; the default blend mode only reaches the letters, so
+// the stored mode stays 0 as for the other bitmap fonts.
 TmoxHGEFont::TmoxHGEFont() {
     color_ = kOpaqueWhite;
-    blendMode_ = kDefaultBlendMode;
 }
 
 std::shared_ptr<TmoxHGEFont> TmoxHGEFont::Create(std::string_view name, bool packsOnly) {
@@ -121,7 +122,7 @@ TmoxHGEFont::TmoxHGEFont(const TmoxHGEFontFile& file, std::shared_ptr<ImoxTextur
         height_ = std::max(height_, static_cast<float>(def.H));
     }
     ApplyColor(color_);
-    ApplyBlendMode(blendMode_);
+    ApplyBlendMode(kDefaultBlendMode);
 }
 
 void TmoxHGEFont::ApplyBlendMode(int mode) {

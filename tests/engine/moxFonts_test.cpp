@@ -118,7 +118,7 @@ TEST(HGEFont, MeasuresLinesAndFallbacks) {
     EXPECT_FLOAT_EQ(font.GetHeight(), 12);
     EXPECT_FLOAT_EQ(font.GetSize(), 12);
     EXPECT_EQ(font.GetColor(), 0xFFFFFFFFu);
-    EXPECT_EQ(font.GetBlendMode(), 2);
+    EXPECT_EQ(font.GetBlendMode(), 0) << "the default mode is applied, not stored";
     // A: 6 + 1 + 1, B: 4 + 0 + 2, "?": 5 + 1 + 0, space without a letter: 12 / 4.
     const MeasureCase cases[] = {
         {"", 0, 12},
