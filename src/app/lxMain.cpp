@@ -108,6 +108,11 @@ int RunText(const TTextOptions& options) {
                      " операторов без остановки.");
             return 0;
         }
+    } catch (const ElxQuestFileError& e) {
+        std::cout.flush();
+        std::cerr << "Ошибка: " << cp1251::ToUtf8(e.what()) << "\n"
+                  << "Файл: " << cp1251::ToUtf8(e.File()) << "\n";
+        return 2;
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "Ошибка плеера: " << cp1251::ToUtf8(e.what()) << "\n";

@@ -119,17 +119,16 @@ void TlxQuestHost::Start(const std::filesystem::path& quest_file) {
 void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
     if (listener_)
         listener_->HostClearText();
-    context_.reset();
-    quest_file_ = quest_file;
-    quest_title_ = cp1251::FromUtf8(quest_file.filename().string());
-    quest_errors_ = 0;
+    const std::string title = cp1251::FromUtf8(quest_file.filename().string());
 
     TlxQuestReader reader(quest_file.parent_path());
     if (!qs2_key_file_.empty())
         reader.SetQs2KeyFile(qs2_key_file_);
     TmoxDiskLookup lookup;
     auto code = std::make_unique<TLUMXCode>();
-    code->Load(quest_title_, [&](const std::string& name) -> std::string {
+    // A missing file contributes no lines; a file that cannot be decoded ends
+    // the load, and the game that was running stays as it was.
+    code->Load(title, [&](const std::string& name) -> std::string {
         if (!lookup.Find(reader.Base(), name)) {
             ShowError(std::string("Файл "_cp) + NameWithoutFolder(name) +
                       std::string(" не найден"_cp));
@@ -138,10 +137,13 @@ void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
         try {
             return reader.Read(name);
         } catch (const ELUMXLoadError& e) {
-            ShowError(e.what());
-            return {};
+            throw ElxQuestFileError(e.what(), name);
         }
     });
+    context_.reset();
+    quest_file_ = quest_file;
+    quest_title_ = title;
+    quest_errors_ = 0;
     code_ = std::move(code);
     const std::filesystem::path save_base =
         save_folder_.empty() ? quest_file : save_folder_ / quest_file.filename();

@@ -9,6 +9,7 @@
 
 #include "core/lumxCode.h"
 #include "core/lumxContext.h"
+#include "core/lumxErrors.h"
 #include "core/lxSaveLoadManager.h"
 #include "game/lxHostContext.h"
 #include "game/lxHostTypes.h"
@@ -24,6 +25,17 @@
 namespace lumbrix {
 
 class TLUMXInterpreter;
+
+// A quest source that could not be decoded, with the name of its file.
+class ElxQuestFileError : public ELUMXLoadError {
+public:
+    ElxQuestFileError(const std::string& message, std::string file)
+        : ELUMXLoadError(message), file_(std::move(file)) {}
+    const std::string& File() const { return file_; }
+
+private:
+    std::string file_;
+};
 
 using TlxInterpreterFactory = std::function<std::unique_ptr<TLUMXInterpreter>()>;
 
@@ -64,8 +76,9 @@ public:
 
     // LoadQuest, then RunQuest.
     void Start(const std::filesystem::path& quest_file);
-    // Clears the text and loads the quest code; files that cannot be read
-    // are reported as errors and contribute no lines. Then NewContext.
+    // Clears the text and loads the quest code; missing files are reported as
+    // errors and contribute no lines. Then NewContext. A file that cannot be
+    // decoded throws ElxQuestFileError and leaves the loaded game as it was.
     void LoadQuest(const std::filesystem::path& quest_file);
     // A fresh context for the loaded code: music and sounds stop, the menus
     // empty, nothing runs yet.

@@ -96,4 +96,16 @@ TEST_F(CommandLine, BadArgumentsAndMissingQuests) {
     }
 }
 
+TEST_F(CommandLine, AQuestThatCannotBeDecodedEndsTheRunWithItsFileNamed) {
+    std::ofstream(root_ / "bad.qs2", std::ios::binary) << "no zero byte here";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--text", (root_ / "bad.qs2").string()},
+          std::vector<std::string>{"--text", "--walk", "10", (root_ / "bad.qs2").string()}}) {
+        const Outcome o = Run(args, "1\n");
+        EXPECT_EQ(o.status, 2) << o.out;
+        EXPECT_NE(o.err.find("Неожиданный конец данных"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("bad.qs2"), std::string::npos) << o.err;
+    }
+}
+
 } // namespace

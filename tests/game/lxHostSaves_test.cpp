@@ -181,6 +181,22 @@ TEST_F(HostSaves, MissingFilesAreShownAndTheQuestRuns) {
     EXPECT_NE(recorder_.screen.find("running"), std::string::npos);
 }
 
+TEST_F(HostSaves, AnUndecodableSourceEndsTheLoadAndKeepsTheGame) {
+    Start(":start\nx = 4\nbtn start, Stay\nend\n");
+    Write("extra.qst", ":start\n%include broken.qs2\nend\n");
+    Write("broken.qs2", "no zero byte here");
+    try {
+        host_.LoadQuest(folder_ / "extra.qst");
+        ADD_FAILURE() << "the damaged include was taken";
+    } catch (const ElxQuestFileError& e) {
+        EXPECT_EQ(e.File(), "broken.qs2");
+        EXPECT_EQ(cp1251::ToUtf8(e.what()), "Неожиданный конец данных");
+    }
+    EXPECT_EQ(Var("x"), "4");
+    EXPECT_EQ(host_.QuestTitle(), "quest.qst");
+    EXPECT_TRUE(Choose("Stay"));
+}
+
 TEST_F(HostSaves, QuestErrorsAreReportedWithTheirPlaceInDebugModeOnly) {
     Start(":start\nfrobnicate\npln after\nend\n");
     EXPECT_EQ(host_.QuestErrorCount(), 1);
