@@ -21,7 +21,7 @@ bool ValuesEqual(const TLUMXValue& left, const TLUMXValue& right) {
 } // namespace
 
 ELUMXDivisionByZero::ELUMXDivisionByZero()
-    : ELUMXExpressionError(std::string("Ошибка в выражении: деление на ноль"_cp)) {}
+    : std::runtime_error(std::string("Деление на ноль"_cp)) {}
 
 TLUMXValue TlumxNegateEvalNode::Evaluate() const {
     return TLUMXValue(-Operand->Evaluate().AsNumber());

@@ -6,14 +6,15 @@
 #include "core/lumxValue.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 namespace lumbrix {
 
-// Raised by a division by zero inside an expression. A quest error like any
-// other expression error, so the interpreter reports it and goes on; hosts
-// that want to treat it apart can catch this class first.
-class ELUMXDivisionByZero : public ELUMXExpressionError {
+// Raised by a division by zero inside an expression. An arithmetic fault,
+// not a quest error: it leaves the interpreter, and the host shows it in
+// every mode.
+class ELUMXDivisionByZero : public std::runtime_error {
 public:
     ELUMXDivisionByZero();
 };

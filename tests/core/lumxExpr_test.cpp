@@ -207,7 +207,7 @@ TEST_F(Expr, DeepNestingIsRefusedNotCrashing) {
         EXPECT_THROW(Eval(text), ELUMXExpressionError) << text.substr(0, 10);
 }
 
-TEST_F(Expr, DivisionByZeroIsAnExpressionErrorAtEvaluation) {
+TEST_F(Expr, DivisionByZeroIsAnArithmeticFaultAtEvaluation) {
     TlumxExprEvaluator evaluator(ctx);
     evaluator.SetExpression("1/zero");
     EXPECT_THROW(evaluator.Evaluate(), ELUMXDivisionByZero);
@@ -215,8 +215,10 @@ TEST_F(Expr, DivisionByZeroIsAnExpressionErrorAtEvaluation) {
     try {
         evaluator.Evaluate();
         ADD_FAILURE();
-    } catch (const ELUMXRunTimeError& e) {
-        EXPECT_EQ(e.what(), Cp("Ошибка в выражении: деление на ноль"_cp));
+    } catch (const ELUMXRunTimeError&) {
+        ADD_FAILURE() << "not a quest error";
+    } catch (const ELUMXDivisionByZero& e) {
+        EXPECT_EQ(e.what(), Cp("Деление на ноль"_cp));
     }
     EXPECT_EQ(Eval("1/4"), TLUMXValue(0.25));
 }

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Interp, FailingStatementIsReportedAndSkipped) {
     Start(":start\np A& p #x&p B\nif then p C\nif a p D\np E\n1x = 5\nhello there\n"
-          "y = (1\nz = 1/0\np F\nend\n");
+          "y = (1\np F\nend\n");
     EXPECT_EQ(Output(), "ABEF");
     const std::vector<std::string> expected{
         S("Подстановка не закрыта"_cp),
@@ -106,11 +106,17 @@ TEST_F(Interp, FailingStatementIsReportedAndSkipped) {
         S("Недопустимое имя переменной: \"1x\""_cp),
         S("Неизвестный оператор: \"hello there\""_cp),
         S("Ошибка в выражении: незакрытая скобка"_cp),
-        ELUMXDivisionByZero().what(),
     };
     EXPECT_EQ(Errors, expected);
     // Each error names the line after the failing statement.
-    EXPECT_EQ(ErrorLines, (std::vector<int>{2, 3, 4, 6, 7, 8, 9}));
+    EXPECT_EQ(ErrorLines, (std::vector<int>{2, 3, 4, 6, 7, 8}));
+}
+
+TEST_F(Interp, DivisionByZeroLeavesExecute) {
+    Load(":start\np A\nz = 1/0\np B\nend\n");
+    EXPECT_THROW(Run(), ELUMXDivisionByZero);
+    EXPECT_EQ(Output(), "A");
+    EXPECT_TRUE(Errors.empty()) << "not reported as a quest error";
 }
 
 TEST_F(Interp, ErrorsOfOtherKindsLeaveExecute) {
@@ -173,6 +179,8 @@ protected:
                        : value.IsEmpty() ? "empty"
                                          : Ctx().FormatNumber(value.AsNumber());
             } catch (const ELUMXRunTimeError& e) {
+                text = e.what();
+            } catch (const ELUMXDivisionByZero& e) {
                 text = e.what();
             }
             return text + " next " + std::to_string(Ctx().Random());

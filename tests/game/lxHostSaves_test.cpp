@@ -210,6 +210,14 @@ TEST_F(HostSaves, QuestErrorsAreReportedWithTheirPlaceInDebugModeOnly) {
               "\r\nОШИБКА: \"Неизвестный оператор: \"frobnicate\"\" в quest.qst строка 3\r\n\r\n");
 }
 
+TEST_F(HostSaves, DivisionByZeroIsShownInEveryModeAndTheQuestWaits) {
+    Start(":start\nbtn start, Again\npln before\nx = 1/0\npln after\nend\n");
+    EXPECT_THAT(recorder_.errors, ElementsAre("Деление на ноль"));
+    EXPECT_EQ(recorder_.screen.find("after"), std::string::npos);
+    EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
+    EXPECT_THAT(Captions(), ElementsAre("Again"));
+}
+
 TEST_F(HostSaves, StatementLimitStopsARunThatNeverWaits) {
     Write("quest.qst", ":start\nbtn start, Stay\n:loop\ngoto loop\n");
     host_.SetStatementLimit(10000);
