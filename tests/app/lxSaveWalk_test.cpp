@@ -120,6 +120,10 @@ TEST(SaveAlongWalks, LoadedStateEqualsTheSavedOne) {
     int compared = 0;
     for (std::uint32_t seed = 1; seed <= 5; ++seed)
         compared += CheckSavesAlongWalk(demo, seed, 300, saves);
+    // The demo's walks end early (the quest can be finished), so they alone
+    // give fewer saves than the real quests add where they are present.
+    EXPECT_GT(compared, 20);
+    bool sharedQuests = false;
     const char* shared[] = {"winnie-the-pooh/quest.qst", "blud1/quest.qst",
                             "dead_or_alive/main.qst", "keperleys/keperleys.qst",
                             "knights/game.qst"};
@@ -127,10 +131,13 @@ TEST(SaveAlongWalks, LoadedStateEqualsTheSavedOne) {
         const fs::path quest = fs::path(LUMBRIX_SHARED_DIR) / "quests" / name;
         if (!fs::exists(quest))
             continue;
+        sharedQuests = true;
         for (std::uint32_t seed = 1; seed <= 2; ++seed)
             compared += CheckSavesAlongWalk(quest, seed, 400, saves);
     }
-    EXPECT_GT(compared, 100);
+    if (sharedQuests) {
+        EXPECT_GT(compared, 100);
+    }
     fs::remove_all(saves);
 }
 
