@@ -4,6 +4,7 @@
 #include "core/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
+#include "engine/moxCore.h"
 #include "engine/moxDiskLookup.h"
 #include "game/lxHostMenus.h"
 #include "game/lxQuestReader.h"
@@ -382,6 +383,9 @@ void TlxQuestHost::Echo(const std::string& text) {
 }
 
 void TlxQuestHost::ShowError(const std::string& text) {
+    // The text front end runs without the engine, and so without its log.
+    if (gCore)
+        gCore->LogString(std::string("ОШИБКА: "_cp) + text);
     if (listener_)
         listener_->HostError("\r\n" + text + "\r\n\r\n", kErrorColor);
 }

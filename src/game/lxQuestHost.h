@@ -163,7 +163,7 @@ public:
 
     // The echo of a choice: "[text]" between line breaks, in the echo colour.
     void Echo(const std::string& text);
-    // An error line in red.
+    // An error line in red, also written to the engine log when the engine runs.
     void ShowError(const std::string& text);
 
 private:

@@ -1,10 +1,13 @@
 #include "core/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
+#include "engine/moxCore.h"
 #include "lxHostTestFixture.h"
 
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace lumbrix;
 using namespace lumbrix::testing;
@@ -216,6 +219,18 @@ TEST_F(HostSaves, DivisionByZeroIsShownInEveryModeAndTheQuestWaits) {
     EXPECT_EQ(recorder_.screen.find("after"), std::string::npos);
     EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
     EXPECT_THAT(Captions(), ElementsAre("Again"));
+}
+
+TEST_F(HostSaves, ErrorsGoToTheEngineLogWhenTheEngineRuns) {
+    const std::filesystem::path log = folder_ / "engine.log";
+    CreateCore(64, 48, true, "lumbrix test");
+    gCore->SetLogPath(log);
+    Start("%include extra.qst\n:start\nend\n");
+    gCore.reset();
+    std::ifstream in(log, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find(cp1251::FromUtf8("ОШИБКА: Файл extra.qst не найден")), std::string::npos)
+        << text;
 }
 
 TEST_F(HostSaves, StatementLimitStopsARunThatNeverWaits) {
