@@ -6,6 +6,7 @@
 #include "engine/moxFonts.h"
 #include "engine/platform/moxPngWriter.h"
 #include "fontTestData.h"
+#include "gCoreFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,50 +15,23 @@
 
 namespace lumbrix::fonttest {
 
-class FontGL : public ::testing::Test {
+class FontGL : public test::GCoreFixture {
 protected:
-    void TearDown() override {
-        gCore.reset();
-        std::error_code ec;
-        std::filesystem::remove(logPath_, ec);
-    }
-
-    bool Start(int width = 64, int height = 48) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        gCore.reset();
-        CreateCore(width, height, true, "lumbrix font test");
-        gCore->SetLogPath(logPath_);
-        // Fixtures by their names on disk; the default fonts from the pack.
+    // Fixtures by their names on disk; the default fonts from the pack.
+    void BeforeInit() override {
         gCore->Resources().SetDiskFolder(DataDir());
         gCore->AttachPack(PackPath());
-        return gCore->InitEngine();
     }
 
-    std::string LogText() const {
-        const auto bytes = ReadBytes(logPath_);
-        return {bytes.begin(), bytes.end()};
-    }
-
+    // Fonts are drawn over black.
     template <class F> static TmoxImage Frame(F&& draw, TmoxColor background = 0xFF000000) {
-        TmoxImage image;
-        EXPECT_TRUE(gCore->Gfx_BeginScene());
-        gCore->Clear(background);
-        draw();
-        EXPECT_TRUE(gCore->ReadFrame(image));
-        gCore->EndScene();
-        return image;
+        return GCoreFixture::Frame(std::forward<F>(draw), background);
     }
 
     static TmoxImage Draw(ImoxFont& font, std::string_view text, float x, float y,
                           TmoxColor background = 0xFF000000) {
         return Frame([&] { font.Render(text, x, y); }, background);
     }
-
-    std::filesystem::path logPath_ =
-        std::filesystem::temp_directory_path() /
-        ("lumbrix_fonts_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
 };
 
 // Rectangles (x, y, width, height) of `color` over `background`: every pixel

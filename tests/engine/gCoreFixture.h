@@ -3,6 +3,8 @@
 // stack; tests skip when no OpenGL 3.3 context can be had here.
 
 #include "engine/moxCore.h"
+#include "pixelChecks.h"
+#include "testSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,11 +27,16 @@ protected:
         gCore.reset();
         CreateCore(width, height, true, "lumbrix test");
         gCore->SetLogPath(logPath_);
+        BeforeInit();
         return gCore->InitEngine();
     }
+    // Between the core's creation and the start of its engine.
+    virtual void BeforeInit() {}
 
-    // Draws `draw` over a grey background and reads the frame back.
-    template <class F> TmoxImage Frame(F&& draw, TmoxColor background = 0xFF404040) {
+    std::string LogText() const { return ReadFileText(logPath_); }
+
+    // Draws `draw` over a background (grey unless told) and reads the frame back.
+    template <class F> static TmoxImage Frame(F&& draw, TmoxColor background = 0xFF404040) {
         TmoxImage image;
         EXPECT_TRUE(gCore->Gfx_BeginScene());
         gCore->Clear(background);
@@ -39,22 +46,8 @@ protected:
         return image;
     }
 
-    std::filesystem::path logPath_ =
-        std::filesystem::temp_directory_path() /
-        ("lumbrix_gcore_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+    std::filesystem::path logPath_ = test::PerTestPath("gcore", ".log");
 };
-
-// Each channel of `actual` within `tolerance` of (r, g, b).
-inline ::testing::AssertionResult RgbOf(TmoxColor actual, int r, int g, int b, int tolerance = 3) {
-    const TmoxARGB c = SplitARGB(actual);
-    if (std::abs(c.R - r) <= tolerance && std::abs(c.G - g) <= tolerance &&
-        std::abs(c.B - b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got (" << int(c.R) << ", " << int(c.G) << ", " << int(c.B) << "), expected (" << r
-           << ", " << g << ", " << b << ")";
-}
 
 } // namespace lumbrix::test
 

@@ -3,6 +3,7 @@
 #include "engine/moxCore.h"
 #include "engine/moxKeyCodes.h"
 #include "moxFakePlatform.h"
+#include "testSupport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -101,17 +102,9 @@ protected:
         app_->AddScene(name, std::move(scene));
         return raw;
     }
-    std::string LogText() const {
-        std::ifstream in(logPath_, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string LogText() const { return test::ReadFileText(logPath_); }
 
-    std::filesystem::path logPath_ =
-        std::filesystem::temp_directory_path() /
-        ("lumbrix_app_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+    std::filesystem::path logPath_ = test::PerTestPath("app", ".log");
     std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
     Journal journal_;
     std::unique_ptr<TApp> app_;

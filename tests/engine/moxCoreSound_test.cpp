@@ -1,6 +1,7 @@
 #include "engine/moxCore.h"
 #include "moxFakePlatform.h"
 #include "soundFiles.h"
+#include "testSupport.h"
 
 #include <chrono>
 #include <filesystem>
@@ -35,22 +36,11 @@ protected:
         std::filesystem::remove(logPath_);
         std::filesystem::remove_all(folder_);
     }
-    std::string LogText() const {
-        std::ifstream in(logPath_, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string LogText() const { return test::ReadFileText(logPath_); }
 
     AudioDriver driver_{"dummy"};
-    static std::string TestName() {
-        return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    }
-    // Per test: ctest runs the tests of this suite side by side.
-    std::filesystem::path logPath_ =
-        std::filesystem::temp_directory_path() / ("lumbrix_core_sound_" + TestName() + ".log");
-    std::filesystem::path folder_ =
-        std::filesystem::temp_directory_path() / ("lumbrix_core_sound_" + TestName());
+    std::filesystem::path logPath_ = test::PerTestPath("core_sound", ".log");
+    std::filesystem::path folder_ = test::PerTestPath("core_sound");
     std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
     std::unique_ptr<TmoxCore> core_;
 };

@@ -2,6 +2,7 @@
 #include "engine/moxCore.h"
 #include "engine/moxKeyCodes.h"
 #include "moxFakePlatform.h"
+#include "testSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -45,17 +46,9 @@ protected:
         core_->FrameLoop();
     }
 
-    std::string LogText() const {
-        std::ifstream in(logPath_, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string LogText() const { return test::ReadFileText(logPath_); }
 
-    std::filesystem::path logPath_ =
-        std::filesystem::temp_directory_path() /
-        ("lumbrix_core_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+    std::filesystem::path logPath_ = test::PerTestPath("core", ".log");
     std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
     std::unique_ptr<TmoxCore> core_;
     std::vector<std::uint32_t> starts_;

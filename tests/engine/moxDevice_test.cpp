@@ -1,6 +1,7 @@
 #include "engine/moxDevice.h"
 #include "engine/moxLog.h"
 #include "moxFakePlatform.h"
+#include "testSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -38,17 +39,9 @@ protected:
         t.Blend = blend;
         return t;
     }
-    std::string LogText() const {
-        std::ifstream in(logPath_, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string LogText() const { return test::ReadFileText(logPath_); }
 
-    std::filesystem::path logPath_ =
-        std::filesystem::temp_directory_path() /
-        ("lumbrix_batch_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+    std::filesystem::path logPath_ = test::PerTestPath("batch", ".log");
     std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
     TmoxLog log_;
     TmoxDevice device_{std::make_unique<TBackend>(world_), log_};

@@ -4,6 +4,8 @@
 // Tests skip, saying why, when no OpenGL 3.3 context can be had here.
 
 #include "engine/moxCore.h"
+#include "pixelChecks.h"
+#include "testSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -75,26 +77,12 @@ protected:
         return q;
     }
 
-    std::filesystem::path logPath_ =
-        std::filesystem::temp_directory_path() /
-        ("lumbrix_gl_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+    std::filesystem::path logPath_ = test::PerTestPath("gl", ".log");
     std::unique_ptr<TmoxCore> core_;
     std::string skipReason_;
 };
 
-// Each channel of `actual` within `tolerance` of the expected (r, g, b).
-inline ::testing::AssertionResult RgbNear(TmoxColor actual, int r, int g, int b,
-                                          int tolerance = 3) {
-    const TmoxARGB c = SplitARGB(actual);
-    if (std::abs(c.R - r) <= tolerance && std::abs(c.G - g) <= tolerance &&
-        std::abs(c.B - b) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "got (" << int(c.R) << ", " << int(c.G) << ", " << int(c.B) << "), expected (" << r
-           << ", " << g << ", " << b << ")";
-}
+using test::RgbNear;
 
 } // namespace lumbrix::testing
 

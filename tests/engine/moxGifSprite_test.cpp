@@ -1,6 +1,7 @@
 #include "engine/gCoreFixture.h"
 #include "engine/moxGifSprite.h"
 #include "gifFiles.h"
+#include "testSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -44,12 +45,6 @@ protected:
         TmoxImage frame = Frame([&] { sprite.RenderEx(0, 0, 0, scale); }, kBackground);
         return frame.At(x, y);
     }
-    std::string LogText() const {
-        std::ifstream in(logPath_, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
 
     std::filesystem::path folder_;
 };
@@ -74,8 +69,8 @@ TEST_F(GifSprite, StillPictureIsDrawnAndNeverRebuilt) {
     EXPECT_EQ(sprite->Texture(), texture);
     EXPECT_EQ(sprite->GetFrame(), 0);
     EXPECT_EQ(sprite->GetSpeed(), 0);
-    EXPECT_TRUE(RgbOf(DrawnAt(*sprite, 1, 1), 255, 0, 0));
-    EXPECT_TRUE(RgbOf(DrawnAt(*sprite, 6, 1), 0x40, 0x40, 0x40));
+    EXPECT_TRUE(RgbNear(DrawnAt(*sprite, 1, 1), 255, 0, 0));
+    EXPECT_TRUE(RgbNear(DrawnAt(*sprite, 6, 1), 0x40, 0x40, 0x40));
 }
 
 // Five 2x2 frames: red, green, blue, white, grey, shown 100 to 500 ms each.
@@ -106,11 +101,11 @@ TEST_F(GifSprite, PlaysByTheFrameDeltasAndRebuildsItsTextureOnChange) {
     EXPECT_NE(sprite->Texture(), texture);
     EXPECT_EQ(sprite->BlendMode(), bmDefault | 1);
     sprite->SetBlendMode(bmDefault);
-    EXPECT_TRUE(RgbOf(DrawnAt(*sprite, 1, 1), 0, 255, 0));
+    EXPECT_TRUE(RgbNear(DrawnAt(*sprite, 1, 1), 0, 255, 0));
 
     sprite->Update(0.6f); // through frame 2 into frame 3 in one step
     EXPECT_EQ(sprite->GetFrame(), 3);
-    EXPECT_TRUE(RgbOf(DrawnAt(*sprite, 1, 1), 255, 255, 255));
+    EXPECT_TRUE(RgbNear(DrawnAt(*sprite, 1, 1), 255, 255, 255));
 
     const std::pair<std::int64_t, int> frames[] = {{-3, 3}, {7, 2}, {0, 0}};
     for (auto [index, shown] : frames) {
@@ -121,7 +116,7 @@ TEST_F(GifSprite, PlaysByTheFrameDeltasAndRebuildsItsTextureOnChange) {
     sprite->SetSpeed(0); // how the GIF decorator freezes a frame
     sprite->Update(10.0f);
     EXPECT_EQ(sprite->GetFrame(), 2);
-    EXPECT_TRUE(RgbOf(DrawnAt(*sprite, 1, 1), 0, 0, 255));
+    EXPECT_TRUE(RgbNear(DrawnAt(*sprite, 1, 1), 0, 0, 255));
 
     const std::pair<int, int> speeds[] = {{5000, 1000}, {-1, 0}, {100, 100}};
     for (auto [set, got] : speeds) {
@@ -150,9 +145,9 @@ TEST_F(GifSprite, TransparentAndMagentaPixelsShowWhatIsBehind) {
     auto sprite = TmoxGIFSprite::Create("holes.gif");
     ASSERT_TRUE(sprite->IsDrawable());
     TmoxImage frame = Frame([&] { sprite->RenderEx(0, 0, 0, 2); }, kBackground);
-    EXPECT_TRUE(RgbOf(frame.At(4, 4), 255, 0, 0));
-    EXPECT_TRUE(RgbOf(frame.At(12, 4), 0x40, 0x40, 0x40));
-    EXPECT_TRUE(RgbOf(frame.At(20, 4), 0x40, 0x40, 0x40));
+    EXPECT_TRUE(RgbNear(frame.At(4, 4), 255, 0, 0));
+    EXPECT_TRUE(RgbNear(frame.At(12, 4), 0x40, 0x40, 0x40));
+    EXPECT_TRUE(RgbNear(frame.At(20, 4), 0x40, 0x40, 0x40));
 }
 
 TEST_F(GifSprite, MissingOrDamagedFileGivesASpriteThatIsNotDrawn) {

@@ -171,8 +171,8 @@ TEST_F(SpriteDrawing, SpritesDrawTheirPieceWithColourFlipAndHotSpot) {
     EXPECT_EQ(frame.At(13, 11), 0xFF0000FFu);
     EXPECT_EQ(frame.At(10, 20), 0xFF0000FFu);
     EXPECT_EQ(frame.At(13, 21), 0xFF00FF00u);
-    EXPECT_TRUE(RgbOf(frame.At(30, 10), 255, 128, 0));
-    EXPECT_TRUE(RgbOf(frame.At(31, 11), 255, 128, 0));
+    EXPECT_TRUE(RgbNear(frame.At(30, 10), 255, 128, 0));
+    EXPECT_TRUE(RgbNear(frame.At(31, 11), 255, 128, 0));
     EXPECT_EQ(frame.At(32, 12), 0xFF404040u);
     EXPECT_EQ(frame.At(42, 12), 0xFFFFFF00u);
     EXPECT_EQ(frame.At(43, 13), 0xFF404040u);

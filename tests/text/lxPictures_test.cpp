@@ -119,8 +119,8 @@ TEST_F(PicturePool, DrawsTheRegionWithTheNamesAlpha) {
     EXPECT_EQ(frame.At(2, 2), 0xFFFF0000u);
     EXPECT_EQ(frame.At(11, 7), 0xFF0000FFu);
     EXPECT_EQ(frame.At(12, 2), 0xFF000000u);
-    EXPECT_TRUE(RgbOf(frame.At(20, 2), 0, 0, 128)); // half transparent over black
-    EXPECT_TRUE(RgbOf(frame.At(24, 7), 0, 0, 128));
+    EXPECT_TRUE(RgbNear(frame.At(20, 2), 0, 0, 128)); // half transparent over black
+    EXPECT_TRUE(RgbNear(frame.At(24, 7), 0, 0, 128));
     EXPECT_EQ(frame.At(25, 2), 0xFF000000u);
 }
 
