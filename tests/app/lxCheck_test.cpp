@@ -1,6 +1,7 @@
 #include "app/lxCheck.h"
 #include "core/lumxFormats.h"
 #include "core/lumxQs2Key.h"
+#include "programRun.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,15 +19,8 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using test::ReadFileText;
+using Outcome = test::TProgramOutcome;
 
 class Check : public ::testing::Test {
 protected:
@@ -52,19 +46,8 @@ protected:
         return o;
     }
 
-    // Runs a program of the build folder with its output caught in files.
     Outcome Run(const std::string& program, const std::vector<std::string>& args) {
-        std::string command = "'" LUMBRIX_BINARY_DIR "/" + program + "'";
-        for (const auto& arg : args)
-            command += " '" + arg + "'";
-        command +=
-            " >'" + (root_ / "stdout").string() + "' 2>'" + (root_ / "stderr").string() + "'";
-        const int raw = std::system(command.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = ReadAll(root_ / "stdout");
-        o.err = ReadAll(root_ / "stderr");
-        return o;
+        return test::RunProgram(program, args, root_);
     }
 
     fs::path root_;
@@ -161,7 +144,8 @@ TEST_F(Check, EncodedQuestsGiveTheSameDigestAsTheirSource) {
 TEST_F(Check, KeyGeneratorReproducesTheShippedKeySet) {
     const Outcome o = Run("qs2-keygen", {(root_ / "key").string()});
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(ReadAll(root_ / "key"), ReadAll(LUMBRIX_SOURCE_DIR "/assets/lumbrix.qs2key"));
+    EXPECT_EQ(ReadFileText(root_ / "key"),
+              ReadFileText(LUMBRIX_SOURCE_DIR "/assets/lumbrix.qs2key"));
 }
 
 TEST_F(Check, UsageErrorsAndMissingQuest) {

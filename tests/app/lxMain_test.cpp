@@ -1,5 +1,7 @@
 // The command line of the text front end, run as a process.
 
+#include "programRun.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,17 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class CommandLine : public ::testing::Test {
 protected:
-    struct Outcome {
-        int status = -1;
-        std::string out, err;
-    };
+    using Outcome = lumbrix::test::TProgramOutcome;
 
     void SetUp() override {
         root_ = fs::temp_directory_path() /
@@ -37,18 +31,7 @@ protected:
     void TearDown() override { fs::remove_all(root_); }
 
     Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
-        std::ofstream(root_ / "stdin", std::ios::binary) << input;
-        std::string command = "'" LUMBRIX_BINARY_DIR "/lumbrix'";
-        for (const auto& arg : args)
-            command += " '" + arg + "'";
-        command += " <'" + (root_ / "stdin").string() + "' >'" + (root_ / "stdout").string() +
-                   "' 2>'" + (root_ / "stderr").string() + "'";
-        const int raw = std::system(command.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = ReadAll(root_ / "stdout");
-        o.err = ReadAll(root_ / "stderr");
-        return o;
+        return lumbrix::test::RunProgram("lumbrix", args, root_, input);
     }
 
     fs::path root_;
