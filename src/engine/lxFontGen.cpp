@@ -242,6 +242,14 @@ TfgFont RasteriseFont(std::span<const std::uint8_t> ttf, const TmoxFontParams& p
         font.LineHeight = std::max(font.LineHeight, cropHeight + letter.SY);
         if (cropLeft < 0 || cropTop < 0)
             continue;
+        // A damaged face can reach far to the right and below; such a glyph
+        // could never be packed, so the font fails now, before its image is
+        // made.
+        if (cropWidth > kMaxAtlasSide - 2 || cropHeight > kMaxAtlasSide - 2) {
+            font.Letters.clear();
+            font.Unpackable = true;
+            return font;
+        }
 
         letter.Image = TmoxImage(cropWidth, cropHeight);
         for (int row = 0; row < cropHeight; ++row) {
@@ -266,6 +274,8 @@ void GrowAtlas(int& width, int& height) {
 }
 
 bool PackLetters(TfgFont& font) {
+    if (font.Unpackable)
+        return false;
     auto& letters = font.Letters;
     std::stable_sort(letters.begin(), letters.end(), [](const TfgLetter& a, const TfgLetter& b) {
         return std::max(a.Image.Width, a.Image.Height) > std::max(b.Image.Width, b.Image.Height);

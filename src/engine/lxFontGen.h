@@ -39,6 +39,7 @@ struct TfgFont {
     TmoxImage Atlas;
     int AtlasWidth = 0;
     int LineHeight = 0;
+    bool Unpackable = false; // a glyph larger than the largest atlas was met
 };
 
 // Rasterises the glyphs of the face in `ttf` (the letters keep their images,

@@ -77,8 +77,11 @@ std::shared_ptr<TmoxBMFont> TmoxBMFont::Create(std::string_view name, bool packs
     if (!data)
         return std::make_shared<TmoxBMFont>();
     pugi::xml_document doc;
-    if (!doc.load_buffer(data->data(), data->size()))
+    if (!doc.load_buffer(data->data(), data->size())) {
+        // Otherwise the text would just not show, with no hint why.
+        gCore->LogString("Can't read font (" + std::string(name) + ")");
         return Create(static_cast<const pugi::xml_document*>(nullptr));
+    }
     return Create(&doc);
 }
 

@@ -1,7 +1,10 @@
 #include "engine/moxMidi.h"
 
+#include <array>
 #include <fluidsynth.h>
 #include <mutex>
+#include <set>
+#include <utility>
 
 namespace lumbrix {
 
@@ -38,9 +41,21 @@ bool Tag(const std::uint8_t* p, const char* tag) {
     return std::equal(p, p + 4, tag);
 }
 
-// Walks the events of one track chunk; false at the first one that is cut off
-// or malformed.
-bool CheckTrack(std::span<const std::uint8_t> t) {
+// Meta events whose data has a fixed length: end of track, tempo, SMPTE
+// offset, time signature, key signature.
+constexpr std::pair<std::uint8_t, std::uint32_t> kFixedMetaLengths[] = {
+    {0x2F, 0}, {0x51, 3}, {0x54, 5}, {0x58, 4}, {0x59, 2}};
+
+// The instruments a file chooses, as (bank, program) pairs.
+using TPrograms = std::set<std::pair<int, int>>;
+
+constexpr int kDrumChannel = 9;
+constexpr int kDrumBank = 128;
+
+// Walks the events of one track chunk, noting the instruments it chooses;
+// false at the first event that is cut off or malformed.
+bool CheckTrack(std::span<const std::uint8_t> t, TPrograms& programs) {
+    std::array<int, 16> bank{};
     std::size_t i = 0;
     auto varLen = [&](std::uint32_t& v) {
         v = 0;
@@ -73,10 +88,18 @@ bool CheckTrack(std::span<const std::uint8_t> t) {
             if (!varLen(len) || len > t.size() - i) {
                 return false;
             }
+            // The synthesiser refuses the whole file when one of these has
+            // another length.
+            for (const auto& [metaType, metaLength] : kFixedMetaLengths) {
+                if (type == metaType && len != metaLength) {
+                    return false;
+                }
+            }
             i += len;
             if (type == 0x2F) {
                 return true; // end of track; anything after it is ignored
             }
+            running = 0; // meta events cancel running status
             continue;
         }
         if (status == 0xF0 || status == 0xF7) {
@@ -86,6 +109,7 @@ bool CheckTrack(std::span<const std::uint8_t> t) {
                 return false;
             }
             i += len;
+            running = 0; // so do system exclusive messages
             continue;
         }
         if (status & 0x80) {
@@ -106,6 +130,14 @@ bool CheckTrack(std::span<const std::uint8_t> t) {
                 return false;
             }
         }
+        const int channel = running & 0x0F;
+        if ((running & 0xF0) == 0xB0 && t[i] == 0) {
+            bank[static_cast<std::size_t>(channel)] = t[i + 1]; // bank select
+        } else if ((running & 0xF0) == 0xC0) {
+            programs.emplace(channel == kDrumChannel ? kDrumBank
+                                                     : bank[static_cast<std::size_t>(channel)],
+                             t[i]);
+        }
         i += need;
     }
     return true; // a track without its end marker still plays
@@ -116,6 +148,31 @@ bool CheckTrack(std::span<const std::uint8_t> t) {
 struct TmoxMidiSynth::TImpl {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
+    // FluidSynth does not guard its players' timers: a track is started on the
+    // main thread while the mixing thread may be rendering or freeing another.
+    std::mutex busy;
+    int soundFont = -1;
+    TPrograms pinned;
+
+    // With samples loaded on demand, an instrument first chosen while the
+    // music plays would be read from disk on the mixing thread; pinning loads
+    // the track's instruments here, before it starts.
+    void PinOnly(const TPrograms& wanted) {
+        for (const auto& [bankNumber, program] : wanted) {
+            if (!pinned.contains({bankNumber, program}) &&
+                fluid_synth_pin_preset(synth, soundFont, bankNumber, program) == FLUID_OK) {
+                pinned.emplace(bankNumber, program);
+            }
+        }
+        for (auto it = pinned.begin(); it != pinned.end();) {
+            if (wanted.contains(*it)) {
+                ++it;
+                continue;
+            }
+            fluid_synth_unpin_preset(synth, soundFont, it->first, it->second);
+            it = pinned.erase(it);
+        }
+    }
 
     ~TImpl() {
         if (synth) {
@@ -152,7 +209,8 @@ std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const std::string& soundFon
         SetError(error, "no synthesiser");
         return nullptr;
     }
-    if (fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    s.soundFont = fluid_synth_sfload(s.synth, soundFont.c_str(), 1);
+    if (s.soundFont == FLUID_FAILED) {
         SetError(error, "cannot load SoundFont " + soundFont);
         return nullptr;
     }
@@ -160,8 +218,10 @@ std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const std::string& soundFon
     return synth;
 }
 
-std::span<const std::uint8_t> CheckMidiFile(std::span<const std::uint8_t> data,
-                                            std::string* error) {
+namespace {
+
+std::span<const std::uint8_t> CheckMidiFile(std::span<const std::uint8_t> data, std::string* error,
+                                            TPrograms& programs) {
     if (data.size() >= 12 && Tag(data.data(), "RIFF") && Tag(data.data() + 8, "RMID")) {
         std::size_t i = 12;
         std::span<const std::uint8_t> inner;
@@ -188,8 +248,12 @@ std::span<const std::uint8_t> CheckMidiFile(std::span<const std::uint8_t> data,
     }
     std::uint32_t headerLen = Be32(data.data() + 4);
     unsigned format = data[8] << 8 | data[9];
+    unsigned declaredTracks = data[10] << 8 | data[11];
     unsigned division = data[12] << 8 | data[13];
-    if (format > 2 || division == 0 || headerLen > data.size() - 8) {
+    // The synthesiser plays only files with the standard header length and
+    // timing in ticks per quarter note (not SMPTE frames).
+    if (format > 2 || division == 0 || (division & 0x8000) != 0 || headerLen != 6 ||
+        declaredTracks == 0) {
         SetError(error, "bad MIDI header");
         return {};
     }
@@ -206,7 +270,7 @@ std::span<const std::uint8_t> CheckMidiFile(std::span<const std::uint8_t> data,
             return {};
         }
         if (Tag(data.data() + i, "MTrk")) {
-            if (!CheckTrack(data.subspan(i + 8, len))) {
+            if (!CheckTrack(data.subspan(i + 8, len), programs)) {
                 SetError(error, "damaged MIDI track");
                 return {};
             }
@@ -218,7 +282,19 @@ std::span<const std::uint8_t> CheckMidiFile(std::span<const std::uint8_t> data,
         SetError(error, "MIDI file without tracks");
         return {};
     }
+    if (static_cast<unsigned>(tracks) < declaredTracks) {
+        SetError(error, "MIDI file cut off");
+        return {};
+    }
     return data;
+}
+
+} // namespace
+
+std::span<const std::uint8_t> CheckMidiFile(std::span<const std::uint8_t> data,
+                                            std::string* error) {
+    TPrograms programs;
+    return CheckMidiFile(data, error, programs);
 }
 
 class TmoxMidiDecoder final : public ImoxAudioDecoder {
@@ -227,6 +303,7 @@ public:
         : synth_(std::move(synth)), ringOut_(ringOut) {}
 
     ~TmoxMidiDecoder() override {
+        std::lock_guard lock(synth_->impl_->busy);
         if (player_) {
             fluid_player_stop(player_);
             delete_fluid_player(player_);
@@ -237,7 +314,9 @@ public:
     TmoxMidiDecoder(const TmoxMidiDecoder&) = delete;
     TmoxMidiDecoder& operator=(const TmoxMidiDecoder&) = delete;
 
-    bool Start(std::span<const std::uint8_t> smf) {
+    bool Start(std::span<const std::uint8_t> smf, const TPrograms& programs) {
+        synth_->impl_->PinOnly(programs);
+        std::lock_guard lock(synth_->impl_->busy);
         fluid_synth_system_reset(Synth());
         player_ = new_fluid_player(Synth());
         return player_ && fluid_player_add_mem(player_, smf.data(), smf.size()) == FLUID_OK &&
@@ -248,6 +327,7 @@ public:
         if (finished_ || frames == 0) {
             return 0;
         }
+        std::lock_guard lock(synth_->impl_->busy);
         // Short blocks keep the end detection close to the music's end.
         std::size_t done = 0;
         while (done < frames && !finished_) {
@@ -300,12 +380,13 @@ std::unique_ptr<ImoxAudioDecoder> OpenMidi(std::shared_ptr<TmoxMidiSynth> synth,
         SetError(error, "no synthesiser");
         return nullptr;
     }
-    std::span<const std::uint8_t> smf = CheckMidiFile(data, error);
+    TPrograms programs{{0, 0}, {kDrumBank, 0}}; // what channels play before any choice
+    std::span<const std::uint8_t> smf = CheckMidiFile(data, error, programs);
     if (smf.empty()) {
         return nullptr;
     }
     auto decoder = std::make_unique<TmoxMidiDecoder>(std::move(synth), ringOut);
-    if (!decoder->Start(smf)) {
+    if (!decoder->Start(smf, programs)) {
         SetError(error, "the synthesiser refused the file");
         return nullptr;
     }

@@ -31,6 +31,7 @@ constexpr std::array<std::uint8_t, 128> kCp866ToCp1251 = {
 };
 
 constexpr std::uint16_t kUtf8NameFlag = 1u << 11;
+constexpr std::uint16_t kDataDescriptorFlag = 1u << 3; // sizes follow the data
 constexpr std::size_t kLocalHeaderRest = 26;
 constexpr std::size_t kReadChunk = 4 * 1024 * 1024;
 
@@ -209,6 +210,10 @@ TmoxZipPack::TmoxZipPack(fs::path fileName, std::uint64_t offset) : fileName_(st
         entry.NameLength = Le16(h + 22);
         entry.ExtraLength = Le16(h + 24);
         pos += sizeof h;
+        // Written as a stream, its sizes follow the data: it cannot be read,
+        // and listing it would give an empty file in its place.
+        if ((entry.Flags & kDataDescriptorFlag) != 0 && entry.CompressedSize == 0)
+            break;
         // Both lengths are at most 64 KiB; a header cut short ends the list.
         if (pos + entry.NameLength + entry.ExtraLength > size)
             break;

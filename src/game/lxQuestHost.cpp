@@ -5,7 +5,6 @@
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
 #include "engine/moxCore.h"
-#include "engine/moxDiskLookup.h"
 #include "game/lxHostMenus.h"
 #include "game/lxQuestReader.h"
 
@@ -125,18 +124,17 @@ void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
     TlxQuestReader reader(quest_file.parent_path());
     if (!qs2_key_file_.empty())
         reader.SetQs2KeyFile(qs2_key_file_);
-    TmoxDiskLookup lookup;
     auto code = std::make_unique<TLUMXCode>();
-    // A missing file contributes no lines; a file that cannot be decoded ends
-    // the load, and the game that was running stays as it was.
+    // A file that is missing or cannot be opened contributes no lines; one
+    // that cannot be decoded ends the load, and the game that was running
+    // stays as it was.
     code->Load(title, [&](const std::string& name) -> std::string {
-        if (!lookup.Find(reader.Base(), name)) {
+        try {
+            return reader.Read(name);
+        } catch (const ElxQuestFileUnreadable&) {
             ShowError(std::string("Файл "_cp) + NameWithoutFolder(name) +
                       std::string(" не найден"_cp));
             return {};
-        }
-        try {
-            return reader.Read(name);
         } catch (const ELUMXLoadError& e) {
             throw ElxQuestFileError(e.what(), name);
         }
@@ -353,7 +351,16 @@ void TlxQuestHost::ShowActionMenu(const std::string& key, TEchoKind kind,
     echo_kind_ = kind;
     menu_owner_caption_ = owner;
     action_menu_.clear();
-    action_menu_ = TlxActionMenuBuilder(*interpreter_, *context_).Build(key);
+    try {
+        action_menu_ = TlxActionMenuBuilder(*interpreter_, *context_).Build(key);
+    } catch (const ELUMXStatementLimit&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A fault in the menu's location (a division by zero, say) costs the
+        // menu, not the game.
+        action_menu_.clear();
+        ShowError(e.what());
+    }
     if (listener_)
         listener_->HostActionMenuChanged();
 }
@@ -612,8 +619,9 @@ bool TlxQuestHost::LoadSave(int slot) {
 void TlxQuestHost::ResumeAfterFailedLoad() {
     DropChoices();
     if (context_->State() == rsLoad) {
-        // The quest's LOAD goes on waiting: another slot, or none to resume.
-        OpenSlotList(TSlotMode::Load);
+        // The quest's LOAD shows the choices it had; any of them resumes it.
+        ShowChoices();
+        SetWait({TlxWaitKind::Choice, 0});
         return;
     }
     ResumeWait();

@@ -32,12 +32,12 @@ std::string TlxQuestReader::Read(const std::string& name) {
     const std::optional<std::filesystem::path> found = lookup_.Find(base_, name);
     std::error_code ec;
     if (!found || !std::filesystem::exists(*found, ec))
-        throw ELUMXLoadError(std::string("Файл "_cp) + name + std::string(" не найден"_cp));
+        throw ElxQuestFileUnreadable(std::string("Файл "_cp) + name + std::string(" не найден"_cp));
     std::ifstream in;
     if (std::filesystem::is_regular_file(*found, ec))
         in.open(*found, std::ios::binary);
     if (!in.is_open())
-        throw ELUMXLoadError(std::string("Не удалось прочитать файл "_cp) + name);
+        throw ElxQuestFileUnreadable(std::string("Не удалось прочитать файл "_cp) + name);
 
     std::string bytes;
     switch (QuestFormatOf(name)) {

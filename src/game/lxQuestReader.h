@@ -4,6 +4,7 @@
 // plain) and gives its text in cp1251, converting sources saved as UTF-8.
 
 #include "core/lumxCode.h"
+#include "core/lumxErrors.h"
 #include "core/lumxQs2Key.h"
 #include "engine/moxDiskLookup.h"
 
@@ -12,6 +13,13 @@
 #include <string>
 
 namespace lumbrix {
+
+// A quest file that is missing or cannot be opened (as against one that cannot
+// be decoded).
+class ElxQuestFileUnreadable : public ELUMXLoadError {
+public:
+    using ELUMXLoadError::ELUMXLoadError;
+};
 
 class TlxQuestReader {
 public:
@@ -24,9 +32,9 @@ public:
     void SetQs2KeyFile(std::filesystem::path path);
 
     // The cp1251 text of the quest file `name` (cp1251, "\" or "/" between
-    // folders, any letter case). Throws ELUMXLoadError naming the file when
-    // it is missing or unreadable, and the decoder's ELUMXLoadError when it
-    // cannot be decoded.
+    // folders, any letter case). Throws ElxQuestFileUnreadable naming the
+    // file when it is missing or cannot be opened, and the decoder's
+    // ELUMXLoadError when it cannot be decoded.
     std::string Read(const std::string& name);
 
     // A reader for TLUMXCode::Load; it refers to this object.

@@ -4,6 +4,7 @@
 #include "fontTestData.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -258,6 +259,29 @@ TEST_F(Rasteriser, BrokenFacesAndSizesGiveNoLetters) {
     ASSERT_TRUE(doc);
     const TmoxBMFontFile file = ReadBMFontDocument(*doc);
     EXPECT_TRUE(file.Letters.empty());
+}
+
+// A face whose em is tiny scales its outlines up enormously: glyphs that reach
+// far right and down can never be packed, and must fail the font before any
+// image of theirs is made.
+TEST_F(Rasteriser, GlyphsBeyondTheLargestAtlasFailTheFont) {
+    std::vector<std::uint8_t> huge = sans_;
+    const auto be16 = [&](std::size_t at) { return std::size_t{huge[at]} << 8 | huge[at + 1]; };
+    const auto be32 = [&](std::size_t at) { return be16(at) << 16 | be16(at + 2); };
+    std::size_t head = 0;
+    for (std::size_t i = 0, n = be16(4); i < n; ++i)
+        if (std::memcmp(&huge[12 + 16 * i], "head", 4) == 0)
+            head = be32(12 + 16 * i + 8);
+    ASSERT_NE(head, 0u);
+    huge[head + 18] = 0; // units per em: 16
+    huge[head + 19] = 16;
+
+    // At 96 pixels the low line alone is some 2400 pixels long.
+    TfgFont font = RasteriseFont(huge, {96, 0.6, 0.0, 0});
+    EXPECT_TRUE(font.Unpackable);
+    EXPECT_TRUE(font.Letters.empty());
+    EXPECT_FALSE(PackLetters(font));
+    EXPECT_EQ(GenerateFontDocument(huge, {96, 0.6, 0.0, 0}), nullptr);
 }
 
 TEST_F(Rasteriser, DocumentCarriesLettersAndAtlas) {

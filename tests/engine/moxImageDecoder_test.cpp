@@ -1,6 +1,8 @@
+#include "engine/gifFiles.h"
 #include "engine/imageBuilder.h"
 #include "engine/platform/moxImageDecoder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -86,6 +88,33 @@ TEST(ImageDecoder, DecodesJpegAndGif) {
         ASSERT_TRUE(gif);
         EXPECT_EQ(PixelAt(*gif, 0, 0) & (c.pixel >> 24 ? 0xFFFFFFFF : 0xFF000000), c.pixel);
     }
+}
+
+TEST(ImageDecoder, AGifsFirstImageLiesOnItsCanvas) {
+    // A 2 x 2 green image at (1, 2) on a 4 x 5 canvas, after an extension.
+    const TBytes gif = MakeGif(4, 5, {Fill(1, 2, 2, 2, kGreen)});
+    const auto info = ReadImageInfo(gif);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->Width, 4);
+    EXPECT_EQ(info->Height, 5);
+    const auto image = DecodeImage(gif);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->Width, 4);
+    ASSERT_EQ(image->Height, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool inside = x >= 1 && x <= 2 && y >= 2 && y <= 3;
+            EXPECT_EQ(PixelAt(*image, x, y), inside ? kRgbGreen : kClear) << x << "," << y;
+        }
+
+    // A tiny canvas whose image claims to be enormous is refused unread.
+    TBytes huge = MakeGif(1, 1, {Fill(0, 0, 1, 1, kGreen)});
+    const auto descriptor = std::find(huge.begin() + 13 + 24, huge.end(), 0x2C);
+    ASSERT_NE(descriptor, huge.end());
+    const auto at = static_cast<std::size_t>(descriptor - huge.begin());
+    huge[at + 5] = 0xFF, huge[at + 6] = 0xB3; // 46079 wide
+    huge[at + 7] = 0xFF, huge[at + 8] = 0xB3; // and high
+    EXPECT_FALSE(DecodeImage(huge));
 }
 
 TEST(ImageDecoder, RefusesWhatIsNoImageOrTooLarge) {

@@ -39,6 +39,13 @@ TEST(MidiFile, AcceptsWellFormedFilesAndRefusesDamagedOnes) {
     badFormat[9] = 3;
     TmoxBytes zeroDivision = good;
     zeroDivision[12] = zeroDivision[13] = 0;
+    TmoxBytes smpte = good;
+    smpte[12] = 0xE7; // 25 frames a second
+    TmoxBytes moreTracksDeclared = good;
+    moreTracksDeclared[11] = 2;
+    TmoxBytes longHeader = good;
+    longHeader[7] = 7;
+    longHeader.insert(longHeader.begin() + 14, 0);
     TmoxBytes longTrack = good;
     longTrack[21] += 1; // the track claims a byte more than the file has
     struct Case {
@@ -67,6 +74,12 @@ TEST(MidiFile, AcceptsWellFormedFilesAndRefusesDamagedOnes) {
         {"five-byte delta", WithTrack({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 100}), false},
         {"meta longer than the track", WithTrack({0, 0xFF, 0x01, 0x20, 'a'}), false},
         {"RMID without data", WrapInRmid({}), false},
+        {"SMPTE timing", smpte, false},
+        {"fewer tracks than declared", moreTracksDeclared, false},
+        {"longer header", longHeader, false},
+        {"tempo of two bytes", WithTrack({0, 0xFF, 0x51, 2, 7, 0xA1, 0, 0xFF, 0x2F, 0}), false},
+        {"running status across a meta event",
+         WithTrack({0, 0x90, 60, 100, 0, 0xFF, 0x01, 1, 'a', 10, 62, 100}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -223,11 +223,11 @@ TEST_F(ZipPack, StopsAtTheFirstEntryWithADataDescriptor) {
                                                 .Add("after.txt", ToBytes("after"))
                                                 .Build());
     TmoxZipPack pack(file);
-    ASSERT_EQ(pack.Count(), 2);
+    // The streamed entry is not listed: taken, it would read as empty.
+    ASSERT_EQ(pack.Count(), 1);
+    EXPECT_EQ(pack.IndexOf("first.txt"), 0);
+    EXPECT_EQ(pack.IndexOf("streamed.txt"), -1);
     EXPECT_EQ(pack.IndexOf("after.txt"), -1);
-    TmoxBlock out(9);
-    EXPECT_TRUE(pack.Extract(1, out)); // declares nothing, so yields nothing
-    EXPECT_TRUE(out.empty());
 }
 
 TEST_F(ZipPack, NotAnArchiveHasNoEntriesAndAMissingFileThrows) {

@@ -182,6 +182,22 @@ TEST_F(HostSaves, MissingFilesAreShownAndTheQuestRuns) {
     Start("%include extra.qst\n:start\npln running\nend\n");
     EXPECT_THAT(recorder_.errors, ElementsAre("Файл extra.qst не найден"));
     EXPECT_NE(recorder_.screen.find("running"), std::string::npos);
+
+    // A name that is there but cannot be read as a file counts as missing.
+    std::filesystem::create_directory(folder_ / "more.qst");
+    Start("%include more.qst\n:start\npln running\nend\n");
+    EXPECT_THAT(recorder_.errors, ElementsAre("Файл more.qst не найден"));
+    EXPECT_NE(recorder_.screen.find("running"), std::string::npos);
+}
+
+TEST_F(HostSaves, AFailedLoadOfTheQuestShowsItsChoicesAndAnyResumesIt) {
+    Write("quest.sav", "damaged save");
+    Start(":start\nbtn start, Stay\nn = 7\nload\npln after load #n$\nend\n");
+    EXPECT_EQ(recorder_.errors.back(), "Файл сохранения испорчен");
+    ASSERT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
+    EXPECT_THAT(Captions(), ElementsAre("Stay"));
+    ASSERT_TRUE(Choose("Stay"));
+    EXPECT_NE(recorder_.screen.find("after load 7"), std::string::npos);
 }
 
 TEST_F(HostSaves, AnUndecodableSourceEndsTheLoadAndKeepsTheGame) {

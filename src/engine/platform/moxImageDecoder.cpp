@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -78,6 +79,36 @@ std::optional<TmoxImageInfo> TgaInfo(std::span<const std::uint8_t> d) {
     return Make(TmoxImageFormat::Tga, Le16(&d[12]), Le16(&d[14]));
 }
 
+struct TGifFrameBox {
+    int Left, Top, Width, Height;
+};
+
+// Where a GIF's first image lies on its canvas, found past the colour table
+// and the extension blocks before it.
+std::optional<TGifFrameBox> GifFirstFrame(std::span<const std::uint8_t> d) {
+    if (d.size() < 13)
+        return std::nullopt;
+    std::size_t i = 13;
+    if (d[10] & 0x80)
+        i += std::size_t{3} << ((d[10] & 7) + 1);
+    while (i < d.size()) {
+        const std::uint8_t kind = d[i++];
+        if (kind == 0x21) { // extension: its label, then sub-blocks up to an empty one
+            ++i;
+            while (i < d.size() && d[i] != 0)
+                i += d[i] + std::size_t{1};
+            ++i;
+        } else if (kind == 0x2C) {
+            if (i + 8 > d.size())
+                return std::nullopt;
+            return TGifFrameBox{Le16(&d[i]), Le16(&d[i + 2]), Le16(&d[i + 4]), Le16(&d[i + 6])};
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 const char* SdlType(TmoxImageFormat format) {
     switch (format) {
     case TmoxImageFormat::Png:
@@ -140,6 +171,15 @@ std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxCol
     const char* type = SdlType(info->Format);
     if (!type)
         return std::nullopt;
+    // A GIF's first image may be smaller than its canvas (and a damaged one
+    // far larger): it is checked before decoding and placed on the canvas
+    // after, so that the picture has the size its file gives.
+    std::optional<TGifFrameBox> gifFrame;
+    if (info->Format == TmoxImageFormat::Gif) {
+        gifFrame = GifFirstFrame(data);
+        if (!gifFrame || !WithinLimits(gifFrame->Width, gifFrame->Height))
+            return std::nullopt;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!rw)
         return std::nullopt;
@@ -152,11 +192,16 @@ std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxCol
         return std::nullopt;
     if (SDL_LockSurface(argb.get()) != 0)
         return std::nullopt;
-    TmoxImage image(argb->w, argb->h);
+    const bool onCanvas = gifFrame && (argb->w != info->Width || argb->h != info->Height);
+    TmoxImage image = onCanvas ? TmoxImage(info->Width, info->Height) : TmoxImage(argb->w, argb->h);
+    const int left = onCanvas ? gifFrame->Left : 0;
+    const int top = onCanvas ? gifFrame->Top : 0;
+    const int columns = std::min(argb->w, image.Width - left);
+    const int rows = std::min(argb->h, image.Height - top);
     const auto* pixels = static_cast<const std::uint8_t*>(argb->pixels);
-    const std::size_t row = static_cast<std::size_t>(image.Width) * sizeof(TmoxColor);
-    for (int y = 0; y < image.Height; ++y)
-        std::memcpy(&image.At(0, y), pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch, row);
+    for (int y = 0; y < rows && columns > 0; ++y)
+        std::memcpy(&image.At(left, top + y), pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                    static_cast<std::size_t>(columns) * sizeof(TmoxColor));
     SDL_UnlockSurface(argb.get());
 
     if (colorKey != 0)

@@ -138,9 +138,11 @@ bool TmoxSdlWindow::Translate(const SDL_Event& sdl, TmoxRawEvent& event) const {
         if (sdl.wheel.y == 0 && sdl.wheel.preciseY == 0.0f) {
             return false; // sideways scrolling
         }
-        const float sign = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        const int sign = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         event.Kind = TmoxRawEventKind::Wheel;
-        event.WheelDelta = static_cast<int>(SDL_lroundf(sdl.wheel.preciseY * sign * 120.0f));
+        // SDL adds the fractions of touchpads and fine wheels up into whole
+        // steps; taken one by one they would each fall short of a notch.
+        event.WheelDelta = sdl.wheel.y * sign * 120;
 #if SDL_VERSION_ATLEAST(2, 26, 0)
         event.X = sdl.wheel.mouseX;
         event.Y = sdl.wheel.mouseY;
