@@ -185,6 +185,79 @@ std::string FromUtf8(std::string_view utf8) {
     return c.convert(utf8, "?", 4);
 }
 
+namespace {
+
+constexpr char kPathEscape = '\x98'; // the one byte cp1251 leaves unassigned
+
+// Length of the UTF-8 sequence starting at `i`, or 1 for a byte that starts
+// none.
+std::size_t SequenceLength(std::string_view text, std::size_t i) {
+    const unsigned char lead = Byte(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    return i + n <= text.size() && IsValidUtf8(text.substr(i, n)) ? n : 1;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string PathFromUtf8(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t end = i;
+        while (end < utf8.size() && Byte(utf8[end]) < 0x80)
+            ++end;
+        out += utf8.substr(i, end - i);
+        if (end == utf8.size())
+            break;
+        const std::size_t n = SequenceLength(utf8, end);
+        const std::string_view sequence = utf8.substr(end, n);
+        const std::string converted = n > 1 ? FromUtf8(sequence) : std::string("?");
+        if (converted != "?" && Byte(converted[0]) != Byte(kPathEscape)) {
+            out += converted;
+        } else {
+            out += kPathEscape;
+            for (char c : sequence) {
+                out += kHex[Byte(c) >> 4];
+                out += kHex[Byte(c) & 15];
+            }
+            out += ';';
+        }
+        i = end + n;
+    }
+    return out;
+}
+
+std::string PathToUtf8(std::string_view text) {
+    std::string out;
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != kPathEscape)
+            continue;
+        std::string raw;
+        std::size_t j = i + 1;
+        while (j + 1 < text.size() && HexValue(text[j]) >= 0 && HexValue(text[j + 1]) >= 0) {
+            raw += static_cast<char>(HexValue(text[j]) << 4 | HexValue(text[j + 1]));
+            j += 2;
+        }
+        if (raw.empty() || j >= text.size() || text[j] != ';')
+            continue; // not one of ours: converted as it stands
+        out += ToUtf8(text.substr(plain, i - plain));
+        out += raw;
+        plain = j + 1;
+        i = j;
+    }
+    out += ToUtf8(text.substr(plain));
+    return out;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();

@@ -41,6 +41,13 @@ std::string_view TrimLeftBlanks(std::string_view text);
 std::string ToUtf8(std::string_view text);
 std::string FromUtf8(std::string_view utf8);
 
+// File names on disk may hold characters that cp1251 has no form for; these
+// two keep such a name intact through the player. PathFromUtf8 writes each
+// such character (or stray byte) as the unused cp1251 byte 0x98, the hex
+// digits of its UTF-8 bytes and ";"; PathToUtf8 turns that back.
+std::string PathFromUtf8(std::string_view utf8);
+std::string PathToUtf8(std::string_view text);
+
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 

@@ -56,7 +56,7 @@ double SaveTimeNow() {
 }
 
 std::filesystem::path DiskPath(const std::string& file_name) {
-    const std::string utf8 = cp1251::ToUtf8(file_name);
+    const std::string utf8 = cp1251::PathToUtf8(file_name);
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 

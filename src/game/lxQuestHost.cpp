@@ -146,7 +146,7 @@ void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
     code_ = std::move(code);
     const std::filesystem::path save_base =
         save_folder_.empty() ? quest_file : save_folder_ / quest_file.filename();
-    slots_.SetBaseName(cp1251::FromUtf8(save_base.string()));
+    slots_.SetBaseName(cp1251::PathFromUtf8(save_base.string()));
     NewContext(false);
 }
 
@@ -154,7 +154,7 @@ void TlxQuestHost::NewContext(bool clear_text) {
     if (!code_)
         return;
     context_.reset();
-    std::string folder = cp1251::FromUtf8(quest_file_.parent_path().string());
+    std::string folder = cp1251::PathFromUtf8(quest_file_.parent_path().string());
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     context_ = setup_.MakeContext({*code_, folder, quest_title_, output_});

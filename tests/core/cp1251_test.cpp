@@ -52,6 +52,29 @@ TEST(Cp1251Utf8, ConvertsBothWaysAndMarksUnmappable) {
     EXPECT_EQ(cp::ToUtf8("a\x98z"), "a?z");
 }
 
+TEST(Cp1251Utf8, FileNamesSurviveTheWayThroughCp1251) {
+    const std::string names[] = {"/home/user/quests/game.qst",
+                                 "/home/user/Загрузки/Ёлка?.qst",
+                                 "/home/José/Téléchargements",
+                                 "/tmp/日本語/квест",
+                                 "/tmp/bad\xFF\xC3"
+                                 "byte",
+                                 "/tmp/\xF0\x9F\x8E\xB2",
+                                 ""};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(cp::PathToUtf8(cp::PathFromUtf8(name)), name);
+    }
+    // Names that cp1251 can write are written as ever, so existing files keep
+    // their names.
+    EXPECT_EQ(cp::PathFromUtf8("/home/user/Загрузки/Ёлка?.qst"),
+              cp::FromUtf8("/home/user/Загрузки/Ёлка?.qst"));
+    EXPECT_EQ(cp::PathFromUtf8("/é"), "/\x98"
+                                      "c3a9;");
+    // A stray 0x98 that is not an escape converts as any cp1251 text does.
+    EXPECT_EQ(cp::PathToUtf8("a\x98zz;"), cp::ToUtf8("a\x98zz;"));
+}
+
 TEST(Cp1251Utf8, QuestSourceDetection) {
     struct Case {
         std::string in;

@@ -48,6 +48,18 @@ TEST_F(HostSaves, SaveWithOnlyALocationEchoesTheFile) {
     EXPECT_THAT(recorder_.echoes, IsEmpty());
 }
 
+TEST_F(HostSaves, SavesWorkInAFolderWhoseNameCp1251CannotWrite) {
+    const std::filesystem::path folder = folder_ / "Téléchargements 日本";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "quest.qst", std::ios::binary)
+        << ":start\nsave \"Mine\", 2\npln saved #save_success$\nend\n";
+    host_.Start(folder / "quest.qst");
+    EXPECT_NE(recorder_.screen.find("saved 1"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder / "quest.s02"));
+    EXPECT_EQ(SlotCaption(2), "Mine");
+    EXPECT_TRUE(host_.LoadGame(2));
+}
+
 TEST_F(HostSaves, SaveWithCaptionAndSlotWritesThatSlot) {
     Start(":start\nsave \"Mine\", 3\nsave \"Far\", 12\nend\n");
     EXPECT_EQ(SlotCaption(3), "Mine");
