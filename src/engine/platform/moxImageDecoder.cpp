@@ -1,5 +1,7 @@
 #include "engine/platform/moxImageDecoder.h"
 
+#include "engine/moxDds.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
@@ -164,18 +166,19 @@ std::optional<TmoxImageInfo> ReadImageInfo(std::span<const std::uint8_t> d) {
     return TgaInfo(d);
 }
 
-std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxColor colorKey) {
-    const std::optional<TmoxImageInfo> info = ReadImageInfo(data);
-    if (!info || !WithinLimits(info->Width, info->Height) || data.size() > INT32_MAX)
-        return std::nullopt;
-    const char* type = SdlType(info->Format);
+namespace {
+
+// PNG, JPEG, BMP, TGA and GIF through SDL_image.
+std::optional<TmoxImage> DecodeWithSdl(std::span<const std::uint8_t> data,
+                                       const TmoxImageInfo& info) {
+    const char* type = SdlType(info.Format);
     if (!type)
         return std::nullopt;
     // A GIF's first image may be smaller than its canvas (and a damaged one
     // far larger): it is checked before decoding and placed on the canvas
     // after, so that the picture has the size its file gives.
     std::optional<TGifFrameBox> gifFrame;
-    if (info->Format == TmoxImageFormat::Gif) {
+    if (info.Format == TmoxImageFormat::Gif) {
         gifFrame = GifFirstFrame(data);
         if (!gifFrame || !WithinLimits(gifFrame->Width, gifFrame->Height))
             return std::nullopt;
@@ -192,8 +195,8 @@ std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxCol
         return std::nullopt;
     if (SDL_LockSurface(argb.get()) != 0)
         return std::nullopt;
-    const bool onCanvas = gifFrame && (argb->w != info->Width || argb->h != info->Height);
-    TmoxImage image = onCanvas ? TmoxImage(info->Width, info->Height) : TmoxImage(argb->w, argb->h);
+    const bool onCanvas = gifFrame && (argb->w != info.Width || argb->h != info.Height);
+    TmoxImage image = onCanvas ? TmoxImage(info.Width, info.Height) : TmoxImage(argb->w, argb->h);
     const int left = onCanvas ? gifFrame->Left : 0;
     const int top = onCanvas ? gifFrame->Top : 0;
     const int columns = std::min(argb->w, image.Width - left);
@@ -203,9 +206,20 @@ std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxCol
         std::memcpy(&image.At(left, top + y), pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch,
                     static_cast<std::size_t>(columns) * sizeof(TmoxColor));
     SDL_UnlockSurface(argb.get());
+    return image;
+}
 
-    if (colorKey != 0)
-        for (TmoxColor& p : image.Pixels)
+} // namespace
+
+std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxColor colorKey) {
+    const std::optional<TmoxImageInfo> info = ReadImageInfo(data);
+    if (!info || !WithinLimits(info->Width, info->Height) || data.size() > INT32_MAX)
+        return std::nullopt;
+    std::optional<TmoxImage> image = info->Format == TmoxImageFormat::Dds
+                                         ? DecodeDds(data, kMaxImagePixels)
+                                         : DecodeWithSdl(data, *info);
+    if (image && colorKey != 0)
+        for (TmoxColor& p : image->Pixels)
             if (p == colorKey)
                 p = 0;
     return image;

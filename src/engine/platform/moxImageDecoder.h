@@ -1,5 +1,5 @@
 #pragma once
-// Decoding image files (PNG, JPEG, BMP, GIF's first frame, TGA) from memory
+// Decoding image files (PNG, JPEG, BMP, GIF's first frame, TGA, DDS) from memory
 // into ARGB pixels. The size is read from the file's header first, so an
 // image too large for a texture is refused before anything is allocated.
 
@@ -29,7 +29,7 @@ std::optional<TmoxImageInfo> ReadImageInfo(std::span<const std::uint8_t> data);
 
 // The decoded pixels; nothing when the bytes do not decode or declare a size
 // beyond the limits below. Pixels equal to `colorKey` (ARGB, 0 for none) become
-// transparent black. DDS files are recognised but not decoded.
+// transparent black.
 std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxColor colorKey = 0);
 
 } // namespace lumbrix
