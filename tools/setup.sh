@@ -23,14 +23,14 @@ lumbrix_install_packages() {
     missing="$(lumbrix_missing_packages)"
     [[ -z "${missing// /}" ]] && return 0
     echo "Installing missing packages: $missing" >&2
-    local sudo=()
+    # sudo clears the environment, so the setting goes on its command line.
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
     if [[ "$(id -u)" -ne 0 ]]; then
-        sudo=(sudo)
+        apt=(sudo "${apt[@]}")
     fi
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
+    "${apt[@]}" update -qq >&2
     # shellcheck disable=SC2086
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing
+    "${apt[@]}" install -y -qq --no-install-recommends $missing >&2
 }
 
 # lumbrix_build DIR [extra cmake args...]
