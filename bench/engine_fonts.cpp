@@ -5,7 +5,7 @@
 #include "engine/lxFontGen.h"
 #include "engine/moxBitmapFont.h"
 #include "engine/moxCore.h"
-#include "engine/moxFontSpec.h"
+#include "engine/moxFontDescriptor.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -50,7 +50,7 @@ void Generate(benchmark::State& state, const char* file, const char* spec) {
         state.SkipWithError("no fonts-paratype or no OpenGL here");
         return;
     }
-    const TmoxFontParams params = ParseFontSpec(spec).Params;
+    const TmoxFontParams params = ParseFontDescriptor(spec).Params;
     for (auto _ : state)
         benchmark::DoNotOptimize(MakeFont(bytes, params));
 }
@@ -75,7 +75,7 @@ void MeasureParagraph(benchmark::State& state) {
         state.SkipWithError("no fonts-paratype or no OpenGL here");
         return;
     }
-    const auto font = MakeFont(bytes, ParseFontSpec("sans[16]").Params);
+    const auto font = MakeFont(bytes, ParseFontDescriptor("sans[16]").Params);
     const std::string text = Paragraph();
     for (auto _ : state)
         benchmark::DoNotOptimize(font->Measure(text));
@@ -89,7 +89,7 @@ void DrawParagraph(benchmark::State& state) {
         state.SkipWithError("no fonts-paratype or no OpenGL here");
         return;
     }
-    const auto font = MakeFont(bytes, ParseFontSpec("sans[16]").Params);
+    const auto font = MakeFont(bytes, ParseFontDescriptor("sans[16]").Params);
     font->SetColor(0xFFFFFFFF);
     const std::string text = Paragraph();
     for (auto _ : state) {
@@ -107,7 +107,7 @@ void QueueParagraph(benchmark::State& state) {
         state.SkipWithError("no fonts-paratype or no OpenGL here");
         return;
     }
-    const auto font = MakeFont(bytes, ParseFontSpec("sans[16]").Params);
+    const auto font = MakeFont(bytes, ParseFontDescriptor("sans[16]").Params);
     const std::string text = Paragraph();
     gCore->Gfx_BeginScene();
     for (auto _ : state)

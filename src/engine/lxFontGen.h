@@ -4,7 +4,7 @@
 // images are packed into one atlas, and the result is written as the XML
 // bitmap font document that TmoxBMFont reads.
 
-#include "engine/moxFontSpec.h"
+#include "engine/moxFontDescriptor.h"
 #include "engine/platform/moxPngWriter.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "engine/moxDds.h"
 
+#include "engine/moxByteOrder.h"
+
 #include <array>
 #include <bit>
 
@@ -9,11 +11,6 @@ namespace {
 constexpr std::size_t kHeaderEnd = 128; // "DDS " and the 124-byte header
 constexpr std::uint32_t kAlphaPixels = 0x1, kAlphaOnly = 0x2, kFourCC = 0x4, kRgb = 0x40,
                         kLuminance = 0x20000;
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 std::uint32_t FourCC(const char (&code)[5]) {
     return Le32(reinterpret_cast<const std::uint8_t*>(code));

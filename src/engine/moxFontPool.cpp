@@ -3,7 +3,7 @@
 #include "engine/lxFontGen.h"
 #include "engine/moxBitmapFont.h"
 #include "engine/moxCore.h"
-#include "engine/moxFontSpec.h"
+#include "engine/moxFontDescriptor.h"
 #include "engine/moxHgeFont.h"
 
 namespace lumbrix {
@@ -11,7 +11,7 @@ namespace lumbrix {
 ImoxFontRef LoadFont(std::string_view spec, bool packsOnly) {
     if (!gCore)
         return nullptr;
-    const TmoxFontSpec parsed = ParseFontSpec(spec);
+    const TmoxFontDescriptor parsed = ParseFontDescriptor(spec);
     ImoxFontRef font;
     switch (parsed.Kind) {
     case TmoxFontKind::Hge:

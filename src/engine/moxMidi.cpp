@@ -1,5 +1,7 @@
 #include "engine/moxMidi.h"
 
+#include "engine/moxByteOrder.h"
+
 #include <array>
 #include <fluidsynth.h>
 #include <mutex>
@@ -27,14 +29,6 @@ void SilenceFluidSynth() {
             fluid_set_log_function(level, Quiet, nullptr);
         }
     });
-}
-
-std::uint32_t Be32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
 }
 
 bool Tag(const std::uint8_t* p, const char* tag) {

@@ -1,6 +1,7 @@
 #include "engine/moxZip.h"
 
 #include "core/cp1251.h"
+#include "engine/moxByteOrder.h"
 
 #include <algorithm>
 #include <array>
@@ -59,15 +60,6 @@ std::uint64_t FileSize(std::FILE* f) {
 
 bool ReadExactly(std::FILE* f, void* data, std::size_t size) {
     return size == 0 || std::fread(data, 1, size, f) == size;
-}
-
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 bool ReadSignature(std::FILE* f, std::uint32_t& signature) {

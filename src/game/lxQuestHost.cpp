@@ -358,7 +358,6 @@ void TlxQuestHost::ShowActionMenu(const std::string& key, TEchoKind kind,
     } catch (const std::exception& e) {
         // A fault in the menu's location (a division by zero, say) costs the
         // menu, not the game.
-        action_menu_.clear();
         ShowError(e.what());
     }
     if (listener_)

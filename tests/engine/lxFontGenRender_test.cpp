@@ -114,7 +114,7 @@ TEST_P(GeneratedFont, TrimsToWidth) {
     const auto bytes = fonttest::PackBytes(file);
     if (bytes.empty())
         GTEST_SKIP() << "no lumbrix.pak in the build folder";
-    const auto doc = GenerateFontDocument(bytes, ParseFontSpec(spec).Params);
+    const auto doc = GenerateFontDocument(bytes, ParseFontDescriptor(spec).Params);
     const TmoxBMFont font(ReadBMFontDocument(*doc), nullptr);
     for (const float maxWidth : {40.0f, 150.0f, 300.0f}) {
         const std::string trimmed = font.TrimToWidth(kRussian, "...", maxWidth);

@@ -1,7 +1,7 @@
 #include "core/cp1251_literal.h"
 #include "engine/moxBitmapFont.h"
+#include "engine/moxFontDescriptor.h"
 #include "engine/moxFontPool.h"
-#include "engine/moxFontSpec.h"
 #include "fontGLFixture.h"
 
 #include <algorithm>

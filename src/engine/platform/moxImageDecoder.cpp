@@ -1,5 +1,6 @@
 #include "engine/platform/moxImageDecoder.h"
 
+#include "engine/moxByteOrder.h"
 #include "engine/moxDds.h"
 
 #include <SDL.h>
@@ -10,21 +11,6 @@
 
 namespace lumbrix {
 namespace {
-
-std::uint32_t Be32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-std::uint16_t Be16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[2]) << 16 |
-           static_cast<std::uint32_t>(p[1]) << 8 | p[0];
-}
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[1] << 8 | p[0]);
-}
 
 bool StartsWith(std::span<const std::uint8_t> data, const char* magic, std::size_t size) {
     return data.size() >= size && std::memcmp(data.data(), magic, size) == 0;

@@ -1,4 +1,4 @@
-#include "engine/moxFontSpec.h"
+#include "engine/moxFontDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ using namespace lumbrix;
 
 namespace {
 
-TEST(FontSpec, ReadsNameAndParameters) {
+TEST(FontDescriptor, ReadsNameAndParameters) {
     const TmoxFontParams defaults;
     struct Case {
         std::string spec;
@@ -55,7 +55,7 @@ TEST(FontSpec, ReadsNameAndParameters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spec);
-        const TmoxFontSpec spec = ParseFontSpec(c.spec);
+        const TmoxFontDescriptor spec = ParseFontDescriptor(c.spec);
         EXPECT_EQ(spec.FileName, c.file);
         EXPECT_EQ(spec.Kind, c.kind);
         EXPECT_EQ(spec.Params.Size, c.params.Size);
@@ -65,7 +65,7 @@ TEST(FontSpec, ReadsNameAndParameters) {
     }
 }
 
-TEST(FontSpec, AliasesAreWholeNamesOnly) {
+TEST(FontDescriptor, AliasesAreWholeNamesOnly) {
     EXPECT_EQ(FontAliasFile("SaNs"), "ptsans.ttf");
     EXPECT_EQ(FontAliasFile("serif-italic"), "ptserifi.ttf");
     EXPECT_FALSE(FontAliasFile("sans-"));

@@ -1,5 +1,5 @@
 #pragma once
-// Font spec strings: a font name (a file, or one of the default aliases)
+// Font descriptor strings: a font name (a file, or one of the default aliases)
 // optionally followed by the rendering parameters of a TrueType font in
 // square brackets, as in "sans[16,0.8,0.2]".
 
@@ -22,7 +22,7 @@ struct TmoxFontParams {
     bool operator==(const TmoxFontParams&) const = default;
 };
 
-struct TmoxFontSpec {
+struct TmoxFontDescriptor {
     std::string Name;      // the name as written, trimmed
     std::string FileName;  // Name, or the file an alias stands for
     std::string ParamText; // from the first "[" on, trimmed; empty without one
@@ -39,6 +39,6 @@ TmoxFontKind FontKindOf(std::string_view fileName);
 
 // Splits and reads a spec. Values that are missing or unreadable keep their
 // defaults; a list without its closing bracket keeps all of them.
-TmoxFontSpec ParseFontSpec(std::string_view spec);
+TmoxFontDescriptor ParseFontDescriptor(std::string_view spec);
 
 } // namespace lumbrix

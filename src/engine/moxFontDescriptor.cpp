@@ -1,4 +1,4 @@
-#include "engine/moxFontSpec.h"
+#include "engine/moxFontDescriptor.h"
 
 #include "core/cp1251.h"
 
@@ -138,8 +138,8 @@ TmoxFontKind FontKindOf(std::string_view fileName) {
     return TmoxFontKind::None;
 }
 
-TmoxFontSpec ParseFontSpec(std::string_view spec) {
-    TmoxFontSpec result;
+TmoxFontDescriptor ParseFontDescriptor(std::string_view spec) {
+    TmoxFontDescriptor result;
     const std::size_t bracket = spec.find('[');
     if (bracket == std::string_view::npos) {
         result.Name = spec;
