@@ -62,5 +62,5 @@ inline ::testing::AssertionResult FrameShows(const TmoxImage& frame,
 #define LUMBRIX_START_FONT_GL(...)                                                                 \
     do {                                                                                           \
         if (!Start(__VA_ARGS__))                                                                   \
-            GTEST_SKIP() << "no OpenGL 3.3 core context here";                                     \
+            LUMBRIX_NO_GL("no OpenGL 3.3 core context here");                                      \
     } while (false)

@@ -1,8 +1,10 @@
 #pragma once
 // The engine core as the program has it, in gCore, on the headless OpenGL
-// stack; tests skip when no OpenGL 3.3 context can be had here.
+// stack; tests skip when no OpenGL 3.3 context can be had here (or fail
+// under ./test).
 
 #include "engine/moxCore.h"
+#include "frameShots.h"
 #include "pixelChecks.h"
 #include "testSupport.h"
 
@@ -43,6 +45,7 @@ protected:
         draw();
         EXPECT_TRUE(gCore->ReadFrame(image));
         gCore->EndScene();
+        SaveShot(image);
         return image;
     }
 
@@ -54,5 +57,5 @@ protected:
 #define LUMBRIX_START_GCORE(...)                                                                   \
     do {                                                                                           \
         if (!Start(__VA_ARGS__))                                                                   \
-            GTEST_SKIP() << "no OpenGL 3.3 core context here";                                     \
+            LUMBRIX_NO_GL("no OpenGL 3.3 core context here");                                      \
     } while (false)

@@ -1,9 +1,11 @@
 #pragma once
 // A real engine on the real graphics stack, headless unless the caller asks
 // for another video driver: a small window drawn through OpenGL and read back.
-// Tests skip, saying why, when no OpenGL 3.3 context can be had here.
+// Tests skip, saying why, when no OpenGL 3.3 context can be had here (or fail
+// under ./test).
 
 #include "engine/moxCore.h"
+#include "frameShots.h"
 #include "pixelChecks.h"
 #include "testSupport.h"
 
@@ -53,6 +55,7 @@ protected:
         draw();
         EXPECT_TRUE(core_->ReadFrame(image));
         core_->EndScene();
+        test::SaveShot(image);
         return image;
     }
 
@@ -90,6 +93,6 @@ using test::RgbNear;
 #define LUMBRIX_START_GL(...)                                                                      \
     do {                                                                                           \
         if (!Start(__VA_ARGS__)) {                                                                 \
-            GTEST_SKIP() << skipReason_;                                                           \
+            LUMBRIX_NO_GL(skipReason_);                                                            \
         }                                                                                          \
     } while (false)

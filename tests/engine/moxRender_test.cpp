@@ -280,7 +280,7 @@ TEST(RealPlatform, ApplicationRunsFramesHeadless) {
     log << in.rdbuf();
     std::filesystem::remove(logPath);
     if (log.str().find("Init done.") == std::string::npos) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context: " << log.str();
+        LUMBRIX_NO_GL("no OpenGL 3.3 core context: " + log.str());
     }
     EXPECT_EQ(frames, 3);
     ASSERT_EQ(last.Width, 64);

@@ -77,7 +77,7 @@ protected:
 
 TEST_F(PicturePool, MakesPicturesFromNames) {
     if (!StartWithPictures())
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        LUMBRIX_NO_GL("no OpenGL 3.3 core context here");
     struct Case {
         std::string name;
         bool made;
@@ -106,7 +106,7 @@ TEST_F(PicturePool, MakesPicturesFromNames) {
 
 TEST_F(PicturePool, DrawsTheRegionWithTheNamesAlpha) {
     if (!StartWithPictures())
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        LUMBRIX_NO_GL("no OpenGL 3.3 core context here");
     const auto whole = pool_->GetPicture("pics/halves.png:0:0:0:0:255");
     const auto blue = pool_->GetPicture("pics/halves.png:5:0:0:0:128");
     ASSERT_TRUE(whole && blue);
