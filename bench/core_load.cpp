@@ -2,6 +2,7 @@
 
 #include "core/lumxCode.h"
 #include "core/lumxFormats.h"
+#include "engine/moxPlatform.h"
 #include "game/lxQuestReader.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +37,8 @@ void BM_DecodeQs2(benchmark::State& state) {
         state.SkipWithError("keperleys/keperleys.qst is not there");
         return;
     }
-    const lumbrix::TLUMXQs2Key key = lumbrix::LoadDefaultQs2Key();
+    const lumbrix::TLUMXQs2Key key =
+        lumbrix::LoadDefaultQs2Key(lumbrix::ProgramPath().parent_path());
     const std::string encoded = lumbrix::EncodeQs2(lumbrix::DecodePlain(in), key);
     for (auto _ : state) {
         std::istringstream stream(encoded);

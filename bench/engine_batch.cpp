@@ -5,8 +5,8 @@
 // measures the engine's own work against a backend that draws nothing.
 
 #include "engine/moxCore.h"
-#include "engine/moxDevice.h"
 #include "engine/moxLog.h"
+#include "engine/render/moxDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

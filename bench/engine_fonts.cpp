@@ -1,11 +1,11 @@
 // Generating the default TrueType fonts, and measuring and drawing a long
 // paragraph with one of them (on the headless OpenGL stack).
 
-#include "core/cp1251_literal.h"
-#include "engine/lxFontGen.h"
-#include "engine/moxBitmapFont.h"
+#include "base/cp1251_literal.h"
+#include "engine/fonts/lxFontGen.h"
+#include "engine/fonts/moxBitmapFont.h"
+#include "engine/fonts/moxFontDescriptor.h"
 #include "engine/moxCore.h"
-#include "engine/moxFontDescriptor.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

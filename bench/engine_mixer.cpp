@@ -1,8 +1,8 @@
 // Mixer CPU for one music stream plus eight sound effects, rendered offline.
 // core_percent is the share of one core that one second of audio costs.
 
-#include "engine/moxAudioDecoders.h"
-#include "engine/moxMixer.h"
+#include "engine/audio/moxAudioDecoders.h"
+#include "engine/audio/moxMixer.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -2,8 +2,8 @@
 // zlib inflating the same bytes from memory, the bound extraction can reach.
 
 #include "../tests/engine/zipBuilder.h"
-#include "engine/moxResources.h"
-#include "engine/moxZip.h"
+#include "engine/resources/moxResources.h"
+#include "engine/resources/moxZip.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,8 +105,8 @@ BENCHMARK(BM_ResourceExistsInPack);
 
 #include "../tests/engine/imageBuilder.h"
 #include "../tests/engine/textureFakes.h"
-#include "engine/moxImage.h"
-#include "engine/moxTextures.h"
+#include "engine/render/moxImage.h"
+#include "engine/render/moxTextures.h"
 
 namespace {
 

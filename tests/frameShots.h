@@ -5,8 +5,8 @@
 // Also the one place that decides whether a missing OpenGL context skips a
 // test (a developer's own run) or fails it (./test sets LUMBRIX_REQUIRE_GL).
 
-#include "engine/moxImage.h"
 #include "engine/platform/moxPngWriter.h"
+#include "engine/render/moxImage.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "app/lxCheck.h"
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/lumxCode.h"
 #include "game/lxQuestReader.h"
 

@@ -3,7 +3,8 @@
 #include "app/lxCheck.h"
 #include "app/lxTextFrontEnd.h"
 #include "app/lxWalk.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
+#include "base/numbers.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
 
@@ -23,14 +24,6 @@ namespace {
 constexpr const char* kUsage = "usage: lumbrix --check QUEST\n"
                                "       lumbrix --text [-d] [--seed N] [--walk STEPS] "
                                "[--limit STATEMENTS] QUEST\n";
-
-template <typename T> std::optional<T> ParseNumber(std::string_view text) {
-    T value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 struct TTextOptions {
     bool Debug = false;
@@ -53,15 +46,15 @@ std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>
             options.Debug = true;
         } else if (arg == "--seed") {
             const auto text = value();
-            if (!text || !(options.Seed = ParseNumber<std::uint32_t>(*text)))
+            if (!text || !(options.Seed = ParseInteger<std::uint32_t>(*text)))
                 return std::nullopt;
         } else if (arg == "--walk") {
             const auto text = value();
-            if (!text || !(options.Walk = ParseNumber<std::uint64_t>(*text)))
+            if (!text || !(options.Walk = ParseInteger<std::uint64_t>(*text)))
                 return std::nullopt;
         } else if (arg == "--limit") {
             const auto text = value();
-            if (!text || !(options.Limit = ParseNumber<std::uint64_t>(*text)))
+            if (!text || !(options.Limit = ParseInteger<std::uint64_t>(*text)))
                 return std::nullopt;
         } else if (!arg.empty() && arg.front() == '-') {
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "app/lxTextFrontEnd.h"
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
+#include "base/numbers.h"
 #include "core/lumxContext.h"
 
 #include <charconv>
@@ -14,15 +15,7 @@ namespace lumbrix {
 namespace {
 
 std::optional<int> ParseInt(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return ParseInteger<int>(cp1251::TrimBlanks(text));
 }
 
 // Line breaks of quest text (CR LF, and a lone CR or LF) as "\n".

@@ -1,6 +1,6 @@
 #include "app/lxWalk.h"
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
 

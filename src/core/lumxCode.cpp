@@ -1,7 +1,7 @@
 #include "core/lumxCode.h"
 
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
 
 #include <algorithm>
 #include <nettle/md5.h>

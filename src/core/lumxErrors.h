@@ -1,6 +1,8 @@
 #pragma once
 // Exceptions of the quest core. Messages are cp1251 text.
 
+#include "base/filer.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -24,10 +26,12 @@ public:
     explicit ELUMXLoadError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A typed stream that ends early or cannot be read or written.
-class EmoxStreamError : public std::runtime_error {
+// A text that numeric reading cannot take as a number (a PAUSE time, an
+// argument of a built-in procedure). Like a division by zero it is no quest
+// error: it leaves the interpreter, and the host shows it in every mode.
+class ELUMXConversionError : public std::runtime_error {
 public:
-    explicit EmoxStreamError(const std::string& message) : std::runtime_error(message) {}
+    explicit ELUMXConversionError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // One Execute ran more statements than the interpreter's limit allows. Not

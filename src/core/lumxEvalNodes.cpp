@@ -1,7 +1,7 @@
 #include "core/lumxEvalNodes.h"
 
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
 
 namespace lumbrix {
 namespace {

@@ -1,7 +1,9 @@
 #include "core/lumxFormats.h"
 
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/byteOrder.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
+#include "base/crc32.h"
 #include "core/lumxErrors.h"
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <istream>
 #include <limits>
 #include <nettle/blowfish.h>
-#include <zlib.h>
 
 namespace lumbrix {
 namespace {
@@ -50,23 +51,6 @@ void ReadExactly(std::istream& in, std::string& out, std::uint64_t size) {
             UnexpectedEnd();
         size -= n;
     }
-}
-
-std::uint32_t GetLe32(const char* p) {
-    std::uint32_t w = 0;
-    for (int i = 3; i >= 0; --i)
-        w = (w << 8) | static_cast<unsigned char>(p[i]);
-    return w;
-}
-
-void PutLe32(std::string& out, std::uint32_t w) {
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((w >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t Crc32(std::string_view bytes) {
-    return static_cast<std::uint32_t>(
-        crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
 // Nettle reads each half of a block as a big-endian word; the format stores
@@ -163,8 +147,8 @@ std::string DecodeQs2(std::istream& in, const TLUMXQs2Key& key) {
     // The tag is read as a zero-terminated text; bytes after its zero are free.
     if (header.compare(0, 4, "QS2\0", 4) != 0)
         Damaged();
-    const auto length = static_cast<std::int32_t>(GetLe32(header.data() + 8));
-    const std::uint32_t checksum = GetLe32(header.data() + 12);
+    const auto length = static_cast<std::int32_t>(Le32(header.data() + 8));
+    const std::uint32_t checksum = Le32(header.data() + 12);
     // A negative length has no meaning; taking it as a huge size would only
     // lead to a failed allocation or a long read.
     if (length < 0)
@@ -202,8 +186,8 @@ std::string EncodeQs2(std::string_view text, const TLUMXQs2Key& key) {
 
     std::string out(kPreamble);
     out.append("QS2\0\0\0\0\0", 8);
-    PutLe32(out, static_cast<std::uint32_t>(text.size()));
-    PutLe32(out, Crc32(text));
+    AppendLe32(out, static_cast<std::uint32_t>(text.size()));
+    AppendLe32(out, Crc32(text));
     out += data;
     return out;
 }

@@ -1,7 +1,7 @@
 #include "core/lumxInterp.h"
 
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxExpr.h"
 #include "core/lumxNumberFormat.h"
@@ -483,15 +483,18 @@ void TLUMXInterpreter::ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperato
         break;
     case TOp::Input:
         OpInput(argument);
+        frame.WaitOp = &op;
         break;
     case TOp::Instr:
         OpInstr(argument, text);
         break;
     case TOp::Pause:
         OpPause(argument);
+        frame.WaitOp = &op;
         break;
     case TOp::AnyKey:
         OpAnyKey(argument);
+        frame.WaitOp = &op;
         break;
     case TOp::Save:
         OpSave(argument);

@@ -1,6 +1,8 @@
 #include "core/lumxNumberFormat.h"
 
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
+#include "base/numbers.h"
 #include "core/lumxErrors.h"
 
 #include <array>
@@ -194,44 +196,7 @@ std::string PrecisionPattern(double places) {
 }
 
 std::optional<double> TryParseNumber(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-
-    // from_chars also takes "inf", "nan" and hexadecimal forms: check the
-    // plain decimal shape first.
-    std::size_t i = 0, digits = 0;
-    auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
-    auto digit = [&](std::size_t k) { return at(k) >= '0' && at(k) <= '9'; };
-    if (at(i) == '-')
-        ++i;
-    for (; digit(i); ++i)
-        ++digits;
-    if (at(i) == '.')
-        for (++i; digit(i); ++i)
-            ++digits;
-    if (digits == 0)
-        return std::nullopt;
-    if (at(i) == 'e' || at(i) == 'E') {
-        ++i;
-        if (at(i) == '+' || at(i) == '-')
-            ++i;
-        if (!digit(i))
-            return std::nullopt;
-        while (digit(i))
-            ++i;
-    }
-    if (i != text.size())
-        return std::nullopt;
-
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return ParseDecimal(cp1251::TrimBlanks(text));
 }
 
 double ReadNumber(const TLUMXValue& value) {
@@ -242,8 +207,8 @@ double ReadNumber(const TLUMXValue& value) {
     std::string shown = value.AsText().substr(0, 64);
     if (shown.size() < value.AsText().size())
         shown += "...";
-    throw ELUMXRunTimeError(std::string("Ошибка преобразования: \""_cp) + shown +
-                            std::string("\" не является числом"_cp));
+    throw ELUMXConversionError(std::string("Ошибка преобразования: \""_cp) + shown +
+                               std::string("\" не является числом"_cp));
 }
 
 } // namespace lumbrix

@@ -35,7 +35,7 @@ std::string PrecisionPattern(double places);
 std::optional<double> TryParseNumber(std::string_view text);
 
 // Numeric reading: a number as is, empty as 0, a string holding a number as
-// that number. Any other string raises ELUMXRunTimeError
+// that number. Any other string raises ELUMXConversionError
 // "Ошибка преобразования: "<text>" не является числом".
 double ReadNumber(const TLUMXValue& value);
 

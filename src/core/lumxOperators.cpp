@@ -1,6 +1,6 @@
 #include "core/lumxOperators.h"
 
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxFiler.h"
 
@@ -93,10 +93,12 @@ TLUMXExecutionPoint::~TLUMXExecutionPoint() {
 void TLUMXExecutionPoint::SetChain(std::shared_ptr<TLUMXOperator> chain) {
     Chain = std::move(chain);
     CurrentOp = Chain.get();
+    WaitOp = nullptr;
 }
 
 void TLUMXExecutionPoint::ClearChain() {
     CurrentOp = nullptr;
+    WaitOp = nullptr;
     Chain.reset();
 }
 

@@ -87,6 +87,9 @@ public:
     // The next operator to execute: inside `Chain` or inside a branch of a
     // condition in it; none when the line is finished. Not owned.
     TLUMXOperator* CurrentOp = nullptr;
+    // The INPUT, ANYKEY or PAUSE this frame stopped at while the context
+    // waits there (CurrentOp is already past it); in `Chain`, not owned.
+    const TLUMXOperator* WaitOp = nullptr;
     // Index of the next line to read.
     std::int32_t Line = 0;
     // Shared with the interpreter's store of split lines: operators are

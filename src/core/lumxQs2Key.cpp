@@ -1,13 +1,14 @@
 #include "core/lumxQs2Key.h"
 
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/byteOrder.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
+#include "base/crc32.h"
 #include "core/lumxErrors.h"
 
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <zlib.h>
 
 // Key file layout ("lumbrix.qs2key", 4237 bytes, integers little-endian):
 //
@@ -34,23 +35,6 @@ constexpr std::size_t kCounterOffset = kKeyTextOffset + 56;
 constexpr std::size_t kCrcOffset = kCounterOffset + 1;
 static_assert(kCrcOffset + 4 == kQs2KeyFileSize);
 
-std::uint32_t GetWord(std::string_view bytes, std::size_t at) {
-    std::uint32_t w = 0;
-    for (int i = 3; i >= 0; --i)
-        w = (w << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return w;
-}
-
-void PutWord(std::string& out, std::uint32_t w) {
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((w >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t Crc(std::string_view bytes) {
-    return static_cast<std::uint32_t>(
-        crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
-}
-
 std::string Damaged(std::string_view what) {
     return std::string("Файл ключа .qs2 испорчен: "_cp) + std::string(what);
 }
@@ -62,18 +46,18 @@ TLUMXQs2Key ParseQs2Key(std::string_view bytes) {
         throw ELUMXLoadError(Damaged("неверный размер"_cp));
     if (bytes.substr(0, kTag.size()) != kTag)
         throw ELUMXLoadError(Damaged("неверная метка"_cp));
-    if (GetWord(bytes, kCrcOffset) != Crc(bytes.substr(0, kCrcOffset)))
+    if (Le32(bytes.data() + kCrcOffset) != Crc32(bytes.substr(0, kCrcOffset)))
         throw ELUMXLoadError(Damaged("неверная контрольная сумма"_cp));
 
     TLUMXQs2Key key;
     std::size_t at = kWordsOffset;
     for (auto& w : key.P) {
-        w = GetWord(bytes, at);
+        w = Le32(bytes.data() + at);
         at += 4;
     }
     for (auto& box : key.S)
         for (auto& w : box) {
-            w = GetWord(bytes, at);
+            w = Le32(bytes.data() + at);
             at += 4;
         }
     for (std::size_t i = 0; i < key.KeyText.size(); ++i)
@@ -86,14 +70,14 @@ std::string SerializeQs2Key(const TLUMXQs2Key& key) {
     std::string out(kTag);
     out.reserve(kQs2KeyFileSize);
     for (auto w : key.P)
-        PutWord(out, w);
+        AppendLe32(out, w);
     for (const auto& box : key.S)
         for (auto w : box)
-            PutWord(out, w);
+            AppendLe32(out, w);
     for (auto b : key.KeyText)
         out += static_cast<char>(b);
     out += static_cast<char>(key.CounterStart);
-    PutWord(out, Crc(out));
+    AppendLe32(out, Crc32(out));
     return out;
 }
 
@@ -116,17 +100,8 @@ TLUMXQs2Key LoadQs2KeyFile(const std::filesystem::path& path) {
     }
 }
 
-std::filesystem::path ProgramFolder() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty())
-        return {};
-    return exe.parent_path();
-}
-
-TLUMXQs2Key LoadDefaultQs2Key() {
+TLUMXQs2Key LoadDefaultQs2Key(const std::filesystem::path& folder) {
     const std::string name(kQs2KeyFileName);
-    const std::filesystem::path folder = ProgramFolder();
     std::error_code ec;
     const std::filesystem::path beside = folder.empty() ? std::filesystem::path() : folder / name;
     const std::filesystem::path current = std::filesystem::current_path(ec) / name;

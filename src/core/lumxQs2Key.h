@@ -33,11 +33,9 @@ std::string SerializeQs2Key(const TLUMXQs2Key& key);
 // unreadable or damaged.
 TLUMXQs2Key LoadQs2KeyFile(const std::filesystem::path& path);
 
-// The key file the program uses: "lumbrix.qs2key" in the program's folder,
-// else in the current folder; ELUMXLoadError when neither holds one.
-TLUMXQs2Key LoadDefaultQs2Key();
-
-// The folder of the running program (empty when it cannot be told).
-std::filesystem::path ProgramFolder();
+// The key file the program uses: "lumbrix.qs2key" in `program_folder` (the
+// folder of the running program), else in the current folder; ELUMXLoadError
+// when neither holds one.
+TLUMXQs2Key LoadDefaultQs2Key(const std::filesystem::path& program_folder);
 
 } // namespace lumbrix

@@ -1,7 +1,7 @@
 #include "core/lumxSaveFile.h"
 
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxContext.h"
 #include "core/lumxErrors.h"
 #include "core/lumxFiler.h"
@@ -67,7 +67,7 @@ void TLUMXContext::SaveToFiler(TmoxFiler& filer) {
     WriteCount(filer, variables.size());
     for (const TLUMXVariable* variable : variables) {
         filer.WriteString(variable->Name);
-        filer.WriteValue(variable->Value);
+        WriteValue(filer, variable->Value);
     }
 
     WriteCount(filer, inventory_.size());
@@ -78,7 +78,11 @@ void TLUMXContext::SaveToFiler(TmoxFiler& filer) {
 
     for (const TLUMXExecutionPoint* frame = current_.get(); frame; frame = frame->Caller.get()) {
         filer.WriteInt(frame->Line);
-        WriteOperatorChain(filer, frame->CurrentOp);
+        // The run has moved past the operator it waits at; starting there
+        // again brings the wait back when the save is loaded.
+        const bool waits_here = frame == current_.get() && frame->WaitOp &&
+                                (state_ == rsInput || state_ == rsAnyKey || state_ == rsPause);
+        WriteOperatorChain(filer, waits_here ? frame->WaitOp : frame->CurrentOp);
         filer.WriteBool(frame->Caller != nullptr);
     }
 
@@ -99,7 +103,7 @@ void TLUMXContext::LoadFromFiler(TmoxFiler& filer) {
     for (std::int32_t n = ReadCount(filer); n > 0; --n) {
         const std::string name = filer.ReadString();
         TLUMXValue value;
-        filer.ReadValue(value);
+        ReadValue(filer, value);
         SetVariable(name, value);
     }
 

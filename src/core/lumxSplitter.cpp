@@ -1,6 +1,6 @@
 #include "core/lumxSplitter.h"
 
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxTargets.h"
 

@@ -1,6 +1,6 @@
 #include "core/lumxSubstitution.h"
 
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxContext.h"
 #include "core/lumxErrors.h"
 #include "core/lumxExpr.h"

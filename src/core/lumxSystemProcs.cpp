@@ -1,7 +1,7 @@
 #include "core/lumxSystemProcs.h"
 
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxNumberFormat.h"
 

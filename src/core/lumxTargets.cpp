@@ -1,6 +1,7 @@
 #include "core/lumxTargets.h"
 
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
+#include "base/numbers.h"
 #include "core/lumxErrors.h"
 #include "core/lumxLexer.h"
 
@@ -133,14 +134,7 @@ std::vector<std::string> SplitAtCommas(std::string_view text) {
 }
 
 int ReadIntDef(std::string_view text, int fallback) {
-    text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
-        return fallback;
-    return value;
+    return ParseInteger<int>(TrimBlanks(text)).value_or(fallback);
 }
 
 int RoundToInt(double x) {

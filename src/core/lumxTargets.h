@@ -2,7 +2,7 @@
 // Reading the arguments of statements: targets of GOTO, PROC and BTN,
 // comma-separated argument lists, variable names and integers.
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/lumxActions.h"
 
 #include <cstdint>

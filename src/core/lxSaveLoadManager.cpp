@@ -1,6 +1,6 @@
 #include "core/lxSaveLoadManager.h"
 
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxContext.h"
 #include "core/lumxSaveFile.h"
 

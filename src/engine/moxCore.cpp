@@ -1,8 +1,8 @@
 #include "engine/moxCore.h"
 
-#include "core/cp1251.h"
-#include "engine/moxRenderTarget.h"
-#include "engine/platform/moxPlatform.h"
+#include "base/cp1251.h"
+#include "engine/moxPlatform.h"
+#include "engine/render/moxRenderTarget.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -172,6 +172,8 @@ void TmoxCore::Shutdown() {
             device_->EndScene();
         }
         targets_.clear();
+        // Cached textures belong to this device: a later one would draw them blank.
+        textures_.ClearTextureCache();
         device_.reset();
     }
     sound_.StopSound();

@@ -3,17 +3,17 @@
 // the input queue, clipping and the engine log. The program reaches it
 // through gCore.
 
-#include "engine/moxDevice.h"
-#include "engine/moxImage.h"
-#include "engine/moxInput.h"
+#include "engine/audio/moxSound.h"
+#include "engine/input/moxInput.h"
 #include "engine/moxLog.h"
-#include "engine/moxRenderTarget.h"
-#include "engine/moxResources.h"
-#include "engine/moxSound.h"
-#include "engine/moxTexture.h"
-#include "engine/moxTextures.h"
+#include "engine/moxPlatform.h"
 #include "engine/moxTypes.h"
-#include "engine/platform/moxPlatform.h"
+#include "engine/render/moxDevice.h"
+#include "engine/render/moxImage.h"
+#include "engine/render/moxRenderTarget.h"
+#include "engine/render/moxTexture.h"
+#include "engine/render/moxTextures.h"
+#include "engine/resources/moxResources.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "engine/moxLog.h"
 
+#include "engine/moxPlatform.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -95,8 +97,8 @@ fs::path TmoxLog::StateFolderPath(const char* xdgStateHome, const char* home) {
 
 fs::path TmoxLog::DefaultPath() {
     std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && !program.empty()) {
+    const fs::path program = ProgramPath();
+    if (!program.empty()) {
         if (CanWriteIn(program.parent_path())) {
             fs::path beside = program;
             return beside.replace_extension(".log");

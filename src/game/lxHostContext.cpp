@@ -1,8 +1,9 @@
 #include "game/lxHostContext.h"
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
+#include "core/lumxNumberFormat.h"
 #include "game/lxLinkTargets.h"
-#include "gui/moxLinkParser.h"
+#include "gui/lxLinkParser.h"
 
 #include <array>
 #include <charconv>
@@ -21,16 +22,7 @@ constexpr std::array<std::uint32_t, 16> kDosPalette = {
 std::optional<double> NumericValue(const TLUMXValue& value) {
     if (!value.IsString())
         return value.AsNumber();
-    std::string_view text = value.AsText();
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    double number = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return number;
+    return TryParseNumber(value.AsText());
 }
 
 } // namespace

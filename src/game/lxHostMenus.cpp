@@ -1,7 +1,7 @@
 #include "game/lxHostMenus.h"
 
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxContext.h"
 #include "core/lumxInterp.h"
 

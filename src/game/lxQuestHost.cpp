@@ -1,10 +1,10 @@
 #include "game/lxQuestHost.h"
 
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
+#include "base/numbers.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
-#include "engine/moxCore.h"
 #include "game/lxHostMenus.h"
 #include "game/lxQuestReader.h"
 
@@ -25,16 +25,7 @@ constexpr int kMaxAutomaticRounds = 1000;
 
 // A number written by the interpreter into an operator argument, or nothing.
 std::optional<double> ParseNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
-        !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return ParseDecimal(cp1251::TrimBlanks(text));
 }
 
 // Milliseconds for a wait, 1000 when the text is not a number.
@@ -389,9 +380,8 @@ void TlxQuestHost::Echo(const std::string& text) {
 }
 
 void TlxQuestHost::ShowError(const std::string& text) {
-    // The text front end runs without the engine, and so without its log.
-    if (gCore)
-        gCore->LogString(std::string("ОШИБКА: "_cp) + text);
+    if (log_sink_)
+        log_sink_(std::string("ОШИБКА: "_cp) + text);
     if (listener_)
         listener_->HostError("\r\n" + text + "\r\n\r\n", kErrorColor);
 }

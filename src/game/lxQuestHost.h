@@ -71,6 +71,9 @@ public:
     void SetSaveFolder(std::filesystem::path folder) { save_folder_ = std::move(folder); }
     // Takes the ".qs2" key set from this file instead of beside the program.
     void SetQs2KeyFile(std::filesystem::path path) { qs2_key_file_ = std::move(path); }
+    // Receives a line for the program's log with every error shown (the
+    // window player writes them to the engine log); none by default.
+    void SetLogSink(std::function<void(const std::string&)> sink) { log_sink_ = std::move(sink); }
 
     // --- Quest lifecycle -------------------------------------------------------
 
@@ -212,6 +215,7 @@ private:
     std::uint64_t statement_limit_ = 0;
     std::filesystem::path qs2_key_file_;
     std::filesystem::path save_folder_;
+    std::function<void(const std::string&)> log_sink_;
 
     std::filesystem::path quest_file_;
     std::string quest_title_;

@@ -1,9 +1,10 @@
 #include "game/lxQuestReader.h"
 
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxFormats.h"
+#include "engine/moxPlatform.h"
 
 #include <fstream>
 #include <system_error>
@@ -23,8 +24,9 @@ const TLUMXQs2Key& TlxQuestReader::Qs2Key() {
     // A failed load is tried again with the next file: the key file may have
     // been put in place meanwhile.
     if (!key_)
-        key_ = std::make_unique<TLUMXQs2Key>(key_file_.empty() ? LoadDefaultQs2Key()
-                                                               : LoadQs2KeyFile(key_file_));
+        key_ = std::make_unique<TLUMXQs2Key>(key_file_.empty()
+                                                 ? LoadDefaultQs2Key(ProgramPath().parent_path())
+                                                 : LoadQs2KeyFile(key_file_));
     return *key_;
 }
 

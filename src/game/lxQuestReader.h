@@ -6,7 +6,7 @@
 #include "core/lumxCode.h"
 #include "core/lumxErrors.h"
 #include "core/lumxQs2Key.h"
-#include "engine/moxDiskLookup.h"
+#include "engine/resources/moxDiskLookup.h"
 
 #include <filesystem>
 #include <memory>

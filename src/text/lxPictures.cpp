@@ -1,5 +1,6 @@
 #include "text/lxPictures.h"
 
+#include "base/numbers.h"
 #include "engine/moxCore.h"
 
 #include <charconv>
@@ -13,13 +14,7 @@ namespace {
 std::optional<int> ReadInteger(std::string_view text) {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return ParseInteger<int>(text);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // game can make its pictures again.
 
 #include "engine/moxProtoObject.h"
-#include "engine/moxSprites.h"
+#include "engine/render/moxSprites.h"
 
 #include <cstdint>
 #include <memory>

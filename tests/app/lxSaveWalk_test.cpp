@@ -52,9 +52,16 @@ struct Snapshot {
             std::string text = key + "=" + ActionKeyText(*action);
             actions.push_back(text);
         }
+        // At a wait for typed text, a key or a pause the save starts the line
+        // at the waiting operator, so that loading brings the wait back.
+        const TLUMXRunState state = context.State();
+        const bool waits_at_op = state == rsInput || state == rsAnyKey || state == rsPause;
         for (const TLUMXExecutionPoint* frame = &context.CurrentPoint(); frame;
-             frame = frame->Caller.get())
-            stack.push_back(std::to_string(frame->Line) + ":" + DumpChain(frame->CurrentOp));
+             frame = frame->Caller.get()) {
+            const bool here = waits_at_op && frame == &context.CurrentPoint() && frame->WaitOp;
+            stack.push_back(std::to_string(frame->Line) + ":" +
+                            DumpChain(here ? frame->WaitOp : frame->CurrentOp));
+        }
     }
 };
 
@@ -174,15 +181,21 @@ TEST(SaveAlongWalks, SavesInAChainAndInAProcedureResumeWhereTheyStopped) {
     ASSERT_TRUE(mirror.LoadSave(1));
     EXPECT_EQ(Snapshot(*mirror.Context()), in_chain);
     mirror.RunQuest();
-    // The rest of the line runs, not the line again.
+    // The same ANYKEY waits again; then the rest of the line runs, not the
+    // line again.
+    ASSERT_EQ(mirror.Wait().Kind, TlxWaitKind::AnyKey);
+    EXPECT_EQ(recorder.screen, "");
+    ASSERT_TRUE(mirror.PressKey('k', false));
     EXPECT_EQ(recorder.screen, "two\r\nin p\r\n");
 
     ASSERT_TRUE(mirror.LoadSave(2));
     EXPECT_EQ(Snapshot(*mirror.Context()), in_proc);
     recorder.screen.clear();
     mirror.RunQuest();
+    ASSERT_EQ(mirror.Wait().Kind, TlxWaitKind::Input);
+    ASSERT_TRUE(mirror.SubmitInput("yes"));
     // The rest of the condition's branch, then END returns to the caller.
-    EXPECT_EQ(recorder.screen, "got \r\nthree\r\n");
+    EXPECT_EQ(recorder.screen, "got yes\r\nthree\r\n");
     EXPECT_EQ(mirror.Choices().size(), 1u);
     mirror.SetListener(nullptr);
     fs::remove_all(folder);

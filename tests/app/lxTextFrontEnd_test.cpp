@@ -1,5 +1,5 @@
 #include "app/lxTextFrontEnd.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 #include <filesystem>
 #include <fstream>

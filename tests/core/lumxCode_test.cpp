@@ -1,4 +1,4 @@
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxCode.h"
 
 #include <gtest/gtest.h>

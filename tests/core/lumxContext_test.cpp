@@ -1,5 +1,5 @@
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxContext.h"
 #include "core/lumxErrors.h"
 #include "core/lumxExpr.h"
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sstream>
 #include <stdexcept>
 
@@ -445,15 +446,43 @@ TEST_F(Context, RunawayRecursionIsAQuestError) {
     EXPECT_NO_THROW(ctx.CallLine(0));
 }
 
-TEST(Operators, LongChainsAreFreedWithoutRecursion) {
-    auto head = std::make_unique<TLUMXOperator>("0");
-    TLUMXOperator* tail = head.get();
-    for (int i = 0; i < 1000000; ++i) {
-        tail->Next = std::make_unique<TLUMXOperator>("x");
-        tail = tail->Next.get();
-    }
-    head.reset();
-    SUCCEED();
+// Runs `work` on a thread with a stack of `size` bytes.
+void RunOnSmallStack(std::size_t size, void (*work)()) {
+    struct Job {
+        void (*work)();
+    } job{work};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, size);
+    pthread_t thread;
+    pthread_create(
+        &thread, &attributes,
+        [](void* argument) -> void* {
+            static_cast<Job*>(argument)->work();
+            return nullptr;
+        },
+        &job);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(OperatorsDeathTest, LongChainsAreFreedWithoutRecursion) {
+    // A million operators freed one inside the other would need tens of
+    // megabytes of stack; a thread with one megabyte crashes then.
+    EXPECT_EXIT(
+        {
+            RunOnSmallStack(1 << 20, [] {
+                auto head = std::make_unique<TLUMXOperator>("0");
+                TLUMXOperator* tail = head.get();
+                for (int i = 0; i < 1000000; ++i) {
+                    tail->Next = std::make_unique<TLUMXOperator>("x");
+                    tail = tail->Next.get();
+                }
+                head.reset();
+            });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Context, MenuBuildSetsTheStackAside) {
@@ -565,9 +594,9 @@ TEST_F(Context, BuiltinProceduresNotHandled) {
 TEST_F(Context, BuiltinProcedureConversionErrors) {
     const std::vector<std::vector<TLUMXValue>> bad = {{"abc"}, {"1x"}, {""}};
     for (const auto& params : bad)
-        EXPECT_THROW(ctx.CallSystemProc("_sqrt", params), ELUMXRunTimeError);
+        EXPECT_THROW(ctx.CallSystemProc("_sqrt", params), ELUMXConversionError);
     EXPECT_THROW(ctx.CallSystemProc("_scopy", {TLUMXValue("abc"), TLUMXValue("x")}),
-                 ELUMXRunTimeError);
+                 ELUMXConversionError);
     EXPECT_THROW(ctx.CallSystemProc("_tohex", {TLUMXValue(1e30)}), ELUMXRunTimeError);
     EXPECT_FALSE(ctx.IsKnownVariable("_result"));
 }

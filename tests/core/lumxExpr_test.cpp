@@ -1,4 +1,4 @@
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxExpr.h"
 #include "lumxTestContext.h"
 

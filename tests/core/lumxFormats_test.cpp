@@ -1,4 +1,5 @@
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
+#include "base/crc32.h"
 #include "core/lumxErrors.h"
 #include "core/lumxFormats.h"
 #include "core/lumxQs2Key.h"
@@ -9,7 +10,6 @@
 #include <nettle/blowfish.h>
 #include <random>
 #include <sstream>
-#include <zlib.h>
 
 using namespace lumbrix;
 using namespace lumbrix::cp1251_literals;
@@ -46,11 +46,6 @@ std::string Le32(std::uint32_t w) {
     for (int i = 0; i < 4; ++i)
         s += static_cast<char>((w >> (8 * i)) & 0xFF);
     return s;
-}
-
-std::uint32_t Crc(const std::string& s) {
-    return static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
 }
 
 // A .qs2 file assembled field by field.
@@ -143,7 +138,7 @@ TEST(Qs2Format, DeciphersLittleEndianBlocksWithTheStandardCipher) {
         KeyFromCipherKey(Bytes({0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}), 0, false);
     const std::string clear = Bytes({0x67, 0x45, 0x23, 0x01, 0xEF, 0xCD, 0xAB, 0x89});
     const std::string cipher = Bytes({0x0F, 0xAB, 0xCE, 0x0A, 0x8D, 0xA2, 0xA0, 0xC6});
-    EXPECT_EQ(Decode2(Qs2File("x\0"s, "QS2\0\0\0\0\0"s, 8, Crc(clear), cipher), key), clear);
+    EXPECT_EQ(Decode2(Qs2File("x\0"s, "QS2\0\0\0\0\0"s, 8, Crc32(clear), cipher), key), clear);
     EXPECT_EQ(EncodeQs2(clear, key).substr(33), cipher);
 }
 
@@ -168,7 +163,7 @@ TEST(Qs2Format, RemovesTheKeyStreamWithItsCounter) {
     SwapWordBytes(body);
 
     const std::string zeros(n, '\0');
-    EXPECT_EQ(Decode2(Qs2File("\0"s, "QS2\0\0\0\0\0"s, n, Crc(zeros), body), key), zeros);
+    EXPECT_EQ(Decode2(Qs2File("\0"s, "QS2\0\0\0\0\0"s, n, Crc32(zeros), body), key), zeros);
 }
 
 TEST(Qs2Format, RoundTripsThroughTheEncoder) {
@@ -221,17 +216,18 @@ TEST(Qs2Format, HeaderCases) {
         {"empty file", "", kUnexpectedEnd},
         {"no zero in the preamble", "QS2 preamble without end", kUnexpectedEnd},
         {"header cut short", "\0QS2\0\0\0\0\0\6\0\0"s, kUnexpectedEnd},
-        {"free bytes after the tag's zero", Qs2File("\0"s, "QS2\0junk"s, 6, Crc(text), body), ""},
-        {"long preamble", Qs2File(std::string(5000, 'p') + '\0', good_tag, 6, Crc(text), body), ""},
-        {"other tag", Qs2File("\0"s, "QS1\0\0\0\0\0"s, 6, Crc(text), body), kDamaged},
-        {"lower-case tag", Qs2File("\0"s, "qs2\0\0\0\0\0"s, 6, Crc(text), body), kDamaged},
-        {"tag without its zero", Qs2File("\0"s, "QS2X\0\0\0\0"s, 6, Crc(text), body), kDamaged},
-        {"wrong checksum", Qs2File("\0"s, good_tag, 6, Crc(text) ^ 1, body), kDamaged},
+        {"free bytes after the tag's zero", Qs2File("\0"s, "QS2\0junk"s, 6, Crc32(text), body), ""},
+        {"long preamble", Qs2File(std::string(5000, 'p') + '\0', good_tag, 6, Crc32(text), body),
+         ""},
+        {"other tag", Qs2File("\0"s, "QS1\0\0\0\0\0"s, 6, Crc32(text), body), kDamaged},
+        {"lower-case tag", Qs2File("\0"s, "qs2\0\0\0\0\0"s, 6, Crc32(text), body), kDamaged},
+        {"tag without its zero", Qs2File("\0"s, "QS2X\0\0\0\0"s, 6, Crc32(text), body), kDamaged},
+        {"wrong checksum", Qs2File("\0"s, good_tag, 6, Crc32(text) ^ 1, body), kDamaged},
         {"empty text", Qs2File("\0"s, good_tag, 0, 0, ""), ""},
         {"empty text, checksum not 0", Qs2File("\0"s, good_tag, 0, 1, ""), kDamaged},
-        {"negative length", Qs2File("\0"s, good_tag, -8, Crc(text), body), kDamaged},
+        {"negative length", Qs2File("\0"s, good_tag, -8, Crc32(text), body), kDamaged},
         {"most negative length", Qs2File("\0"s, good_tag, INT32_MIN, 0, body), kDamaged},
-        {"body shorter than the length", Qs2File("\0"s, good_tag, 9, Crc(text), body),
+        {"body shorter than the length", Qs2File("\0"s, good_tag, 9, Crc32(text), body),
          kUnexpectedEnd},
         // Must fail at the end of the data, not try to allocate 2 GB first.
         {"absurd length", Qs2File("\0"s, good_tag, INT32_MAX, 0, body), kUnexpectedEnd},

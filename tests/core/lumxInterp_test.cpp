@@ -1,4 +1,4 @@
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxEvalNodes.h"
 #include "core/lumxExpr.h"
@@ -481,10 +481,23 @@ TEST_F(Interp, WaitTimesReadNumbersFromTexts) {
     EXPECT_EQ(ctx->OpArg(2), "250");
     Answer("");
     EXPECT_EQ(ctx->OpArg(2), "2");
-    Answer("");
-    EXPECT_EQ(ctx->State(), rsWaiting);
-    EXPECT_EQ(Errors,
-              std::vector<std::string>{S("Ошибка преобразования: \"soon\" не является числом"_cp)});
+}
+
+TEST_F(Interp, NumbersThatAreNoNumbersLeaveExecute) {
+    // Not quest errors: like a division by zero they reach the host, which
+    // shows them in every mode.
+    for (const char* statement : {"pause \"soon\"", "anykey k, \"soon\"", "proc _sqrt(\"soon\")"}) {
+        Load(std::string(":start\n") + statement + "\npln after\nend\n");
+        try {
+            Run();
+            ADD_FAILURE() << statement << " did not leave Execute";
+        } catch (const ELUMXConversionError& e) {
+            EXPECT_EQ(e.what(), S("Ошибка преобразования: \"soon\" не является числом"_cp))
+                << statement;
+        }
+        EXPECT_TRUE(Errors.empty()) << statement;
+        EXPECT_EQ(Output(), "") << statement;
+    }
 }
 
 TEST_F(Interp, LocalButtonDuringPauseReturnsToThePause) {

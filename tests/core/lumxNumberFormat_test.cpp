@@ -1,4 +1,4 @@
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxNumberFormat.h"
 
@@ -84,7 +84,7 @@ TEST(NumberFormat, NumericReading) {
     try {
         ReadNumber(TLUMXValue("abc"));
         ADD_FAILURE();
-    } catch (const ELUMXRunTimeError& e) {
+    } catch (const ELUMXConversionError& e) {
         EXPECT_EQ(e.what(), std::string("Ошибка преобразования: \"abc\" не является числом"_cp));
     }
 }

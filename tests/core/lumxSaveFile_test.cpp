@@ -1,5 +1,5 @@
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxFiler.h"
 #include "core/lumxSaveFile.h"
@@ -148,7 +148,8 @@ TEST_F(SaveFile, ResumesInsideAnAmpersandChainAndInsideAProcedure) {
     original->Extra = "mine";
     ASSERT_EQ(original->State(), rsInput);
 
-    // Saved while INPUT waits in the middle of its line.
+    // Saved while INPUT waits in the middle of its line: the save starts the
+    // line at the INPUT, since the run has already moved past it.
     auto restored = NewContext();
     Load(*restored, Saved(*original));
     EXPECT_EQ(StateBytes(*restored), StateBytes(*original));
@@ -156,10 +157,13 @@ TEST_F(SaveFile, ResumesInsideAnAmpersandChainAndInsideAProcedure) {
     EXPECT_EQ(restored->GetVariable("s"), TLUMXValue("5"));
     EXPECT_EQ(restored->GetVariable("n"), TLUMXValue(2));
 
+    // The loaded game waits at the same INPUT again.
+    interp.Execute(*restored);
+    EXPECT_EQ(restored->State(), rsInput);
+    EXPECT_EQ(restored->OpArg(1), "v");
+    EXPECT_EQ(restored->Output, "");
     for (auto* c : {original.get(), restored.get()}) {
         c->Output.clear();
-        c->SetState(rsInput);
-        c->OpArg(1) = "v";
         c->SetAnswer("typed");
         interp.Execute(*c);
         EXPECT_EQ(c->Output, "bin");
@@ -171,9 +175,11 @@ TEST_F(SaveFile, ResumesInsideAnAmpersandChainAndInsideAProcedure) {
     Load(*deeper, Saved(*original));
     ASSERT_NE(deeper->CurrentPoint().Caller, nullptr);
     EXPECT_EQ(StateBytes(*deeper), StateBytes(*original));
+    interp.Execute(*deeper);
+    EXPECT_EQ(deeper->State(), rsPause) << "the same PAUSE again";
+    EXPECT_EQ(deeper->Output, "");
     for (auto* c : {original.get(), deeper.get()}) {
         c->Output.clear();
-        c->SetState(rsPause);
         interp.Execute(*c);
         EXPECT_EQ(c->Output, "still [typed]");
         EXPECT_EQ(c->State(), rsWaiting);

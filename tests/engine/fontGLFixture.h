@@ -2,11 +2,11 @@
 // Fonts drawn through gCore on the headless OpenGL stack and read back.
 // Tests skip when no OpenGL 3.3 context can be had here.
 
+#include "engine/fontTestData.h"
+#include "engine/fonts/moxFonts.h"
+#include "engine/gCoreFixture.h"
 #include "engine/moxCore.h"
-#include "engine/moxFonts.h"
 #include "engine/platform/moxPngWriter.h"
-#include "fontTestData.h"
-#include "gCoreFixture.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // Font files for the font tests: the default TrueType fonts and the fixtures
 // under tests/data/fonts.
 
-#include "engine/moxResources.h"
+#include "engine/resources/moxResources.h"
 
 #include <cstdint>
 #include <filesystem>

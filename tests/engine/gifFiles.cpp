@@ -1,4 +1,4 @@
-#include "gifFiles.h"
+#include "engine/gifFiles.h"
 
 #include <stdexcept>
 #include <utility>

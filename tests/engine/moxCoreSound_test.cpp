@@ -1,6 +1,6 @@
 #include "engine/moxCore.h"
-#include "moxFakePlatform.h"
-#include "soundFiles.h"
+#include "engine/moxFakePlatform.h"
+#include "engine/soundFiles.h"
 #include "testSupport.h"
 
 #include <chrono>

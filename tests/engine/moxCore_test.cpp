@@ -1,7 +1,7 @@
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
+#include "engine/input/moxKeyCodes.h"
 #include "engine/moxCore.h"
-#include "engine/moxKeyCodes.h"
-#include "moxFakePlatform.h"
+#include "engine/moxFakePlatform.h"
 #include "testSupport.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 // window that replays scripted events, a backend that records what it is
 // asked to draw. All of them report into one shared TFakeWorld.
 
-#include "engine/platform/moxPlatform.h"
+#include "engine/moxPlatform.h"
 
 #include <cstdint>
 #include <deque>

@@ -5,8 +5,8 @@
 // under ./test).
 
 #include "engine/moxCore.h"
+#include "engine/pixelChecks.h"
 #include "frameShots.h"
-#include "pixelChecks.h"
 #include "testSupport.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#include "engine/moxApplication.h"
-#include "moxGLFixture.h"
+#include "engine/moxGLFixture.h"
+#include "engine/scenes/moxApplication.h"
 
 #include <gtest/gtest.h>
 

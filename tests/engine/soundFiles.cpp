@@ -1,4 +1,4 @@
-#include "soundFiles.h"
+#include "engine/soundFiles.h"
 
 #include <algorithm>
 #include <cmath>

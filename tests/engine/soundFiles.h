@@ -1,8 +1,8 @@
 #pragma once
 // Sound files made by the tests themselves, and measurements of rendered audio.
 
-#include "engine/moxAudioDecoders.h"
-#include "engine/moxMixer.h"
+#include "engine/audio/moxAudioDecoders.h"
+#include "engine/audio/moxMixer.h"
 
 #include <cstddef>
 #include <string>

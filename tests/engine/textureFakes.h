@@ -3,8 +3,8 @@
 // sizes: the device texture may be larger than the picture, as on devices
 // that round sizes up to powers of two.
 
-#include "engine/moxDeviceTexture.h"
-#include "engine/moxTexture.h"
+#include "engine/render/moxDeviceTexture.h"
+#include "engine/render/moxTexture.h"
 
 #include <memory>
 

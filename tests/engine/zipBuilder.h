@@ -3,6 +3,8 @@
 // local headers, central directory and end record. Header fields can be
 // overridden to make damaged archives.
 
+#include "base/crc32.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +38,7 @@ inline Bytes RawDeflate(const Bytes& data, int level = Z_DEFAULT_COMPRESSION) {
 }
 
 inline std::uint32_t Crc(const Bytes& data) {
-    return static_cast<std::uint32_t>(crc32_z(0, data.data(), data.size()));
+    return Crc32(0, data.data(), data.size());
 }
 
 // Pseudo-random text that deflates about as well as real text does.

@@ -1,10 +1,10 @@
-#include "core/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
-#include "engine/moxCore.h"
 #include "lxHostTestFixture.h"
 
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -143,6 +143,46 @@ TEST_F(HostSaves, PlayerSavesResumeTheSameWait) {
     EXPECT_THAT(Captions(), ElementsAre("Go"));
 }
 
+TEST_F(HostSaves, SavesTakenAtTypedKeyOrTimedWaitsBringTheWaitBack) {
+    struct Case {
+        const char* name;
+        std::string source; // waits once, then prints "done"
+        TlxWaitKind wait;
+        std::function<bool(TlxQuestHost&)> answer;
+        std::string done;
+    };
+    const Case cases[] = {
+        {"input", ":start\nx = 1\ns = \"\"\ninput s & pln done #%s$\nend\n", TlxWaitKind::Input,
+         [](TlxQuestHost& h) { return h.SubmitInput("yes"); }, "done yes"},
+        {"anykey", ":start\nx = 1\nanykey k, 5000 & pln done #k$\nend\n", TlxWaitKind::AnyKey,
+         [](TlxQuestHost& h) { return h.PressKey(65, false); }, "done 65"},
+        {"pause", ":start\nx = 1\npause 500 & pln done\nend\n", TlxWaitKind::Pause,
+         [](TlxQuestHost& h) { return h.TimerElapsed(); }, "done"},
+        {"inside a condition", ":start\nx = 1\ns = \"\"\nif x then input s & pln done #%s$\nend\n",
+         TlxWaitKind::Input, [](TlxQuestHost& h) { return h.SubmitInput("yes"); }, "done yes"},
+        {"inside a procedure",
+         ":start\nx = 1\ns = \"\"\nproc ask\npln back\nend\n:ask\ninput s\npln done #%s$\nend\n",
+         TlxWaitKind::Input, [](TlxQuestHost& h) { return h.SubmitInput("yes"); }, "done yes"},
+    };
+    for (const Case& c : cases) {
+        Start(c.source);
+        ASSERT_EQ(host_.Wait().Kind, c.wait) << c.name;
+        ASSERT_TRUE(host_.SaveGame(2)) << c.name;
+        ASSERT_TRUE(c.answer(host_)) << c.name;
+        EXPECT_NE(recorder_.screen.find(c.done), std::string::npos) << c.name << recorder_.screen;
+
+        recorder_.screen.clear();
+        ASSERT_TRUE(host_.LoadGame(2)) << c.name;
+        EXPECT_EQ(host_.Wait().Kind, c.wait) << c.name << ": the wait is back";
+        EXPECT_EQ(recorder_.screen.find("done"), std::string::npos) << c.name;
+        EXPECT_EQ(Var("x"), "1") << c.name;
+        ASSERT_TRUE(c.answer(host_)) << c.name;
+        EXPECT_NE(recorder_.screen.find(c.done), std::string::npos) << c.name;
+    }
+    // A procedure's caller goes on after it.
+    EXPECT_NE(recorder_.screen.find("back"), std::string::npos);
+}
+
 TEST_F(HostSaves, RefusedSavesLeaveTheGameAsItWas) {
     Start(":start\nx = 1\nbtn room, Go\nend\n:room\nx = 5\nbtn start, Back\nend\n");
     ASSERT_TRUE(host_.SaveGame(1));
@@ -241,24 +281,26 @@ TEST_F(HostSaves, QuestErrorsAreReportedWithTheirPlaceInDebugModeOnly) {
               "\r\nОШИБКА: \"Неизвестный оператор: \"frobnicate\"\" в quest.qst строка 3\r\n\r\n");
 }
 
-TEST_F(HostSaves, DivisionByZeroIsShownInEveryModeAndTheQuestWaits) {
-    Start(":start\nbtn start, Again\npln before\nx = 1/0\npln after\nend\n");
-    EXPECT_THAT(recorder_.errors, ElementsAre("Деление на ноль"));
-    EXPECT_EQ(recorder_.screen.find("after"), std::string::npos);
-    EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
-    EXPECT_THAT(Captions(), ElementsAre("Again"));
+TEST_F(HostSaves, ArithmeticAndConversionFaultsAreShownInEveryModeAndTheQuestWaits) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"x = 1/0", "Деление на ноль"},
+        {"pause \"soon\"", "Ошибка преобразования: \"soon\" не является числом"},
+        {"proc _sqrt(\"four\")", "Ошибка преобразования: \"four\" не является числом"},
+    };
+    for (const auto& [statement, error] : cases) {
+        Start(":start\nbtn start, Again\npln before\n" + statement + "\npln after\nend\n");
+        EXPECT_THAT(recorder_.errors, ElementsAre(error));
+        EXPECT_EQ(recorder_.screen.find("after"), std::string::npos);
+        EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
+        EXPECT_THAT(Captions(), ElementsAre("Again"));
+    }
 }
 
-TEST_F(HostSaves, ErrorsGoToTheEngineLogWhenTheEngineRuns) {
-    const std::filesystem::path log = folder_ / "engine.log";
-    CreateCore(64, 48, true, "lumbrix test");
-    gCore->SetLogPath(log);
+TEST_F(HostSaves, ErrorsGoToTheLogSink) {
+    std::vector<std::string> log;
+    host_.SetLogSink([&log](const std::string& line) { log.push_back(cp1251::ToUtf8(line)); });
     Start("%include extra.qst\n:start\nend\n");
-    gCore.reset();
-    std::ifstream in(log, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_NE(text.find(cp1251::FromUtf8("ОШИБКА: Файл extra.qst не найден")), std::string::npos)
-        << text;
+    EXPECT_THAT(log, ElementsAre("ОШИБКА: Файл extra.qst не найден"));
 }
 
 TEST_F(HostSaves, StatementLimitStopsARunThatNeverWaits) {

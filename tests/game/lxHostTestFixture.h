@@ -3,7 +3,7 @@
 // listener that records what the host reports (in UTF-8, for readable
 // expectations).
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "game/lxQuestHost.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "core/cp1251.h"
-#include "core/cp1251_literal.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
 #include "core/lumxCode.h"
 #include "core/lumxErrors.h"
 #include "core/lumxFormats.h"

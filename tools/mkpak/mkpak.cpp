@@ -3,6 +3,8 @@
 // the local headers (no data descriptors), so that the player's pack reader,
 // which walks the local headers only, finds every entry.
 
+#include "base/crc32.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -106,8 +108,7 @@ int main(int argc, char** argv) {
             if (data.size() > UINT32_MAX || packed.size() > UINT32_MAX ||
                 pack.size() > UINT32_MAX - packed.size() - 64 - e.Name.size())
                 throw std::runtime_error("too large for a ZIP pack: " + arg);
-            e.Crc =
-                static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+            e.Crc = lumbrix::Crc32(0, data.data(), data.size());
             e.Size = static_cast<std::uint32_t>(data.size());
             e.Packed = static_cast<std::uint32_t>(packed.size());
             e.Offset = static_cast<std::uint32_t>(pack.size());

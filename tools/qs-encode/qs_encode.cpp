@@ -6,10 +6,11 @@
 // is neither). The text is taken as it is (cp1251 or UTF-8; the player accepts
 // both). ".qs2" uses the key file beside the program unless --key names one.
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/lumxErrors.h"
 #include "core/lumxFormats.h"
 #include "core/lumxQs2Key.h"
+#include "engine/moxPlatform.h"
 
 #include <cstdio>
 #include <fstream>
@@ -62,8 +63,9 @@ int main(int argc, char** argv) {
         if (*format == TLUMXQuestFormat::Qs1) {
             lumbrix::MapQs1(bytes);
         } else {
-            const auto key =
-                key_file ? lumbrix::LoadQs2KeyFile(*key_file) : lumbrix::LoadDefaultQs2Key();
+            const auto key = key_file
+                                 ? lumbrix::LoadQs2KeyFile(*key_file)
+                                 : lumbrix::LoadDefaultQs2Key(lumbrix::ProgramPath().parent_path());
             bytes = lumbrix::EncodeQs2(bytes, key);
         }
         std::ofstream out(files[1], std::ios::binary);

@@ -7,10 +7,10 @@ namespace lumbrix {
 namespace {
 
 void Fill(void* user, Uint8* stream, int len) {
-    auto* mixer = static_cast<TmoxMixer*>(user);
+    const auto& render = *static_cast<const TmoxAudioDevice::TRender*>(user);
     // SDL hands out buffers aligned for the sample format it was opened with.
     void* data = stream;
-    mixer->Render(static_cast<float*>(data), static_cast<std::size_t>(len) / (2 * sizeof(float)));
+    render(static_cast<float*>(data), static_cast<std::size_t>(len) / (2 * sizeof(float)));
 }
 
 } // namespace
@@ -19,8 +19,9 @@ TmoxAudioDevice::~TmoxAudioDevice() {
     Close();
 }
 
-bool TmoxAudioDevice::Open(TmoxMixer& mixer, std::string* error) {
+bool TmoxAudioDevice::Open(int sample_rate, TRender render, std::string* error) {
     Close();
+    render_ = std::move(render);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) {
             *error = SDL_GetError();
@@ -29,12 +30,12 @@ bool TmoxAudioDevice::Open(TmoxMixer& mixer, std::string* error) {
     }
     ownsSubsystem_ = true;
     SDL_AudioSpec want{};
-    want.freq = mixer.SampleRate();
+    want.freq = sample_rate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 1024;
     want.callback = Fill;
-    want.userdata = &mixer;
+    want.userdata = &render_;
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts to whatever the hardware wants.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -56,6 +57,7 @@ void TmoxAudioDevice::Close() {
         SDL_CloseAudioDevice(device_);
         device_ = 0;
     }
+    render_ = nullptr;
     if (ownsSubsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsSubsystem_ = false;

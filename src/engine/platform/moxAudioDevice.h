@@ -1,11 +1,11 @@
 #pragma once
 // The system's audio output (through SDL2): opens the default device for
-// interleaved stereo float at a given rate and lets a mixer fill it from the
-// device's own thread.
+// interleaved stereo float at a given rate and lets a renderer (the mixer)
+// fill it from the device's own thread.
 
-#include "engine/moxMixer.h"
-
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace lumbrix {
@@ -17,10 +17,13 @@ public:
     TmoxAudioDevice(const TmoxAudioDevice&) = delete;
     TmoxAudioDevice& operator=(const TmoxAudioDevice&) = delete;
 
-    // Opens the device and starts pulling from `mixer`, which must outlive the
-    // device (or Close). False, with the reason in `error`, when there is no
-    // usable device.
-    bool Open(TmoxMixer& mixer, std::string* error);
+    // Writes `frames` stereo frames of interleaved float samples.
+    using TRender = std::function<void(float* samples, std::size_t frames)>;
+
+    // Opens the device at `sample_rate` and starts pulling from `render`,
+    // which runs on the device's thread until Close. False, with the reason
+    // in `error`, when there is no usable device.
+    bool Open(int sample_rate, TRender render, std::string* error);
     void Close();
     bool IsOpen() const { return device_ != 0; }
 
@@ -32,6 +35,7 @@ public:
 
 private:
     std::uint32_t device_ = 0;
+    TRender render_;
     bool ownsSubsystem_ = false;
     std::string name_;
 };

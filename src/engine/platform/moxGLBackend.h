@@ -3,7 +3,7 @@
 // blend mode; vertices stream through one buffer; quads use a fixed index
 // buffer; render targets are framebuffer objects.
 
-#include "engine/platform/moxPlatform.h"
+#include "engine/moxPlatform.h"
 
 #include <functional>
 #include <memory>

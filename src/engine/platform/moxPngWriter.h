@@ -1,7 +1,7 @@
 #pragma once
 // Encoding 32-bit ARGB pixels as a PNG file in memory.
 
-#include "engine/moxImage.h"
+#include "engine/render/moxImage.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 // The platform layer on SDL2: the window with its OpenGL 3.3 core context,
 // its events, the pointer and the cursor.
 
+#include "engine/moxPlatform.h"
 #include "engine/platform/moxGLBackend.h"
-#include "engine/platform/moxPlatform.h"
 
 #include <SDL2/SDL.h>
 

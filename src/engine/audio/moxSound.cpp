@@ -1,0 +1,397 @@
+#include "engine/audio/moxSound.h"
+
+#include "base/cp1251.h"
+
+#include <algorithm>
+
+namespace lumbrix {
+
+namespace {
+
+std::string Format(const char* pattern, const std::string& value) {
+    std::string out = pattern;
+    auto at = out.find("%s");
+    if (at != std::string::npos) {
+        out.replace(at, 2, value);
+    }
+    return out;
+}
+
+// The kind of music a file holds, told by its extension.
+TmoxMusicKind KindOfName(const std::string& name) {
+    auto dot = name.find_last_of(".\\/");
+    if (dot == std::string::npos || name[dot] != '.') {
+        return TmoxMusicKind::None;
+    }
+    std::string ext = cp1251::Lower(std::string_view(name).substr(dot));
+    for (const char* e : {".mid", ".midi", ".rmi"}) {
+        if (ext == e) {
+            return TmoxMusicKind::Midi;
+        }
+    }
+    for (const char* e : {".wav", ".mp3", ".mp2", ".mp1", ".ogg", ".aiff"}) {
+        if (ext == e) {
+            return TmoxMusicKind::Stream;
+        }
+    }
+    for (const char* e : {".mo3", ".it", ".xm", ".s3m", ".mtm", ".mod", ".umx"}) {
+        if (ext == e) {
+            return TmoxMusicKind::Module;
+        }
+    }
+    return TmoxMusicKind::None;
+}
+
+float Gain(int volume) {
+    return static_cast<float>(std::clamp(volume, 0, 255)) / 255.0f;
+}
+
+std::uint32_t Millis(int time) {
+    return static_cast<std::uint32_t>(std::max(time, 0));
+}
+
+} // namespace
+
+TmoxSound::TmoxSound(TLoader loader, TmoxLogSink log)
+    : loader_(std::move(loader)), log_(std::move(log)) {}
+
+TmoxSound::~TmoxSound() {
+    StopSound();
+}
+
+void TmoxSound::Log(const std::string& line) const {
+    if (log_) {
+        log_(line);
+    }
+}
+
+void TmoxSound::SetSoundFont(std::string path) {
+    soundFont_ = std::move(path);
+    midiSynth_.reset();
+    midiSynthFailed_ = false;
+}
+
+void TmoxSound::StartSound(int sampleRate, TmoxSoundOutput output) {
+    if (mixer_) {
+        return;
+    }
+    musicVolume_ = kDefaultMusicVolume;
+    sampleRate_ = sampleRate;
+    mixer_ = std::make_unique<TmoxMixer>(sampleRate);
+    mixer_->SetNotify([this](TmoxMixerEvent event, TmoxChannel channel) {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back({event, channel});
+    });
+    ApplyMute();
+    if (output == TmoxSoundOutput::Device) {
+        std::string error;
+        TmoxMixer& mixer = *mixer_;
+        if (!device_.Open(
+                mixer.SampleRate(),
+                [&mixer](float* samples, std::size_t frames) { mixer.Render(samples, frames); },
+                &error)) {
+            Log(Format("Can't open the audio device (%s), so expect no sound", error));
+            mixer_.reset();
+            return;
+        }
+        Log(Format("\r\nSound Device: %s", device_.Name()));
+        Log("Sample rate : " + std::to_string(sampleRate) + "\r\n");
+    }
+}
+
+void TmoxSound::StopSound() {
+    if (!mixer_) {
+        return;
+    }
+    StopMusic(0);
+    FreeAllSamples();
+    device_.Close();
+    mixer_.reset();
+    midiSynth_.reset();
+    midiSynthFailed_ = false;
+    fading_.clear();
+    musicKind_ = TmoxMusicKind::None;
+    musicHandle_ = 0;
+    musicData_.reset();
+    std::lock_guard lock(queueMutex_);
+    queue_.clear();
+}
+
+void TmoxSound::PauseSound() {
+    if (mixer_) {
+        device_.Pause();
+        mixer_->SetPaused(true);
+    }
+}
+
+void TmoxSound::ResumeSound() {
+    if (mixer_) {
+        mixer_->SetPaused(false);
+        device_.Resume();
+    }
+}
+
+std::shared_ptr<TmoxMidiSynth> TmoxSound::MidiSynth() {
+    // A soundfont that failed once is not read again until it changes or
+    // sound restarts: each try costs a full read and would log again.
+    if (!midiSynth_ && !midiSynthFailed_) {
+        std::string error;
+        midiSynth_ = TmoxMidiSynth::Create(soundFont_, sampleRate_, &error);
+        if (!midiSynth_) {
+            midiSynthFailed_ = true;
+            Log(Format("Can't load the MIDI soundfont (%s), so expect no MIDI music", soundFont_));
+        }
+    }
+    return midiSynth_;
+}
+
+bool TmoxSound::StartMidi() {
+    auto decoder = OpenMidi(MidiSynth(), *musicData_, !musicLoop_);
+    if (!decoder) {
+        return false;
+    }
+    TmoxPlayOptions options;
+    options.volume = MusicGain();
+    options.group = TmoxMixerGroup::Midi;
+    musicHandle_ = mixer_->Play(std::move(decoder), options);
+    return musicHandle_ != 0;
+}
+
+void TmoxSound::PlayMusic(const std::string& name, bool loop, bool packsOnly, int fadeTime) {
+    TmoxMusicKind kind = KindOfName(name);
+    if (kind == TmoxMusicKind::None) {
+        Log(Format("Can't recognize music type (%s).", name));
+        return;
+    }
+    if (!mixer_) {
+        return;
+    }
+    if (kind == TmoxMusicKind::Midi) {
+        // The sequencer plays one track and knows no fades.
+        StopMusic(0);
+        auto data = loader_ ? loader_(name, packsOnly) : std::nullopt;
+        if (!data) {
+            Log(Format("Can't load music (%s).", name));
+            return;
+        }
+        musicData_ = std::make_shared<const TmoxBytes>(std::move(*data));
+        musicLoop_ = loop;
+        if (!StartMidi()) {
+            Log(Format("Can't play music (%s).", name));
+            musicData_.reset();
+            musicHandle_ = 0;
+            return;
+        }
+        musicKind_ = TmoxMusicKind::Midi;
+        return;
+    }
+    // The old track fades out over the time in which the new one fades in.
+    StopMusic(fadeTime);
+    auto data = loader_ ? loader_(name, packsOnly) : std::nullopt;
+    if (!data) {
+        Log(Format("Can't load music (%s).", name));
+        return;
+    }
+    std::unique_ptr<ImoxAudioDecoder> decoder;
+    TmoxSharedBytes streamData;
+    TmoxPlayOptions options;
+    options.loop = loop;
+    if (kind == TmoxMusicKind::Stream) {
+        // A stream reads its file as it plays, so the bytes stay with it.
+        streamData = std::make_shared<const TmoxBytes>(std::move(*data));
+        decoder = OpenSampledStream(streamData, sampleRate_);
+        options.group = TmoxMixerGroup::Stream;
+    } else {
+        decoder = OpenModule(*data, sampleRate_);
+        options.group = TmoxMixerGroup::Module;
+    }
+    if (!decoder) {
+        Log(Format("Can't play music (%s).", name));
+        return;
+    }
+    if (fadeTime > 0) {
+        options.volume = 0.0f;
+        options.slideTo = MusicGain();
+        options.slideMs = Millis(fadeTime);
+    } else {
+        options.volume = MusicGain();
+    }
+    musicHandle_ = mixer_->Play(std::move(decoder), options);
+    musicKind_ = kind;
+    musicData_ = std::move(streamData);
+}
+
+void TmoxSound::StopMusic(int fadeTime) {
+    if (!mixer_) {
+        return;
+    }
+    switch (musicKind_) {
+    case TmoxMusicKind::None:
+        return;
+    case TmoxMusicKind::Midi:
+        mixer_->Stop(musicHandle_);
+        break;
+    case TmoxMusicKind::Stream:
+    case TmoxMusicKind::Module:
+        if (fadeTime > 0) {
+            mixer_->SlideVolume(musicHandle_, 0.0f, Millis(fadeTime), true);
+            fading_.push_back({musicHandle_, std::move(musicData_)});
+        } else {
+            // Stopping is immediate, so nothing is left to wait for.
+            mixer_->Stop(musicHandle_);
+            for (auto it = fading_.rbegin(); it != fading_.rend(); ++it) {
+                mixer_->Stop(it->channel);
+            }
+            fading_.clear();
+        }
+        break;
+    }
+    musicKind_ = TmoxMusicKind::None;
+    musicHandle_ = 0;
+    musicData_.reset();
+}
+
+void TmoxSound::SetMusicVolume(int volume, int fadeTime) {
+    volume = std::clamp(volume, 0, 255);
+    if (mixer_) {
+        switch (musicKind_) {
+        case TmoxMusicKind::None:
+            break;
+        case TmoxMusicKind::Midi:
+            mixer_->SetVolume(musicHandle_, Gain(volume));
+            break;
+        case TmoxMusicKind::Stream:
+        case TmoxMusicKind::Module:
+            if (fadeTime > 0) {
+                mixer_->SlideVolume(musicHandle_, Gain(volume), Millis(fadeTime));
+            } else {
+                mixer_->SetVolume(musicHandle_, Gain(volume));
+            }
+            break;
+        }
+    }
+    musicVolume_ = volume;
+}
+
+TmoxSound::TSample* TmoxSound::FindSample(const std::string& name) {
+    std::string key = cp1251::Lower(name);
+    auto it = std::find_if(samples_.begin(), samples_.end(),
+                           [&](const TSample& s) { return s.key == key; });
+    return it == samples_.end() ? nullptr : &*it;
+}
+
+void TmoxSound::PlaySample(const std::string& name, int volume, bool loop) {
+    if (!mixer_) {
+        return;
+    }
+    TSample* sample = FindSample(name);
+    if (!sample) {
+        auto data = loader_ ? loader_(name, false) : std::nullopt;
+        if (!data) {
+            Log(Format("Can't load sample (%s).", name));
+            return;
+        }
+        auto decoded = TmoxSampleData::Load(*data, sampleRate_);
+        if (!decoded) {
+            Log(Format("Error loading sample (%s).", name));
+            return;
+        }
+        samples_.push_back({cp1251::Lower(name), std::move(decoded), ++lastSampleTag_});
+        sample = &samples_.back();
+    }
+    if (mixer_->CountTagged(sample->tag) >= kMaxSamplePlaybacks) {
+        return;
+    }
+    TmoxPlayOptions options;
+    options.volume = Gain(volume);
+    options.loop = loop;
+    options.group = TmoxMixerGroup::Sample;
+    options.tag = sample->tag;
+    mixer_->Play(sample->data->NewDecoder(), options);
+}
+
+void TmoxSound::StopSample(const std::string& name) {
+    if (TSample* sample = FindSample(name); sample && mixer_) {
+        mixer_->StopTagged(sample->tag);
+    }
+}
+
+void TmoxSound::StopAllSamples() {
+    if (!mixer_) {
+        return;
+    }
+    for (const TSample& s : samples_) {
+        mixer_->StopTagged(s.tag);
+    }
+}
+
+void TmoxSound::FreeSample(const std::string& name) {
+    TSample* sample = FindSample(name);
+    if (!sample) {
+        return;
+    }
+    if (mixer_) {
+        mixer_->StopTagged(sample->tag);
+    }
+    samples_.erase(samples_.begin() + (sample - samples_.data()));
+}
+
+void TmoxSound::FreeAllSamples() {
+    StopAllSamples();
+    samples_.clear();
+}
+
+void TmoxSound::SetMute(bool flag) {
+    if (flag == muted_) {
+        return;
+    }
+    muted_ = flag;
+    ApplyMute();
+}
+
+void TmoxSound::ApplyMute() {
+    if (!mixer_) {
+        return;
+    }
+    for (std::size_t g = 0; g < kMixerGroups; ++g) {
+        mixer_->SetGroupVolume(static_cast<TmoxMixerGroup>(g), muted_ ? 0.0f : 1.0f);
+    }
+}
+
+void TmoxSound::ProcessNotifications() {
+    std::vector<TNotification> pending;
+    {
+        std::lock_guard lock(queueMutex_);
+        pending.swap(queue_);
+    }
+    for (const TNotification& n : pending) {
+        // A slide that ends a fade-out frees its channel in the mixer, which
+        // reports that separately.
+        if (n.event == TmoxMixerEvent::ChannelFreed) {
+            ChannelFreed(n.channel);
+        }
+    }
+}
+
+void TmoxSound::ChannelFreed(TmoxChannel channel) {
+    if (!mixer_ || channel == 0) {
+        return;
+    }
+    if (channel == musicHandle_) {
+        if (musicKind_ == TmoxMusicKind::Midi) {
+            // The sequencer's end of track: start over, or stop.
+            if (musicLoop_ && StartMidi()) {
+                return;
+            }
+            StopMusic(0);
+            return;
+        }
+        musicKind_ = TmoxMusicKind::None;
+        musicHandle_ = 0;
+        musicData_.reset();
+        return;
+    }
+    std::erase_if(fading_, [&](const TmoxMusicHolder& h) { return h.channel == channel; });
+}
+
+} // namespace lumbrix

@@ -1,0 +1,200 @@
+#include "engine/resources/moxImageDecoder.h"
+
+#include "base/byteOrder.h"
+#include "engine/platform/moxSdlImage.h"
+#include "engine/resources/moxDds.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace lumbrix {
+namespace {
+
+bool StartsWith(std::span<const std::uint8_t> data, const char* magic, std::size_t size) {
+    return data.size() >= size && std::memcmp(data.data(), magic, size) == 0;
+}
+
+std::optional<TmoxImageInfo> Make(TmoxImageFormat format, std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
+        return std::nullopt;
+    return TmoxImageInfo{format, static_cast<int>(width), static_cast<int>(height)};
+}
+
+bool WithinLimits(std::int64_t width, std::int64_t height) {
+    return width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels;
+}
+
+std::optional<TmoxImageInfo> JpegInfo(std::span<const std::uint8_t> d) {
+    std::size_t i = 2;
+    while (i + 1 < d.size()) {
+        if (d[i] != 0xFF)
+            return std::nullopt;
+        while (i < d.size() && d[i] == 0xFF)
+            ++i;
+        if (i >= d.size())
+            break;
+        const std::uint8_t marker = d[i++];
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (marker == 0xD9 || marker == 0xDA || i + 2 > d.size())
+            break; // image data or the end before any frame header
+        const std::size_t length = Be16(&d[i]);
+        if (length < 2)
+            return std::nullopt;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 7 > d.size())
+                return std::nullopt;
+            return Make(TmoxImageFormat::Jpeg, Be16(&d[i + 5]), Be16(&d[i + 3]));
+        }
+        i += length;
+    }
+    return std::nullopt;
+}
+
+std::optional<TmoxImageInfo> TgaInfo(std::span<const std::uint8_t> d) {
+    if (d.size() < 18)
+        return std::nullopt;
+    const std::uint8_t mapType = d[1], type = d[2], bpp = d[16];
+    const bool typeOk =
+        type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+    const bool bppOk = bpp == 8 || bpp == 15 || bpp == 16 || bpp == 24 || bpp == 32;
+    if (mapType > 1 || !typeOk || !bppOk)
+        return std::nullopt;
+    return Make(TmoxImageFormat::Tga, Le16(&d[12]), Le16(&d[14]));
+}
+
+struct TGifFrameBox {
+    int Left, Top, Width, Height;
+};
+
+// Where a GIF's first image lies on its canvas, found past the colour table
+// and the extension blocks before it.
+std::optional<TGifFrameBox> GifFirstFrame(std::span<const std::uint8_t> d) {
+    if (d.size() < 13)
+        return std::nullopt;
+    std::size_t i = 13;
+    if (d[10] & 0x80)
+        i += std::size_t{3} << ((d[10] & 7) + 1);
+    while (i < d.size()) {
+        const std::uint8_t kind = d[i++];
+        if (kind == 0x21) { // extension: its label, then sub-blocks up to an empty one
+            ++i;
+            while (i < d.size() && d[i] != 0)
+                i += d[i] + std::size_t{1};
+            ++i;
+        } else if (kind == 0x2C) {
+            if (i + 8 > d.size())
+                return std::nullopt;
+            return TGifFrameBox{Le16(&d[i]), Le16(&d[i + 2]), Le16(&d[i + 4]), Le16(&d[i + 6])};
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* SdlType(TmoxImageFormat format) {
+    switch (format) {
+    case TmoxImageFormat::Png:
+        return "PNG";
+    case TmoxImageFormat::Jpeg:
+        return "JPG";
+    case TmoxImageFormat::Bmp:
+        return "BMP";
+    case TmoxImageFormat::Gif:
+        return "GIF";
+    case TmoxImageFormat::Tga:
+        return "TGA";
+    case TmoxImageFormat::Dds:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<TmoxImageInfo> ReadImageInfo(std::span<const std::uint8_t> d) {
+    if (StartsWith(d, "\x89PNG\r\n\x1A\n", 8)) {
+        if (d.size() < 24 || std::memcmp(&d[12], "IHDR", 4) != 0)
+            return std::nullopt;
+        return Make(TmoxImageFormat::Png, Be32(&d[16]), Be32(&d[20]));
+    }
+    if (StartsWith(d, "\xFF\xD8\xFF", 3))
+        return JpegInfo(d);
+    if (StartsWith(d, "GIF87a", 6) || StartsWith(d, "GIF89a", 6)) {
+        if (d.size() < 10)
+            return std::nullopt;
+        return Make(TmoxImageFormat::Gif, Le16(&d[6]), Le16(&d[8]));
+    }
+    if (StartsWith(d, "BM", 2)) {
+        if (d.size() < 26)
+            return std::nullopt;
+        if (Le32(&d[14]) == 12) // the old OS/2 header has 16-bit sizes
+            return Make(TmoxImageFormat::Bmp, Le16(&d[18]), Le16(&d[20]));
+        const auto height = static_cast<std::int32_t>(Le32(&d[22]));
+        return Make(TmoxImageFormat::Bmp, static_cast<std::int32_t>(Le32(&d[18])),
+                    height < 0 ? -static_cast<std::int64_t>(height) : height);
+    }
+    if (StartsWith(d, "DDS ", 4)) {
+        if (d.size() < 20)
+            return std::nullopt;
+        return Make(TmoxImageFormat::Dds, Le32(&d[16]), Le32(&d[12]));
+    }
+    return TgaInfo(d);
+}
+
+namespace {
+
+// PNG, JPEG, BMP, TGA and GIF through the platform's image library.
+std::optional<TmoxImage> DecodeWithSdl(std::span<const std::uint8_t> data,
+                                       const TmoxImageInfo& info) {
+    const char* type = SdlType(info.Format);
+    if (!type)
+        return std::nullopt;
+    // A GIF's first image may be smaller than its canvas (and a damaged one
+    // far larger): it is checked before decoding and placed on the canvas
+    // after, so that the picture has the size its file gives.
+    std::optional<TGifFrameBox> gifFrame;
+    if (info.Format == TmoxImageFormat::Gif) {
+        gifFrame = GifFirstFrame(data);
+        if (!gifFrame || !WithinLimits(gifFrame->Width, gifFrame->Height))
+            return std::nullopt;
+    }
+    std::optional<TmoxImage> decoded = DecodeWithSdlImage(data, type);
+    if (!decoded || !WithinLimits(decoded->Width, decoded->Height))
+        return std::nullopt;
+    const bool onCanvas =
+        gifFrame && (decoded->Width != info.Width || decoded->Height != info.Height);
+    if (!onCanvas)
+        return decoded;
+    TmoxImage image(info.Width, info.Height);
+    const int left = gifFrame->Left;
+    const int top = gifFrame->Top;
+    const int columns = std::min(decoded->Width, image.Width - left);
+    const int rows = std::min(decoded->Height, image.Height - top);
+    for (int y = 0; y < rows && columns > 0; ++y)
+        std::memcpy(&image.At(left, top + y), &decoded->At(0, y),
+                    static_cast<std::size_t>(columns) * sizeof(TmoxColor));
+    return image;
+}
+
+} // namespace
+
+std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxColor colorKey) {
+    const std::optional<TmoxImageInfo> info = ReadImageInfo(data);
+    if (!info || !WithinLimits(info->Width, info->Height) || data.size() > INT32_MAX)
+        return std::nullopt;
+    std::optional<TmoxImage> image = info->Format == TmoxImageFormat::Dds
+                                         ? DecodeDds(data, kMaxImagePixels)
+                                         : DecodeWithSdl(data, *info);
+    if (image && colorKey != 0)
+        for (TmoxColor& p : image->Pixels)
+            if (p == colorKey)
+                p = 0;
+    return image;
+}
+
+} // namespace lumbrix
