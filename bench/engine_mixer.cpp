@@ -81,9 +81,9 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void MixOneStreamAndEightSamples(benchmark::State& state, int streamFormat) {
+void MixOneStreamAndEightSamples(benchmark::State& state, int stream_format) {
     TmoxMixer mixer(kRate);
-    auto music = std::make_shared<const TmoxBytes>(Encode(streamFormat, 10, 220));
+    auto music = std::make_shared<const TmoxBytes>(Encode(stream_format, 10, 220));
     TmoxPlayOptions loop;
     loop.loop = true;
     loop.volume = 0.5f;
@@ -100,7 +100,7 @@ void MixOneStreamAndEightSamples(benchmark::State& state, int streamFormat) {
         return;
     }
     std::vector<float> block(2 * 1024);
-    double cpuStart = ThreadCpuSeconds();
+    double cpu_start = ThreadCpuSeconds();
     for (auto _ : state) {
         // One second of audio in device-sized blocks.
         for (int i = 0; i < kRate / 1024; ++i) {
@@ -109,7 +109,7 @@ void MixOneStreamAndEightSamples(benchmark::State& state, int streamFormat) {
         mixer.Render(block.data(), kRate % 1024);
         benchmark::DoNotOptimize(block.data());
     }
-    double cpu = ThreadCpuSeconds() - cpuStart;
+    double cpu = ThreadCpuSeconds() - cpu_start;
     state.counters["core_percent"] = 100.0 * cpu / static_cast<double>(state.iterations());
 }
 

@@ -24,76 +24,76 @@ ELUMXDivisionByZero::ELUMXDivisionByZero()
     : std::runtime_error(std::string("Деление на ноль"_cp)) {}
 
 TLUMXValue TlumxNegateEvalNode::Evaluate() const {
-    return TLUMXValue(-Operand->Evaluate().AsNumber());
+    return TLUMXValue(-operand_->Evaluate().AsNumber());
 }
 
 TLUMXValue TlumxNotEvalNode::Evaluate() const {
-    return Truth(Operand->Evaluate().AsNumber() == 0);
+    return Truth(operand_->Evaluate().AsNumber() == 0);
 }
 
 TLUMXValue TlumxSummaEvalNode::Evaluate() const {
-    TLUMXValue left = Left->Evaluate();
-    TLUMXValue right = Right->Evaluate();
+    TLUMXValue left = left_->Evaluate();
+    TLUMXValue right = right_->Evaluate();
     if (left.IsString() && right.IsString())
         return TLUMXValue(left.AsText() + right.AsText());
     return TLUMXValue(left.AsNumber() + right.AsNumber());
 }
 
 TLUMXValue TlumxSubtractEvalNode::Evaluate() const {
-    return TLUMXValue(Left->Evaluate().AsNumber() - Right->Evaluate().AsNumber());
+    return TLUMXValue(left_->Evaluate().AsNumber() - right_->Evaluate().AsNumber());
 }
 
 TLUMXValue TlumxMultiplyEvalNode::Evaluate() const {
-    return TLUMXValue(Left->Evaluate().AsNumber() * Right->Evaluate().AsNumber());
+    return TLUMXValue(left_->Evaluate().AsNumber() * right_->Evaluate().AsNumber());
 }
 
 TLUMXValue TlumxDivideEvalNode::Evaluate() const {
-    const double left = Left->Evaluate().AsNumber();
-    const double right = Right->Evaluate().AsNumber();
+    const double left = left_->Evaluate().AsNumber();
+    const double right = right_->Evaluate().AsNumber();
     if (right == 0)
         throw ELUMXDivisionByZero();
     return TLUMXValue(left / right);
 }
 
 TLUMXValue TlumxAndEvalNode::Evaluate() const {
-    const bool left = Left->Evaluate().AsNumber() != 0;
-    const bool right = Right->Evaluate().AsNumber() != 0;
+    const bool left = left_->Evaluate().AsNumber() != 0;
+    const bool right = right_->Evaluate().AsNumber() != 0;
     return Truth(left && right);
 }
 
 TLUMXValue TlumxOrEvalNode::Evaluate() const {
-    const bool left = Left->Evaluate().AsNumber() != 0;
-    const bool right = Right->Evaluate().AsNumber() != 0;
+    const bool left = left_->Evaluate().AsNumber() != 0;
+    const bool right = right_->Evaluate().AsNumber() != 0;
     return Truth(left || right);
 }
 
 TLUMXValue TlumxEqualEvalNode::Evaluate() const {
-    return Truth(ValuesEqual(Left->Evaluate(), Right->Evaluate()));
+    return Truth(ValuesEqual(left_->Evaluate(), right_->Evaluate()));
 }
 
 TLUMXValue TlumxNotEqualEvalNode::Evaluate() const {
-    return Truth(!ValuesEqual(Left->Evaluate(), Right->Evaluate()));
+    return Truth(!ValuesEqual(left_->Evaluate(), right_->Evaluate()));
 }
 
 TLUMXValue TlumxLesserEvalNode::Evaluate() const {
-    return Truth(Left->Evaluate().AsNumber() < Right->Evaluate().AsNumber());
+    return Truth(left_->Evaluate().AsNumber() < right_->Evaluate().AsNumber());
 }
 
 TLUMXValue TlumxLesserOrEqualEvalNode::Evaluate() const {
-    return Truth(Left->Evaluate().AsNumber() <= Right->Evaluate().AsNumber());
+    return Truth(left_->Evaluate().AsNumber() <= right_->Evaluate().AsNumber());
 }
 
 TLUMXValue TlumxGreaterEvalNode::Evaluate() const {
-    return Truth(Left->Evaluate().AsNumber() > Right->Evaluate().AsNumber());
+    return Truth(left_->Evaluate().AsNumber() > right_->Evaluate().AsNumber());
 }
 
 TLUMXValue TlumxGreaterOrEqualEvalNode::Evaluate() const {
-    return Truth(Left->Evaluate().AsNumber() >= Right->Evaluate().AsNumber());
+    return Truth(left_->Evaluate().AsNumber() >= right_->Evaluate().AsNumber());
 }
 
 TLUMXValue TlumxSimularEvalNode::Evaluate() const {
-    TLUMXValue left = Left->Evaluate();
-    TLUMXValue right = Right->Evaluate();
+    TLUMXValue left = left_->Evaluate();
+    TLUMXValue right = right_->Evaluate();
     return Truth(WildcardMatch(left.AsText(), right.AsText()));
 }
 

@@ -40,20 +40,20 @@ private:
 
 class TlumxUnaryEvalNode : public TlumxEvalNode {
 public:
-    explicit TlumxUnaryEvalNode(TlumxEvalNodePtr operand) : Operand(std::move(operand)) {}
+    explicit TlumxUnaryEvalNode(TlumxEvalNodePtr operand) : operand_(std::move(operand)) {}
 
 protected:
-    TlumxEvalNodePtr Operand;
+    TlumxEvalNodePtr operand_;
 };
 
 class TlumxBinaryEvalNode : public TlumxEvalNode {
 public:
     TlumxBinaryEvalNode(TlumxEvalNodePtr left, TlumxEvalNodePtr right)
-        : Left(std::move(left)), Right(std::move(right)) {}
+        : left_(std::move(left)), right_(std::move(right)) {}
 
 protected:
-    TlumxEvalNodePtr Left;
-    TlumxEvalNodePtr Right;
+    TlumxEvalNodePtr left_;
+    TlumxEvalNodePtr right_;
 };
 
 class TlumxNegateEvalNode : public TlumxUnaryEvalNode {

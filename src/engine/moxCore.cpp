@@ -13,35 +13,35 @@ namespace lumbrix {
 
 std::unique_ptr<TmoxCore> gCore;
 
-void CreateCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
+void CreateCore(int screen_width, int screen_height, bool windowed, std::string_view title,
                 std::unique_ptr<ImoxPlatform> platform) {
     if (!gCore) {
-        gCore = std::make_unique<TmoxCore>(screenWidth, screenHeight, windowed, title,
+        gCore = std::make_unique<TmoxCore>(screen_width, screen_height, windowed, title,
                                            std::move(platform));
     }
 }
 
-TmoxCore::TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
+TmoxCore::TmoxCore(int screen_width, int screen_height, bool windowed, std::string_view title,
                    std::unique_ptr<ImoxPlatform> platform)
     : platform_(platform ? std::move(platform) : CreateSdlPlatform()),
       sound_(
-          [this](const std::string& name, bool packsOnly) -> std::optional<TmoxBytes> {
-              auto block = resources_.LoadResource(name, packsOnly);
+          [this](const std::string& name, bool packs_only) -> std::optional<TmoxBytes> {
+              auto block = resources_.LoadResource(name, packs_only);
               if (!block) {
                   return std::nullopt;
               }
               return TmoxBytes(block->begin(), block->end());
           },
           [this](const std::string& line) { LogString(line); }),
-      screenWidth_(screenWidth), screenHeight_(screenHeight), windowed_(windowed), title_(title),
-      resources_([this](const std::string& line) { log_.LogString(line); }),
+      screen_width_(screen_width), screen_height_(screen_height), windowed_(windowed),
+      title_(title), resources_([this](const std::string& line) { log_.LogString(line); }),
       textures_(
           resources_,
-          [this](const TmoxImage& image, bool singleLevel) {
-              return CreateTextureFromPixels(image, singleLevel);
+          [this](const TmoxImage& image, bool single_level) {
+              return CreateTextureFromPixels(image, single_level);
           },
           [this] { return platform_->Clock().NowMs(); }) {
-    letterbox_ = {1, 0, 0, screenWidth_, screenHeight_};
+    letterbox_ = {1, 0, 0, screen_width_, screen_height_};
 }
 
 TmoxCore::~TmoxCore() {
@@ -81,11 +81,11 @@ bool TmoxCore::InitEngine() {
         Shutdown();
         return false;
     }
-    platformStarted_ = true;
+    platform_started_ = true;
 
-    int desktopWidth = screenWidth_;
-    int desktopHeight = screenHeight_;
-    if (!platform_->DesktopSize(desktopWidth, desktopHeight)) {
+    int desktop_width = screen_width_;
+    int desktop_height = screen_height_;
+    if (!platform_->DesktopSize(desktop_width, desktop_height)) {
         LogString("Can't determine desktop video mode");
         Shutdown();
         return false;
@@ -93,8 +93,8 @@ bool TmoxCore::InitEngine() {
 
     TmoxWindowParams params;
     params.TitleUtf8 = cp1251::ToUtf8(title_);
-    params.Width = screenWidth_;
-    params.Height = screenHeight_;
+    params.Width = screen_width_;
+    params.Height = screen_height_;
     params.Fullscreen = !windowed_;
     params.DepthBuffer = zbuffer_;
     params.VSync = fps_ < 0;
@@ -117,11 +117,11 @@ bool TmoxCore::InitEngine() {
     }
 
     LogString("Init done.\r\n");
-    fpsCurrent_ = 0;
-    frameCounter_ = 0;
+    fps_current_ = 0;
+    frame_counter_ = 0;
     time_ = 0;
-    lastFrame_ = Clock().NowMs();
-    fpsWindowStart_ = lastFrame_;
+    last_frame_ = Clock().NowMs();
+    fps_window_start_ = last_frame_;
     return true;
 }
 
@@ -139,30 +139,30 @@ bool TmoxCore::CreateDevice() {
     const std::string format = backend->FormatName();
     device_ = std::make_unique<TmoxDevice>(std::move(backend), log_);
     device_->SetScreenDepth(zbuffer_);
-    device_->SetTextureFilter(textureFilter_);
+    device_->SetTextureFilter(texture_filter_);
     device_->SetVSync(fps_ < 0);
     ConfigureSurface();
-    Log("Mode: %d x %d x %s", screenWidth_, screenHeight_, format.c_str());
+    Log("Mode: %d x %d x %s", screen_width_, screen_height_, format.c_str());
     device_->Clear(0);
     return true;
 }
 
 void TmoxCore::ConfigureSurface() {
-    int width = screenWidth_;
-    int height = screenHeight_;
+    int width = screen_width_;
+    int height = screen_height_;
     if (!windowed_) {
         window_->SurfaceSize(width, height);
         if (width <= 0 || height <= 0) {
             platform_->DesktopSize(width, height);
         }
     }
-    device_->Configure(screenWidth_, screenHeight_, windowed_, width, height);
+    device_->Configure(screen_width_, screen_height_, windowed_, width, height);
     letterbox_ = device_->Letterbox();
     input_.SetMapping(windowed_, letterbox_);
 }
 
 void TmoxCore::Shutdown() {
-    if (!platformStarted_ && !window_ && !device_) {
+    if (!platform_started_ && !window_ && !device_) {
         return;
     }
     LogString("Finishing...");
@@ -179,22 +179,22 @@ void TmoxCore::Shutdown() {
     sound_.StopSound();
     input_.SetWindow(nullptr);
     window_.reset();
-    if (platformStarted_) {
+    if (platform_started_) {
         platform_->Stop();
-        platformStarted_ = false;
+        platform_started_ = false;
     }
     LogString("The End.");
 }
 
 void TmoxCore::SetScreenWidth(int width) {
     if (!device_) {
-        screenWidth_ = width;
+        screen_width_ = width;
     }
 }
 
 void TmoxCore::SetScreenHeight(int height) {
     if (!device_) {
-        screenHeight_ = height;
+        screen_height_ = height;
     }
 }
 
@@ -241,7 +241,7 @@ void TmoxCore::SetFPS(int fps) {
         }
     }
     fps_ = fps;
-    frameInterval_ = fps >= 1 ? static_cast<std::uint32_t>(1000 / fps) : 0;
+    frame_interval_ = fps >= 1 ? static_cast<std::uint32_t>(1000 / fps) : 0;
 }
 
 void TmoxCore::SetTitle(std::string_view title) {
@@ -252,15 +252,15 @@ void TmoxCore::SetTitle(std::string_view title) {
 }
 
 void TmoxCore::SetHideMouse(bool hide) {
-    if (hide == hideMouse_) {
+    if (hide == hide_mouse_) {
         return;
     }
-    hideMouse_ = hide;
+    hide_mouse_ = hide;
     UpdateCursor();
 }
 
 void TmoxCore::SetTextureFilter(bool linear) {
-    textureFilter_ = linear;
+    texture_filter_ = linear;
     if (device_) {
         device_->SetTextureFilter(linear);
     }
@@ -268,7 +268,7 @@ void TmoxCore::SetTextureFilter(bool linear) {
 
 void TmoxCore::UpdateCursor() {
     if (window_) {
-        window_->ShowCursor(!(active_ && hideMouse_));
+        window_->ShowCursor(!(active_ && hide_mouse_));
     }
 }
 
@@ -361,25 +361,25 @@ void TmoxCore::FrameLoop() {
 
 void TmoxCore::RunFrame(bool& finished) {
     ImoxClock& clock = Clock();
-    std::uint32_t elapsed = clock.NowMs() - lastFrame_;
+    std::uint32_t elapsed = clock.NowMs() - last_frame_;
     // Strictly more than the interval, and at least 1 ms.
-    while (elapsed <= frameInterval_) {
+    while (elapsed <= frame_interval_) {
         clock.SleepMs(1);
-        elapsed = clock.NowMs() - lastFrame_;
+        elapsed = clock.NowMs() - last_frame_;
     }
     delta_ = static_cast<float>(elapsed) / 1000.0f;
     if (delta_ > 0.2f) {
         // After a stall the game goes on as if one ordinary frame had passed.
-        delta_ = frameInterval_ != 0 ? static_cast<float>(frameInterval_) / 1000.0f : 0.01f;
+        delta_ = frame_interval_ != 0 ? static_cast<float>(frame_interval_) / 1000.0f : 0.01f;
     }
     time_ += delta_;
-    lastFrame_ = clock.NowMs();
-    if (lastFrame_ - fpsWindowStart_ >= 1000) {
-        fpsCurrent_ = frameCounter_;
-        frameCounter_ = 0;
-        fpsWindowStart_ = lastFrame_;
+    last_frame_ = clock.NowMs();
+    if (last_frame_ - fps_window_start_ >= 1000) {
+        fps_current_ = frame_counter_;
+        frame_counter_ = 0;
+        fps_window_start_ = last_frame_;
     } else {
-        ++frameCounter_;
+        ++frame_counter_;
     }
     OnFrame(finished, delta_);
     if (OnRender) {
@@ -389,14 +389,14 @@ void TmoxCore::RunFrame(bool& finished) {
 }
 
 void TmoxCore::PostToMainThread(std::function<void()> call) {
-    std::lock_guard lock(postedMutex_);
+    std::lock_guard lock(posted_mutex_);
     posted_.push_back(std::move(call));
 }
 
 void TmoxCore::ServicePostedCalls() {
     std::vector<std::function<void()>> calls;
     {
-        std::lock_guard lock(postedMutex_);
+        std::lock_guard lock(posted_mutex_);
         calls.swap(posted_);
     }
     for (auto& call : calls) {
@@ -473,11 +473,11 @@ void TmoxCore::FrameRect(const TmoxRect& rect, TmoxColor color, float z) {
 }
 
 std::shared_ptr<TmoxTexture> TmoxCore::CreateTextureFromPixels(const TmoxImage& image,
-                                                               bool singleLevel) {
+                                                               bool single_level) {
     if (!device_) {
         return nullptr;
     }
-    std::shared_ptr<TmoxDeviceTexture> texture = device_->CreateTexture(image, singleLevel);
+    std::shared_ptr<TmoxDeviceTexture> texture = device_->CreateTexture(image, single_level);
     if (!texture) {
         return nullptr;
     }

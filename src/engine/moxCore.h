@@ -27,7 +27,7 @@ namespace lumbrix {
 class TmoxCore {
 public:
     // `title` is cp1251. Without a platform the system one is used.
-    TmoxCore(int screenWidth, int screenHeight, bool windowed, std::string_view title,
+    TmoxCore(int screen_width, int screen_height, bool windowed, std::string_view title,
              std::unique_ptr<ImoxPlatform> platform = nullptr);
     ~TmoxCore();
     TmoxCore(const TmoxCore&) = delete;
@@ -49,17 +49,17 @@ public:
     void SetTextureFilter(bool linear);
     void SetZBuffer(bool zbuffer); // ignored once the device exists
 
-    int ScreenWidth() const { return screenWidth_; }
-    int ScreenHeight() const { return screenHeight_; }
+    int ScreenWidth() const { return screen_width_; }
+    int ScreenHeight() const { return screen_height_; }
     bool Windowed() const { return windowed_; }
     bool Active() const { return active_; }
     const std::string& Title() const { return title_; }
-    bool HideMouse() const { return hideMouse_; }
-    bool TextureFilter() const { return textureFilter_; }
+    bool HideMouse() const { return hide_mouse_; }
+    bool TextureFilter() const { return texture_filter_; }
     bool ZBuffer() const { return zbuffer_; }
     int FPS() const { return fps_; }
-    std::uint32_t FrameInterval() const { return frameInterval_; }
-    int FPSCurrent() const { return fpsCurrent_; }
+    std::uint32_t FrameInterval() const { return frame_interval_; }
+    int FPSCurrent() const { return fps_current_; }
     double Time() const { return time_; }
     float Delta() const { return delta_; }
 
@@ -107,25 +107,25 @@ public:
     void FrameRect(const TmoxRect& rect, TmoxColor color, float z = 0.5f);
 
     // Textures made from pixels; null without a device or for a bad image.
-    std::shared_ptr<TmoxTexture> CreateTextureFromPixels(const TmoxImage& image, bool singleLevel);
+    std::shared_ptr<TmoxTexture> CreateTextureFromPixels(const TmoxImage& image, bool single_level);
 
     // Resource packs and the look-up of resources: packs first, then disk.
     TmoxResources& Resources() { return resources_; }
-    bool AttachPack(const std::filesystem::path& fileName, std::uint64_t offset = 0) {
-        return resources_.AttachPack(fileName, offset);
+    bool AttachPack(const std::filesystem::path& file_name, std::uint64_t offset = 0) {
+        return resources_.AttachPack(file_name, offset);
     }
-    void DetachPack(const std::filesystem::path& fileName) { resources_.DetachPack(fileName); }
+    void DetachPack(const std::filesystem::path& file_name) { resources_.DetachPack(file_name); }
     void DetachAllPacks() { resources_.DetachAllPacks(); }
-    bool ResourceExists(std::string_view name, bool packsOnly = false) {
-        return resources_.ResourceExists(name, packsOnly);
+    bool ResourceExists(std::string_view name, bool packs_only = false) {
+        return resources_.ResourceExists(name, packs_only);
     }
-    std::optional<TmoxBlock> LoadResource(std::string_view name, bool packsOnly = false,
+    std::optional<TmoxBlock> LoadResource(std::string_view name, bool packs_only = false,
                                           bool silent = false) {
-        return resources_.LoadResource(name, packsOnly, silent);
+        return resources_.LoadResource(name, packs_only, silent);
     }
     std::unique_ptr<std::istream> OpenResourceStream(std::string_view name,
-                                                     bool packsOnly = false) {
-        return resources_.OpenResourceStream(name, packsOnly);
+                                                     bool packs_only = false) {
+        return resources_.OpenResourceStream(name, packs_only);
     }
     std::string FindPackedFile(std::string_view masks) const {
         return resources_.FindPackedFile(masks);
@@ -133,18 +133,19 @@ public:
 
     // Textures from image resources, shared by name through the cache.
     TmoxTextures& Textures() { return textures_; }
-    std::shared_ptr<ImoxTexture> LoadTexture(std::string_view name, bool packsOnly = false,
-                                             bool useCache = true, bool singleLevel = false,
+    std::shared_ptr<ImoxTexture> LoadTexture(std::string_view name, bool packs_only = false,
+                                             bool use_cache = true, bool single_level = false,
                                              TmoxImageSize* size = nullptr) {
-        return textures_.LoadTexture(name, packsOnly, useCache, singleLevel, size);
+        return textures_.LoadTexture(name, packs_only, use_cache, single_level, size);
     }
     std::shared_ptr<ImoxTexture> CreateTextureFromMemory(std::span<const std::uint8_t> data,
-                                                         bool singleLevel, TmoxColor colorKey = 0) {
-        return textures_.CreateTextureFromMemory(data, singleLevel, colorKey);
+                                                         bool single_level,
+                                                         TmoxColor color_key = 0) {
+        return textures_.CreateTextureFromMemory(data, single_level, color_key);
     }
     std::shared_ptr<ImoxTexture> CreateTextureFromMemoryLogged(std::span<const std::uint8_t> data,
-                                                               bool singleLevel) {
-        return textures_.CreateTextureFromMemoryLogged(data, singleLevel);
+                                                               bool single_level) {
+        return textures_.CreateTextureFromMemoryLogged(data, single_level);
     }
     void ClearTextureCache() { textures_.ClearTextureCache(); }
 
@@ -180,7 +181,7 @@ private:
     void ServicePostedCalls();
 
     std::unique_ptr<ImoxPlatform> platform_;
-    bool platformStarted_ = false;
+    bool platform_started_ = false;
     std::unique_ptr<ImoxWindow> window_;
     std::unique_ptr<TmoxDevice> device_;
     std::vector<std::unique_ptr<TmoxRenderTarget>> targets_;
@@ -188,22 +189,22 @@ private:
     TmoxInput input_;
     TmoxSound sound_;
 
-    int screenWidth_;
-    int screenHeight_;
+    int screen_width_;
+    int screen_height_;
     bool windowed_;
     std::string title_;
     bool active_ = true;
-    bool hideMouse_ = true;
-    bool textureFilter_ = true;
+    bool hide_mouse_ = true;
+    bool texture_filter_ = true;
     bool zbuffer_ = false;
     TmoxLetterbox letterbox_;
 
     int fps_ = 0;
-    std::uint32_t frameInterval_ = 0;
-    std::uint32_t lastFrame_ = 0;
-    std::uint32_t fpsWindowStart_ = 0;
-    int frameCounter_ = 0;
-    int fpsCurrent_ = 0;
+    std::uint32_t frame_interval_ = 0;
+    std::uint32_t last_frame_ = 0;
+    std::uint32_t fps_window_start_ = 0;
+    int frame_counter_ = 0;
+    int fps_current_ = 0;
     double time_ = 0;
     float delta_ = 0;
 
@@ -211,7 +212,7 @@ private:
     TmoxResources resources_;
     TmoxTextures textures_;
 
-    std::mutex postedMutex_;
+    std::mutex posted_mutex_;
     std::vector<std::function<void()>> posted_;
 };
 
@@ -219,7 +220,7 @@ private:
 extern std::unique_ptr<TmoxCore> gCore;
 
 // Creates gCore unless it exists.
-void CreateCore(int screenWidth, int screenHeight, bool windowed,
+void CreateCore(int screen_width, int screen_height, bool windowed,
                 std::string_view title = "Mox Engine Application",
                 std::unique_ptr<ImoxPlatform> platform = nullptr);
 

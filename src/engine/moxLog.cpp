@@ -35,7 +35,7 @@ bool CanWriteIn(const fs::path& folder) {
 } // namespace
 
 const fs::path& TmoxLog::Path() {
-    if (!pathSet_) {
+    if (!path_set_) {
         SetPath(DefaultPath());
     }
     return path_;
@@ -83,10 +83,10 @@ void TmoxLog::LogV(const char* format, std::va_list args) {
     LogString(text);
 }
 
-fs::path TmoxLog::StateFolderPath(const char* xdgStateHome, const char* home) {
+fs::path TmoxLog::StateFolderPath(const char* xdg_state_home, const char* home) {
     fs::path base;
-    if (xdgStateHome && *xdgStateHome && fs::path(xdgStateHome).is_absolute()) {
-        base = xdgStateHome;
+    if (xdg_state_home && *xdg_state_home && fs::path(xdg_state_home).is_absolute()) {
+        base = xdg_state_home;
     } else if (home && *home) {
         base = fs::path(home) / ".local" / "state";
     } else {

@@ -23,7 +23,7 @@ public:
     // An empty path switches logging off.
     void SetPath(std::filesystem::path path) {
         path_ = std::move(path);
-        pathSet_ = true;
+        path_set_ = true;
     }
     const std::filesystem::path& Path();
 
@@ -40,11 +40,11 @@ public:
     static std::filesystem::path DefaultPath();
     // The state-folder choice alone; `xdgStateHome` and `home` as read from
     // the environment (null when unset).
-    static std::filesystem::path StateFolderPath(const char* xdgStateHome, const char* home);
+    static std::filesystem::path StateFolderPath(const char* xdg_state_home, const char* home);
 
 private:
     std::filesystem::path path_;
-    bool pathSet_ = false;
+    bool path_set_ = false;
 };
 
 } // namespace lumbrix

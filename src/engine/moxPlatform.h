@@ -87,10 +87,10 @@ public:
 
     // A texture of the image's size, or null.
     virtual std::shared_ptr<TmoxDeviceTexture> CreateTexture(const TmoxImage& image,
-                                                             bool singleLevel) = 0;
+                                                             bool single_level) = 0;
     virtual std::unique_ptr<TmoxRenderTarget> CreateTarget(int width, int height, bool depth) = 0;
     // Null is the window's surface of the given size.
-    virtual bool SetTarget(TmoxRenderTarget* target, int surfaceWidth, int surfaceHeight) = 0;
+    virtual bool SetTarget(TmoxRenderTarget* target, int surface_width, int surface_height) = 0;
 
     virtual void SetViewport(const TmoxIntRect& viewport) = 0;
     virtual void SetTransform(const TmoxMatrix& transform) = 0;
@@ -103,7 +103,7 @@ public:
     virtual void SetVSync(bool vsync) = 0;
 
     // primitiveKind: 2 lines (2 vertices each), 3 triangles, 4 quads (4 vertices each).
-    virtual void Draw(int primitiveKind, const TmoxVertex* vertices, int primitiveCount) = 0;
+    virtual void Draw(int primitive_kind, const TmoxVertex* vertices, int primitive_count) = 0;
     // Clears the whole target, the depth too when asked.
     virtual void Clear(TmoxColor color, bool depth) = 0;
     // The whole current target, rows from the top.

@@ -130,7 +130,7 @@ TEST(SaveAlongWalks, LoadedStateEqualsTheSavedOne) {
     // The demo's walks end early (the quest can be finished), so they alone
     // give fewer saves than the real quests add where they are present.
     EXPECT_GT(compared, 20);
-    bool sharedQuests = false;
+    bool shared_quests = false;
     const char* shared[] = {"winnie-the-pooh/quest.qst", "blud1/quest.qst",
                             "dead_or_alive/main.qst", "keperleys/keperleys.qst",
                             "knights/game.qst"};
@@ -138,11 +138,11 @@ TEST(SaveAlongWalks, LoadedStateEqualsTheSavedOne) {
         const fs::path quest = fs::path(LUMBRIX_SHARED_DIR) / "quests" / name;
         if (!fs::exists(quest))
             continue;
-        sharedQuests = true;
+        shared_quests = true;
         for (std::uint32_t seed = 1; seed <= 2; ++seed)
             compared += CheckSavesAlongWalk(quest, seed, 400, saves);
     }
-    if (sharedQuests) {
+    if (shared_quests) {
         EXPECT_GT(compared, 100);
     }
     fs::remove_all(saves);

@@ -40,81 +40,81 @@ const char* const kQuest = ":start\n"
 
 class Context : public ::testing::Test {
 protected:
-    int Label(std::string_view name) const { return code.LabelIndex(name); }
-    int LineOf(std::string_view name) const { return code.LabelLine(Label(name)); }
+    int Label(std::string_view name) const { return code_.LabelIndex(name); }
+    int LineOf(std::string_view name) const { return code_.LabelLine(Label(name)); }
     TLUMXActionPtr Action(std::string_view name, std::uint8_t kind = akPlain) const {
         return std::make_shared<TLUMXActionData>(Label(name), kind);
     }
 
-    TLUMXCode code = test::LoadCode(kQuest);
-    test::TestContext ctx{code};
+    TLUMXCode code_ = test::LoadCode(kQuest);
+    test::TestContext ctx_{code_};
 };
 
 // --- Variables ---------------------------------------------------------------
 
 TEST_F(Context, FreshStateAfterConstructionAndReset) {
     for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(ctx.State(), rsNotStarted);
-        EXPECT_EQ(ctx.CurrentPoint().Line, 0);
-        EXPECT_EQ(ctx.CurrentPoint().Caller, nullptr);
-        EXPECT_TRUE(ctx.Inventory().empty());
-        EXPECT_TRUE(ctx.Buttons().empty());
-        EXPECT_TRUE(ctx.Actions().empty());
-        EXPECT_EQ(ctx.Variables().Size(), 4u);
-        EXPECT_EQ(ctx.GetVariable("fp_prec"), TLUMXValue(2));
-        EXPECT_EQ(ctx.GetVariable("tokens_delim"), TLUMXValue(" ,!.?\""));
-        EXPECT_EQ(ctx.GetVariable("pi"), TLUMXValue(3.1415926535897932385));
-        EXPECT_EQ(ctx.GetVariable("inventory_enabled"), TLUMXValue(1));
-        EXPECT_EQ(ctx.NumberFormat(), "0.##");
+        EXPECT_EQ(ctx_.State(), rsNotStarted);
+        EXPECT_EQ(ctx_.CurrentPoint().Line, 0);
+        EXPECT_EQ(ctx_.CurrentPoint().Caller, nullptr);
+        EXPECT_TRUE(ctx_.Inventory().empty());
+        EXPECT_TRUE(ctx_.Buttons().empty());
+        EXPECT_TRUE(ctx_.Actions().empty());
+        EXPECT_EQ(ctx_.Variables().Size(), 4u);
+        EXPECT_EQ(ctx_.GetVariable("fp_prec"), TLUMXValue(2));
+        EXPECT_EQ(ctx_.GetVariable("tokens_delim"), TLUMXValue(" ,!.?\""));
+        EXPECT_EQ(ctx_.GetVariable("pi"), TLUMXValue(3.1415926535897932385));
+        EXPECT_EQ(ctx_.GetVariable("inventory_enabled"), TLUMXValue(1));
+        EXPECT_EQ(ctx_.NumberFormat(), "0.##");
 
-        ctx.SetVariable("x", TLUMXValue(1));
-        ctx.SetVariable("fp_prec", TLUMXValue(5));
-        ctx.ChangeInventory("item", 1);
-        ctx.AddButton("loc", {}, akPlain, "Go");
-        ctx.CallLine(3);
-        ctx.SetState(rsWaiting);
-        ctx.Reset();
+        ctx_.SetVariable("x", TLUMXValue(1));
+        ctx_.SetVariable("fp_prec", TLUMXValue(5));
+        ctx_.ChangeInventory("item", 1);
+        ctx_.AddButton("loc", {}, akPlain, "Go");
+        ctx_.CallLine(3);
+        ctx_.SetState(rsWaiting);
+        ctx_.Reset();
     }
 }
 
 TEST_F(Context, VariablesIgnoreLetterCaseAndKeepTheFirstSpelling) {
     const std::string upper = Cp("ИМЯ"_cp), lower = Cp("имя"_cp);
-    ctx.SetVariable(upper, TLUMXValue("a"));
-    ctx.SetVariable(lower, TLUMXValue(2));
-    EXPECT_EQ(ctx.GetVariable(Cp("Имя"_cp)), TLUMXValue(2));
-    ctx.SetVariable("b", TLUMXValue(1));
-    ctx.SetVariable("A", TLUMXValue(1));
-    ctx.SetVariable("_c", TLUMXValue(1));
+    ctx_.SetVariable(upper, TLUMXValue("a"));
+    ctx_.SetVariable(lower, TLUMXValue(2));
+    EXPECT_EQ(ctx_.GetVariable(Cp("Имя"_cp)), TLUMXValue(2));
+    ctx_.SetVariable("b", TLUMXValue(1));
+    ctx_.SetVariable("A", TLUMXValue(1));
+    ctx_.SetVariable("_c", TLUMXValue(1));
     std::vector<std::string> names;
-    for (const TLUMXVariable* variable : ctx.Variables().Sorted())
+    for (const TLUMXVariable* variable : ctx_.Variables().Sorted())
         names.push_back(variable->Name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "fp_prec", "inventory_enabled", "pi",
                                                "tokens_delim", "_c", upper}));
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), cp1251::LessNoCase()));
 
-    EXPECT_EQ(ctx.GetVariable("never"), TLUMXValue(0));
-    EXPECT_FALSE(ctx.IsKnownVariable("never"));
-    EXPECT_TRUE(ctx.IsKnownVariable(lower));
-    EXPECT_TRUE(ctx.IsKnownVariable("COUNT_anything"));
-    EXPECT_TRUE(ctx.IsKnownVariable("inv_anything"));
-    EXPECT_TRUE(ctx.IsKnownVariable("Time"));
+    EXPECT_EQ(ctx_.GetVariable("never"), TLUMXValue(0));
+    EXPECT_FALSE(ctx_.IsKnownVariable("never"));
+    EXPECT_TRUE(ctx_.IsKnownVariable(lower));
+    EXPECT_TRUE(ctx_.IsKnownVariable("COUNT_anything"));
+    EXPECT_TRUE(ctx_.IsKnownVariable("inv_anything"));
+    EXPECT_TRUE(ctx_.IsKnownVariable("Time"));
 
-    EXPECT_TRUE(ctx.DeleteVariable(lower));
-    EXPECT_FALSE(ctx.DeleteVariable(lower));
-    ctx.SetVariable("y", TLUMXValue(1));
-    ctx.ClearVariables();
-    EXPECT_FALSE(ctx.IsKnownVariable("y"));
-    EXPECT_TRUE(ctx.IsKnownVariable("pi"));
+    EXPECT_TRUE(ctx_.DeleteVariable(lower));
+    EXPECT_FALSE(ctx_.DeleteVariable(lower));
+    ctx_.SetVariable("y", TLUMXValue(1));
+    ctx_.ClearVariables();
+    EXPECT_FALSE(ctx_.IsKnownVariable("y"));
+    EXPECT_TRUE(ctx_.IsKnownVariable("pi"));
 }
 
 TEST_F(Context, TimeIsReadFromTheClockAndNeverStored) {
     std::uint32_t now = 123;
-    ctx.SetTickSource([&] { return now; });
-    EXPECT_EQ(ctx.GetVariable("time"), TLUMXValue(123));
-    ctx.SetVariable("TIME", TLUMXValue(5));
+    ctx_.SetTickSource([&] { return now; });
+    EXPECT_EQ(ctx_.GetVariable("time"), TLUMXValue(123));
+    ctx_.SetVariable("TIME", TLUMXValue(5));
     now = 4294967295u;
-    EXPECT_EQ(ctx.GetVariable("time"), TLUMXValue(4294967295.0));
-    EXPECT_FALSE(ctx.Variables().Contains("time"));
+    EXPECT_EQ(ctx_.GetVariable("time"), TLUMXValue(4294967295.0));
+    EXPECT_FALSE(ctx_.Variables().Contains("time"));
 }
 
 TEST_F(Context, FpPrecSetsTheNumberFormat) {
@@ -131,8 +131,8 @@ TEST_F(Context, FpPrecSetsTheNumberFormat) {
         {"fp_prec", 2, 123456789012.0, "12E10"}, {"fp_prec", 2, -1e11, "-10E10"},
     };
     for (const auto& c : cases) {
-        ctx.SetVariable(c.name, c.prec);
-        EXPECT_EQ(ctx.FormatNumber(c.x), c.text) << c.name << " " << c.x;
+        ctx_.SetVariable(c.name, c.prec);
+        EXPECT_EQ(ctx_.FormatNumber(c.x), c.text) << c.name << " " << c.x;
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(Context, OverridesReachVariablesAndExpressions) {
             SetVariable("gametitle", TLUMXValue("Quest"));
         }
         std::vector<TLUMXValue> Writes;
-    } player(code);
+    } player(code_);
 
     EXPECT_EQ(player.GetVariable("gametitle"), TLUMXValue("Quest"));
     player.SetVariable("MOUSE_X", TLUMXValue(5));
@@ -173,53 +173,53 @@ TEST_F(Context, OverridesReachVariablesAndExpressions) {
 
 TEST_F(Context, ChangeInventory) {
     const std::string key = Cp("Ключ"_cp);
-    ctx.ChangeInventory(key, 0);
-    ctx.ChangeInventory(key, -1);
-    EXPECT_TRUE(ctx.Inventory().empty());
+    ctx_.ChangeInventory(key, 0);
+    ctx_.ChangeInventory(key, -1);
+    EXPECT_TRUE(ctx_.Inventory().empty());
 
-    ctx.ChangeInventory(key, 1);
-    ctx.ChangeInventory("lamp", 2.5);
-    ctx.ChangeInventory(Cp("КЛЮЧ"_cp), 1);
-    ASSERT_EQ(ctx.Inventory().size(), 2u);
-    EXPECT_EQ(ctx.Inventory()[0].Name, key);
-    EXPECT_EQ(ctx.Inventory()[0].Count, 2);
-    EXPECT_EQ(ctx.Inventory()[1].Name, "lamp");
+    ctx_.ChangeInventory(key, 1);
+    ctx_.ChangeInventory("lamp", 2.5);
+    ctx_.ChangeInventory(Cp("КЛЮЧ"_cp), 1);
+    ASSERT_EQ(ctx_.Inventory().size(), 2u);
+    EXPECT_EQ(ctx_.Inventory()[0].Name, key);
+    EXPECT_EQ(ctx_.Inventory()[0].Count, 2);
+    EXPECT_EQ(ctx_.Inventory()[1].Name, "lamp");
 
-    ctx.ChangeInventory(Cp("ключ"_cp), -2);
-    ASSERT_EQ(ctx.Inventory().size(), 1u);
-    ctx.ChangeInventory("lamp", -10);
-    EXPECT_TRUE(ctx.Inventory().empty());
+    ctx_.ChangeInventory(Cp("ключ"_cp), -2);
+    ASSERT_EQ(ctx_.Inventory().size(), 1u);
+    ctx_.ChangeInventory("lamp", -10);
+    EXPECT_TRUE(ctx_.Inventory().empty());
 
-    ctx.ChangeInventory("a", 1);
-    ctx.ChangeInventory("b", 1);
-    ctx.RemoveItem("A");
-    ASSERT_EQ(ctx.Inventory().size(), 1u);
-    EXPECT_EQ(ctx.Inventory()[0].Name, "b");
-    ctx.ClearInventory();
-    EXPECT_TRUE(ctx.Inventory().empty());
+    ctx_.ChangeInventory("a", 1);
+    ctx_.ChangeInventory("b", 1);
+    ctx_.RemoveItem("A");
+    ASSERT_EQ(ctx_.Inventory().size(), 1u);
+    EXPECT_EQ(ctx_.Inventory()[0].Name, "b");
+    ctx_.ClearInventory();
+    EXPECT_TRUE(ctx_.Inventory().empty());
 }
 
 TEST_F(Context, InvVariablesSetCountsWithoutRemoving) {
-    ctx.SetVariable("inv_rope", TLUMXValue(3));
-    EXPECT_EQ(ctx.GetVariable("INV_ROPE"), TLUMXValue(3));
-    ctx.SetVariable("inv_rope", TLUMXValue(0));
-    ASSERT_EQ(ctx.Inventory().size(), 1u);
-    EXPECT_EQ(ctx.Inventory()[0].Count, 0);
-    ctx.SetVariable("inv_bag", TLUMXValue("xy")); // a string's number is its length
-    EXPECT_EQ(ctx.GetVariable("inv_bag"), TLUMXValue(2));
-    EXPECT_FALSE(ctx.Variables().Contains("inv_rope"));
-    EXPECT_EQ(ctx.GetVariable("inv_none"), TLUMXValue(0));
+    ctx_.SetVariable("inv_rope", TLUMXValue(3));
+    EXPECT_EQ(ctx_.GetVariable("INV_ROPE"), TLUMXValue(3));
+    ctx_.SetVariable("inv_rope", TLUMXValue(0));
+    ASSERT_EQ(ctx_.Inventory().size(), 1u);
+    EXPECT_EQ(ctx_.Inventory()[0].Count, 0);
+    ctx_.SetVariable("inv_bag", TLUMXValue("xy")); // a string's number is its length
+    EXPECT_EQ(ctx_.GetVariable("inv_bag"), TLUMXValue(2));
+    EXPECT_FALSE(ctx_.Variables().Contains("inv_rope"));
+    EXPECT_EQ(ctx_.GetVariable("inv_none"), TLUMXValue(0));
 }
 
 TEST_F(Context, InventoryCaption) {
-    ctx.ChangeInventory("sword", 1);
-    ctx.ChangeInventory("coin", 2);
-    ctx.ChangeInventory("gem", 0.5);
-    ctx.SetVariable("idisp_coin", TLUMXValue(Cp("Монета"_cp)));
-    ctx.SetVariable("idisp_sword", TLUMXValue(5)); // no text: the name stays
-    EXPECT_EQ(ctx.InventoryCaption(0), "sword");
-    EXPECT_EQ(ctx.InventoryCaption(1), Cp("Монета (2)"_cp));
-    EXPECT_EQ(ctx.InventoryCaption(2), "gem (0.5)");
+    ctx_.ChangeInventory("sword", 1);
+    ctx_.ChangeInventory("coin", 2);
+    ctx_.ChangeInventory("gem", 0.5);
+    ctx_.SetVariable("idisp_coin", TLUMXValue(Cp("Монета"_cp)));
+    ctx_.SetVariable("idisp_sword", TLUMXValue(5)); // no text: the name stays
+    EXPECT_EQ(ctx_.InventoryCaption(0), "sword");
+    EXPECT_EQ(ctx_.InventoryCaption(1), Cp("Монета (2)"_cp));
+    EXPECT_EQ(ctx_.InventoryCaption(2), "gem (0.5)");
 }
 
 // --- Buttons and actions -----------------------------------------------------
@@ -250,96 +250,96 @@ TEST_F(Context, ActionSavesItsTextsNotItsValues) {
 }
 
 TEST_F(Context, EqualButtonsShareOneAction) {
-    ctx.AddButton("loc", {"1"}, akPlain, "One");
-    ctx.AddButton("LOC", {"1"}, akPlain, "Same");
-    ctx.AddButton("loc", {"2"}, akPlain, "Other");
-    ASSERT_EQ(ctx.Buttons().size(), 3u);
-    EXPECT_EQ(ctx.Buttons()[0].Key, ctx.Buttons()[1].Key);
-    EXPECT_NE(ctx.Buttons()[0].Key, ctx.Buttons()[2].Key);
-    EXPECT_EQ(ctx.Actions().size(), 2u);
+    ctx_.AddButton("loc", {"1"}, akPlain, "One");
+    ctx_.AddButton("LOC", {"1"}, akPlain, "Same");
+    ctx_.AddButton("loc", {"2"}, akPlain, "Other");
+    ASSERT_EQ(ctx_.Buttons().size(), 3u);
+    EXPECT_EQ(ctx_.Buttons()[0].Key, ctx_.Buttons()[1].Key);
+    EXPECT_NE(ctx_.Buttons()[0].Key, ctx_.Buttons()[2].Key);
+    EXPECT_EQ(ctx_.Actions().size(), 2u);
 
     // The first action stays, with the values it has taken.
-    TLUMXActionPtr first = ctx.FindAction(ctx.Buttons()[0].Key);
+    TLUMXActionPtr first = ctx_.FindAction(ctx_.Buttons()[0].Key);
     first->Params()[0].Value = TLUMXValue(1);
-    ctx.AddButton("loc", {"1"}, akPlain, "Again");
-    EXPECT_EQ(ctx.FindAction(ctx.Buttons()[3].Key), first);
+    ctx_.AddButton("loc", {"1"}, akPlain, "Again");
+    EXPECT_EQ(ctx_.FindAction(ctx_.Buttons()[3].Key), first);
     EXPECT_TRUE(first->Params()[0].Value.has_value());
 }
 
 TEST_F(Context, PhantomButtons) {
-    ctx.AddButton("nowhere", {}, akPlain, "Lost");
-    ASSERT_EQ(ctx.Buttons().size(), 1u);
-    EXPECT_EQ(ctx.Buttons()[0], (TLUMXButton{"Lost", ""}));
-    EXPECT_TRUE(ctx.Actions().empty());
+    ctx_.AddButton("nowhere", {}, akPlain, "Lost");
+    ASSERT_EQ(ctx_.Buttons().size(), 1u);
+    EXPECT_EQ(ctx_.Buttons()[0], (TLUMXButton{"Lost", ""}));
+    EXPECT_TRUE(ctx_.Actions().empty());
 
-    ctx.SetVariable("hide_phantoms", TLUMXValue(1));
-    ctx.AddButton("nowhere", {}, akPlain, "Hidden");
-    EXPECT_EQ(ctx.Buttons().size(), 1u);
+    ctx_.SetVariable("hide_phantoms", TLUMXValue(1));
+    ctx_.AddButton("nowhere", {}, akPlain, "Hidden");
+    EXPECT_EQ(ctx_.Buttons().size(), 1u);
 
-    ctx.BeginMenuBuild(false);
-    ctx.AddButton("nowhere", {}, akPlain, "In menu");
-    ctx.EndMenuBuild();
-    ASSERT_EQ(ctx.MenuButtons().size(), 1u);
-    EXPECT_EQ(ctx.MenuButtons()[0], (TLUMXButton{"In menu", ""}));
+    ctx_.BeginMenuBuild(false);
+    ctx_.AddButton("nowhere", {}, akPlain, "In menu");
+    ctx_.EndMenuBuild();
+    ASSERT_EQ(ctx_.MenuButtons().size(), 1u);
+    EXPECT_EQ(ctx_.MenuButtons()[0], (TLUMXButton{"In menu", ""}));
 }
 
 TEST_F(Context, ActionKinds) {
-    ctx.AddButton("loc", {}, akPlain, "plain");
-    ctx.AddButton("loc", {}, akLocal, "local");
-    ctx.AddButton("loc", {}, akMenu, "menu");
-    const auto& b = ctx.Buttons();
-    EXPECT_TRUE(ctx.IsPlainAction(b[0].Key));
-    EXPECT_FALSE(ctx.IsMenuAction(b[0].Key));
-    EXPECT_FALSE(ctx.IsPlainAction(b[1].Key));
-    EXPECT_FALSE(ctx.IsMenuAction(b[1].Key));
-    EXPECT_FALSE(ctx.IsPlainAction(b[2].Key));
-    EXPECT_TRUE(ctx.IsMenuAction(b[2].Key));
-    EXPECT_TRUE(ctx.IsPlainAction("NO SUCH KEY"));
-    EXPECT_FALSE(ctx.IsMenuAction("NO SUCH KEY"));
+    ctx_.AddButton("loc", {}, akPlain, "plain");
+    ctx_.AddButton("loc", {}, akLocal, "local");
+    ctx_.AddButton("loc", {}, akMenu, "menu");
+    const auto& b = ctx_.Buttons();
+    EXPECT_TRUE(ctx_.IsPlainAction(b[0].Key));
+    EXPECT_FALSE(ctx_.IsMenuAction(b[0].Key));
+    EXPECT_FALSE(ctx_.IsPlainAction(b[1].Key));
+    EXPECT_FALSE(ctx_.IsMenuAction(b[1].Key));
+    EXPECT_FALSE(ctx_.IsPlainAction(b[2].Key));
+    EXPECT_TRUE(ctx_.IsMenuAction(b[2].Key));
+    EXPECT_TRUE(ctx_.IsPlainAction("NO SUCH KEY"));
+    EXPECT_FALSE(ctx_.IsMenuAction("NO SUCH KEY"));
 }
 
 TEST_F(Context, AddActionChoosesItsTable) {
     TLUMXActionTable own;
-    const std::string key = ctx.AddAction(Action("loc"), &own);
+    const std::string key = ctx_.AddAction(Action("loc"), &own);
     EXPECT_TRUE(own.contains(key));
-    EXPECT_TRUE(ctx.Actions().empty());
-    EXPECT_EQ(ctx.FindAction(key), nullptr); // decorators' tables are searched by their owner
+    EXPECT_TRUE(ctx_.Actions().empty());
+    EXPECT_EQ(ctx_.FindAction(key), nullptr); // decorators' tables are searched by their owner
 
-    ctx.BeginMenuBuild(false);
-    ctx.AddAction(Action("Hall"), &own);
-    ctx.EndMenuBuild();
+    ctx_.BeginMenuBuild(false);
+    ctx_.AddAction(Action("Hall"), &own);
+    ctx_.EndMenuBuild();
     EXPECT_EQ(own.size(), 1u);
-    EXPECT_EQ(ctx.MenuActions().size(), 1u);
+    EXPECT_EQ(ctx_.MenuActions().size(), 1u);
 }
 
 // --- Performing actions ------------------------------------------------------
 
 TEST_F(Context, ChoosingALocation) {
-    ctx.SetVariable("common", TLUMXValue(0));
-    ctx.AddButton("start", {}, akPlain, "b");
-    ctx.BeginMenuBuild(false);
-    ctx.AddButton("start", {}, akPlain, "m");
-    ctx.EndMenuBuild();
+    ctx_.SetVariable("common", TLUMXValue(0));
+    ctx_.AddButton("start", {}, akPlain, "b");
+    ctx_.BeginMenuBuild(false);
+    ctx_.AddButton("start", {}, akPlain, "m");
+    ctx_.EndMenuBuild();
 
-    ASSERT_TRUE(ctx.PerformAction(Action("loc")));
-    EXPECT_EQ(ctx.GetVariable("count_loc"), TLUMXValue(1));
-    EXPECT_EQ(ctx.GetVariable("current_loc"), TLUMXValue("loc"));
-    EXPECT_EQ(ctx.GetVariable("previous_loc"), TLUMXValue(0));
-    EXPECT_TRUE(ctx.Buttons().empty());
-    EXPECT_TRUE(ctx.Actions().empty());
-    EXPECT_TRUE(ctx.MenuActions().empty());
-    EXPECT_TRUE(ctx.MenuButtons().empty());
+    ASSERT_TRUE(ctx_.PerformAction(Action("loc")));
+    EXPECT_EQ(ctx_.GetVariable("count_loc"), TLUMXValue(1));
+    EXPECT_EQ(ctx_.GetVariable("current_loc"), TLUMXValue("loc"));
+    EXPECT_EQ(ctx_.GetVariable("previous_loc"), TLUMXValue(0));
+    EXPECT_TRUE(ctx_.Buttons().empty());
+    EXPECT_TRUE(ctx_.Actions().empty());
+    EXPECT_TRUE(ctx_.MenuActions().empty());
+    EXPECT_TRUE(ctx_.MenuButtons().empty());
     // "common" runs first as a procedure; the location follows at its end.
-    EXPECT_EQ(ctx.CurrentPoint().Line, LineOf("common"));
-    ASSERT_NE(ctx.CurrentPoint().Caller, nullptr);
-    EXPECT_EQ(ctx.CurrentPoint().Caller->Line, LineOf("loc"));
+    EXPECT_EQ(ctx_.CurrentPoint().Line, LineOf("common"));
+    ASSERT_NE(ctx_.CurrentPoint().Caller, nullptr);
+    EXPECT_EQ(ctx_.CurrentPoint().Caller->Line, LineOf("loc"));
 
-    ctx.ForgetProcs();
-    ASSERT_TRUE(ctx.PerformAction(Action("hall")));
-    ASSERT_TRUE(ctx.PerformAction(Action("loc")));
-    EXPECT_EQ(ctx.GetVariable("count_loc"), TLUMXValue(2));
-    EXPECT_EQ(ctx.GetVariable("current_loc"), TLUMXValue("loc"));
-    EXPECT_EQ(ctx.GetVariable("previous_loc"), TLUMXValue("Hall"));
+    ctx_.ForgetProcs();
+    ASSERT_TRUE(ctx_.PerformAction(Action("hall")));
+    ASSERT_TRUE(ctx_.PerformAction(Action("loc")));
+    EXPECT_EQ(ctx_.GetVariable("count_loc"), TLUMXValue(2));
+    EXPECT_EQ(ctx_.GetVariable("current_loc"), TLUMXValue("loc"));
+    EXPECT_EQ(ctx_.GetVariable("previous_loc"), TLUMXValue("Hall"));
 }
 
 TEST_F(Context, CommonLocationByNumber) {
@@ -349,16 +349,16 @@ TEST_F(Context, CommonLocationByNumber) {
     };
     const Case cases[] = {{2, "common_2"}, {0, "common"}, {3, ""}, {"ab", "common_2"}};
     for (const auto& c : cases) {
-        ctx.ResetExecution();
-        ctx.SetVariable("common", c.common);
-        ASSERT_TRUE(ctx.ExecuteAction(Action("start")));
+        ctx_.ResetExecution();
+        ctx_.SetVariable("common", c.common);
+        ASSERT_TRUE(ctx_.ExecuteAction(Action("start")));
         if (c.label.empty()) {
-            EXPECT_EQ(ctx.CurrentPoint().Caller, nullptr);
-            EXPECT_EQ(ctx.CurrentPoint().Line, LineOf("start"));
+            EXPECT_EQ(ctx_.CurrentPoint().Caller, nullptr);
+            EXPECT_EQ(ctx_.CurrentPoint().Line, LineOf("start"));
         } else {
-            EXPECT_EQ(ctx.CurrentPoint().Line, LineOf(c.label));
-            ASSERT_NE(ctx.CurrentPoint().Caller, nullptr);
-            EXPECT_EQ(ctx.CurrentPoint().Caller->Line, LineOf("start"));
+            EXPECT_EQ(ctx_.CurrentPoint().Line, LineOf(c.label));
+            ASSERT_NE(ctx_.CurrentPoint().Caller, nullptr);
+            EXPECT_EQ(ctx_.CurrentPoint().Caller->Line, LineOf("start"));
         }
     }
 }
@@ -371,7 +371,7 @@ TEST_F(Context, AFailedMoveStillClearsTheChoices) {
                 throw ELUMXRunTimeError("common failed");
             return TestContext::GetSystemVariable(name);
         }
-    } failing(code);
+    } failing(code_);
     failing.AddButton("loc", {}, akPlain, "b");
     EXPECT_THROW(failing.PerformAction(failing.FindAction(failing.Buttons()[0].Key)),
                  ELUMXRunTimeError);
@@ -380,70 +380,70 @@ TEST_F(Context, AFailedMoveStillClearsTheChoices) {
 }
 
 TEST_F(Context, LocalAndMenuActionsOnlyJump) {
-    ctx.CurrentPoint().SetChain(std::make_unique<TLUMXOperator>("pln rest"));
-    ctx.AddButton("start", {}, akPlain, "stays");
-    ASSERT_TRUE(ctx.PerformAction(Action("loc", akLocal)));
-    EXPECT_EQ(ctx.CurrentPoint().Line, LineOf("loc"));
-    EXPECT_EQ(ctx.CurrentPoint().CurrentOp, nullptr);
-    EXPECT_EQ(ctx.CurrentPoint().Caller, nullptr);
-    EXPECT_EQ(ctx.GetVariable("count_loc"), TLUMXValue(0));
-    EXPECT_EQ(ctx.GetVariable("current_loc"), TLUMXValue(0));
-    EXPECT_EQ(ctx.Buttons().size(), 1u);
+    ctx_.CurrentPoint().SetChain(std::make_unique<TLUMXOperator>("pln rest"));
+    ctx_.AddButton("start", {}, akPlain, "stays");
+    ASSERT_TRUE(ctx_.PerformAction(Action("loc", akLocal)));
+    EXPECT_EQ(ctx_.CurrentPoint().Line, LineOf("loc"));
+    EXPECT_EQ(ctx_.CurrentPoint().CurrentOp, nullptr);
+    EXPECT_EQ(ctx_.CurrentPoint().Caller, nullptr);
+    EXPECT_EQ(ctx_.GetVariable("count_loc"), TLUMXValue(0));
+    EXPECT_EQ(ctx_.GetVariable("current_loc"), TLUMXValue(0));
+    EXPECT_EQ(ctx_.Buttons().size(), 1u);
 
     // During a pause the interrupted code resumes after the target's END.
-    ctx.SetState(rsPause);
-    ASSERT_TRUE(ctx.PerformAction(Action("Hall", akMenu)));
-    EXPECT_EQ(ctx.CurrentPoint().Line, LineOf("hall"));
-    ASSERT_NE(ctx.CurrentPoint().Caller, nullptr);
-    EXPECT_EQ(ctx.CurrentPoint().Caller->Line, LineOf("loc"));
+    ctx_.SetState(rsPause);
+    ASSERT_TRUE(ctx_.PerformAction(Action("Hall", akMenu)));
+    EXPECT_EQ(ctx_.CurrentPoint().Line, LineOf("hall"));
+    ASSERT_NE(ctx_.CurrentPoint().Caller, nullptr);
+    EXPECT_EQ(ctx_.CurrentPoint().Caller->Line, LineOf("loc"));
 }
 
 TEST_F(Context, ActionsWithoutATargetAreRefused) {
-    ctx.AddButton("start", {}, akPlain, "stays");
-    EXPECT_FALSE(ctx.PerformAction(nullptr));
-    EXPECT_FALSE(ctx.PerformAction(std::make_shared<TLUMXActionData>(-1, akPlain)));
-    EXPECT_FALSE(ctx.PerformAction(std::make_shared<TLUMXActionData>(99, akPlain)));
-    EXPECT_FALSE(ctx.PerformAction(std::make_shared<TLUMXActionData>(99, akLocal)));
-    EXPECT_EQ(ctx.Buttons().size(), 1u);
-    EXPECT_EQ(ctx.CurrentPoint().Line, 0);
+    ctx_.AddButton("start", {}, akPlain, "stays");
+    EXPECT_FALSE(ctx_.PerformAction(nullptr));
+    EXPECT_FALSE(ctx_.PerformAction(std::make_shared<TLUMXActionData>(-1, akPlain)));
+    EXPECT_FALSE(ctx_.PerformAction(std::make_shared<TLUMXActionData>(99, akPlain)));
+    EXPECT_FALSE(ctx_.PerformAction(std::make_shared<TLUMXActionData>(99, akLocal)));
+    EXPECT_EQ(ctx_.Buttons().size(), 1u);
+    EXPECT_EQ(ctx_.CurrentPoint().Line, 0);
 }
 
 // --- Call stack and menus ----------------------------------------------------
 
 TEST_F(Context, CallsAndReturns) {
-    ctx.GotoLine(5);
-    ctx.CallLabel(Label("loc"));
-    ctx.CallLine(1);
-    EXPECT_EQ(ctx.CurrentPoint().Line, 1);
-    ctx.ReturnFromProc();
-    EXPECT_EQ(ctx.CurrentPoint().Line, LineOf("loc"));
-    ctx.CallLine(2);
-    ctx.ForgetProcs();
-    EXPECT_EQ(ctx.CurrentPoint().Line, 2);
-    EXPECT_EQ(ctx.CurrentPoint().Caller, nullptr);
+    ctx_.GotoLine(5);
+    ctx_.CallLabel(Label("loc"));
+    ctx_.CallLine(1);
+    EXPECT_EQ(ctx_.CurrentPoint().Line, 1);
+    ctx_.ReturnFromProc();
+    EXPECT_EQ(ctx_.CurrentPoint().Line, LineOf("loc"));
+    ctx_.CallLine(2);
+    ctx_.ForgetProcs();
+    EXPECT_EQ(ctx_.CurrentPoint().Line, 2);
+    EXPECT_EQ(ctx_.CurrentPoint().Caller, nullptr);
     try {
-        ctx.ReturnFromProc();
+        ctx_.ReturnFromProc();
         ADD_FAILURE();
     } catch (const std::logic_error& e) {
         EXPECT_EQ(e.what(), Cp("Неожиданная попытка вернуться из процедуры"_cp));
     }
 
-    ctx.CurrentPoint().SetChain(std::make_unique<TLUMXOperator>("a"));
-    ctx.CallLine(1);
-    ctx.ResetExecution();
-    EXPECT_EQ(ctx.CurrentPoint().Caller, nullptr);
-    EXPECT_EQ(ctx.CurrentPoint().Chain, nullptr);
-    EXPECT_EQ(ctx.CurrentPoint().CurrentOp, nullptr);
+    ctx_.CurrentPoint().SetChain(std::make_unique<TLUMXOperator>("a"));
+    ctx_.CallLine(1);
+    ctx_.ResetExecution();
+    EXPECT_EQ(ctx_.CurrentPoint().Caller, nullptr);
+    EXPECT_EQ(ctx_.CurrentPoint().Chain, nullptr);
+    EXPECT_EQ(ctx_.CurrentPoint().CurrentOp, nullptr);
 }
 
 TEST_F(Context, RunawayRecursionIsAQuestError) {
     for (int i = 0; i < TLUMXContext::kMaxCallDepth; ++i)
-        ctx.CallLine(0);
-    EXPECT_THROW(ctx.CallLine(0), ELUMXRunTimeError);
-    ctx.ReturnFromProc();
-    EXPECT_NO_THROW(ctx.CallLine(0));
-    ctx.Reset(); // frees the whole stack without recursing
-    EXPECT_NO_THROW(ctx.CallLine(0));
+        ctx_.CallLine(0);
+    EXPECT_THROW(ctx_.CallLine(0), ELUMXRunTimeError);
+    ctx_.ReturnFromProc();
+    EXPECT_NO_THROW(ctx_.CallLine(0));
+    ctx_.Reset(); // frees the whole stack without recursing
+    EXPECT_NO_THROW(ctx_.CallLine(0));
 }
 
 // Runs `work` on a thread with a stack of `size` bytes.
@@ -486,43 +486,43 @@ TEST(OperatorsDeathTest, LongChainsAreFreedWithoutRecursion) {
 }
 
 TEST_F(Context, MenuBuildSetsTheStackAside) {
-    ctx.GotoLine(4);
-    ctx.CallLine(7);
-    ctx.SetState(rsPause);
-    ctx.AddButton("loc", {}, akPlain, "choice");
-    ctx.MenuActions().emplace("OLD", Action("start"));
+    ctx_.GotoLine(4);
+    ctx_.CallLine(7);
+    ctx_.SetState(rsPause);
+    ctx_.AddButton("loc", {}, akPlain, "choice");
+    ctx_.MenuActions().emplace("OLD", Action("start"));
 
-    ctx.BeginMenuBuild(true);
-    EXPECT_TRUE(ctx.BuildingMenu());
-    ASSERT_NE(ctx.SavedPoint(), nullptr);
-    EXPECT_EQ(ctx.SavedPoint()->Line, 7);
-    EXPECT_EQ(ctx.CurrentPoint().Caller, nullptr);
-    EXPECT_TRUE(ctx.MenuActions().contains("OLD"));
-    ctx.SetState(rsRunning);
-    ctx.CallLine(1); // the menu location may call procedures
-    ctx.AddButton("Hall", {}, akMenu, "entry");
-    EXPECT_THROW(ctx.BeginMenuBuild(false), std::logic_error);
-    ctx.EndMenuBuild();
+    ctx_.BeginMenuBuild(true);
+    EXPECT_TRUE(ctx_.BuildingMenu());
+    ASSERT_NE(ctx_.SavedPoint(), nullptr);
+    EXPECT_EQ(ctx_.SavedPoint()->Line, 7);
+    EXPECT_EQ(ctx_.CurrentPoint().Caller, nullptr);
+    EXPECT_TRUE(ctx_.MenuActions().contains("OLD"));
+    ctx_.SetState(rsRunning);
+    ctx_.CallLine(1); // the menu location may call procedures
+    ctx_.AddButton("Hall", {}, akMenu, "entry");
+    EXPECT_THROW(ctx_.BeginMenuBuild(false), std::logic_error);
+    ctx_.EndMenuBuild();
 
-    EXPECT_FALSE(ctx.BuildingMenu());
-    EXPECT_EQ(ctx.SavedPoint(), nullptr);
-    EXPECT_EQ(ctx.State(), rsPause);
-    EXPECT_EQ(ctx.CurrentPoint().Line, 7);
-    ASSERT_NE(ctx.CurrentPoint().Caller, nullptr);
-    EXPECT_EQ(ctx.CurrentPoint().Caller->Line, 4);
-    EXPECT_EQ(ctx.Buttons().size(), 1u);
-    ASSERT_EQ(ctx.MenuButtons().size(), 1u);
-    EXPECT_EQ(ctx.MenuButtons()[0].Caption, "entry");
-    EXPECT_EQ(ctx.MenuActions().size(), 2u);
-    EXPECT_EQ(ctx.Actions().size(), 1u);
-    EXPECT_TRUE(ctx.IsMenuAction(ctx.MenuButtons()[0].Key)); // found in MenuActions
+    EXPECT_FALSE(ctx_.BuildingMenu());
+    EXPECT_EQ(ctx_.SavedPoint(), nullptr);
+    EXPECT_EQ(ctx_.State(), rsPause);
+    EXPECT_EQ(ctx_.CurrentPoint().Line, 7);
+    ASSERT_NE(ctx_.CurrentPoint().Caller, nullptr);
+    EXPECT_EQ(ctx_.CurrentPoint().Caller->Line, 4);
+    EXPECT_EQ(ctx_.Buttons().size(), 1u);
+    ASSERT_EQ(ctx_.MenuButtons().size(), 1u);
+    EXPECT_EQ(ctx_.MenuButtons()[0].Caption, "entry");
+    EXPECT_EQ(ctx_.MenuActions().size(), 2u);
+    EXPECT_EQ(ctx_.Actions().size(), 1u);
+    EXPECT_TRUE(ctx_.IsMenuAction(ctx_.MenuButtons()[0].Key)); // found in MenuActions
 
-    ctx.BeginMenuBuild(false);
-    EXPECT_TRUE(ctx.MenuActions().empty());
-    EXPECT_TRUE(ctx.MenuButtons().empty());
-    ctx.EndMenuBuild();
+    ctx_.BeginMenuBuild(false);
+    EXPECT_TRUE(ctx_.MenuActions().empty());
+    EXPECT_TRUE(ctx_.MenuButtons().empty());
+    ctx_.EndMenuBuild();
     try {
-        ctx.EndMenuBuild();
+        ctx_.EndMenuBuild();
         ADD_FAILURE();
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "Menu build not started!");
@@ -530,13 +530,13 @@ TEST_F(Context, MenuBuildSetsTheStackAside) {
 }
 
 TEST_F(Context, OpArgsAreNumberedFromOne) {
-    ctx.OpArg(1) = "a";
-    ctx.OpArg(3) = "c";
-    EXPECT_EQ(ctx.OpArg(1), "a");
-    EXPECT_EQ(ctx.OpArg(2), "");
-    EXPECT_THROW(ctx.OpArg(4), std::out_of_range);
-    ctx.ClearOpArgs();
-    EXPECT_EQ(ctx.OpArg(3), "");
+    ctx_.OpArg(1) = "a";
+    ctx_.OpArg(3) = "c";
+    EXPECT_EQ(ctx_.OpArg(1), "a");
+    EXPECT_EQ(ctx_.OpArg(2), "");
+    EXPECT_THROW(ctx_.OpArg(4), std::out_of_range);
+    ctx_.ClearOpArgs();
+    EXPECT_EQ(ctx_.OpArg(3), "");
 }
 
 // --- Built-in procedures -----------------------------------------------------
@@ -577,28 +577,28 @@ TEST_F(Context, BuiltinProcedures) {
         {"_scopy", {"abc", "2", 1e30}, "bc"},
     };
     for (const auto& c : cases) {
-        ctx.SetVariable("_result", TLUMXValue("unset"));
-        ASSERT_TRUE(ctx.CallSystemProc(c.name, c.params)) << c.name;
-        EXPECT_EQ(ctx.GetVariable("_result"), c.result) << c.name;
+        ctx_.SetVariable("_result", TLUMXValue("unset"));
+        ASSERT_TRUE(ctx_.CallSystemProc(c.name, c.params)) << c.name;
+        EXPECT_EQ(ctx_.GetVariable("_result"), c.result) << c.name;
     }
 }
 
 TEST_F(Context, BuiltinProceduresNotHandled) {
-    EXPECT_FALSE(ctx.CallSystemProc("_sin", {}));
-    EXPECT_FALSE(ctx.CallSystemProc("_scopy", {TLUMXValue("abc")}));
-    EXPECT_FALSE(ctx.CallSystemProc("_nothing", {TLUMXValue(1)}));
-    EXPECT_FALSE(ctx.CallSystemProc("sin", {TLUMXValue(1)}));
-    EXPECT_FALSE(ctx.IsKnownVariable("_result"));
+    EXPECT_FALSE(ctx_.CallSystemProc("_sin", {}));
+    EXPECT_FALSE(ctx_.CallSystemProc("_scopy", {TLUMXValue("abc")}));
+    EXPECT_FALSE(ctx_.CallSystemProc("_nothing", {TLUMXValue(1)}));
+    EXPECT_FALSE(ctx_.CallSystemProc("sin", {TLUMXValue(1)}));
+    EXPECT_FALSE(ctx_.IsKnownVariable("_result"));
 }
 
 TEST_F(Context, BuiltinProcedureConversionErrors) {
     const std::vector<std::vector<TLUMXValue>> bad = {{"abc"}, {"1x"}, {""}};
     for (const auto& params : bad)
-        EXPECT_THROW(ctx.CallSystemProc("_sqrt", params), ELUMXConversionError);
-    EXPECT_THROW(ctx.CallSystemProc("_scopy", {TLUMXValue("abc"), TLUMXValue("x")}),
+        EXPECT_THROW(ctx_.CallSystemProc("_sqrt", params), ELUMXConversionError);
+    EXPECT_THROW(ctx_.CallSystemProc("_scopy", {TLUMXValue("abc"), TLUMXValue("x")}),
                  ELUMXConversionError);
-    EXPECT_THROW(ctx.CallSystemProc("_tohex", {TLUMXValue(1e30)}), ELUMXRunTimeError);
-    EXPECT_FALSE(ctx.IsKnownVariable("_result"));
+    EXPECT_THROW(ctx_.CallSystemProc("_tohex", {TLUMXValue(1e30)}), ELUMXRunTimeError);
+    EXPECT_FALSE(ctx_.IsKnownVariable("_result"));
 }
 
 } // namespace

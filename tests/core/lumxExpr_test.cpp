@@ -18,24 +18,24 @@ std::string Cp(std::string_view s) {
 class Expr : public ::testing::Test {
 protected:
     Expr() {
-        ctx.SetVariable("s", TLUMXValue("abc"));
-        ctx.SetVariable("n", TLUMXValue(5));
-        ctx.SetVariable("zero", TLUMXValue(0));
-        ctx.SetVariable("my var", TLUMXValue(7));
-        ctx.ChangeInventory(Cp("ключ"_cp), 3);
-        ctx.ChangeInventory("old key", 2);
-        ctx.ChangeInventory("lamp", 1);
-        ctx.SetVariable("lamp", TLUMXValue(0)); // a variable hides the item
+        ctx_.SetVariable("s", TLUMXValue("abc"));
+        ctx_.SetVariable("n", TLUMXValue(5));
+        ctx_.SetVariable("zero", TLUMXValue(0));
+        ctx_.SetVariable("my var", TLUMXValue(7));
+        ctx_.ChangeInventory(Cp("ключ"_cp), 3);
+        ctx_.ChangeInventory("old key", 2);
+        ctx_.ChangeInventory("lamp", 1);
+        ctx_.SetVariable("lamp", TLUMXValue(0)); // a variable hides the item
     }
 
     TLUMXValue Eval(std::string_view text) {
-        TlumxExprEvaluator evaluator(ctx);
+        TlumxExprEvaluator evaluator(ctx_);
         evaluator.SetExpression(text);
         return evaluator.Evaluate();
     }
 
-    TLUMXCode code = test::LoadCode(":start\nend\n");
-    test::TestContext ctx{code};
+    TLUMXCode code_ = test::LoadCode(":start\nend\n");
+    test::TestContext ctx_{code_};
 };
 
 TEST_F(Expr, Values) {
@@ -177,7 +177,7 @@ TEST_F(Expr, ParseErrors) {
 }
 
 TEST_F(Expr, AFailedParseLeavesNoTree) {
-    TlumxExprEvaluator evaluator(ctx);
+    TlumxExprEvaluator evaluator(ctx_);
     evaluator.SetExpression("1+1");
     EXPECT_THROW(evaluator.SetExpression("(1"), ELUMXExpressionError);
     EXPECT_EQ(evaluator.Evaluate(), TLUMXValue());
@@ -208,7 +208,7 @@ TEST_F(Expr, DeepNestingIsRefusedNotCrashing) {
 }
 
 TEST_F(Expr, DivisionByZeroIsAnArithmeticFaultAtEvaluation) {
-    TlumxExprEvaluator evaluator(ctx);
+    TlumxExprEvaluator evaluator(ctx_);
     evaluator.SetExpression("1/zero");
     EXPECT_THROW(evaluator.Evaluate(), ELUMXDivisionByZero);
     evaluator.SetExpression("0/0");
@@ -224,9 +224,9 @@ TEST_F(Expr, DivisionByZeroIsAnArithmeticFaultAtEvaluation) {
 }
 
 TEST_F(Expr, NamesAreResolvedWhenParsed) {
-    TlumxExprEvaluator evaluator(ctx);
+    TlumxExprEvaluator evaluator(ctx_);
     evaluator.SetExpression("n+1");
-    ctx.SetVariable("n", TLUMXValue(100));
+    ctx_.SetVariable("n", TLUMXValue(100));
     EXPECT_EQ(evaluator.Evaluate(), TLUMXValue(6));
     evaluator.SetExpression("n+1"); // same text: not parsed again
     EXPECT_EQ(evaluator.Evaluate(), TLUMXValue(6));
@@ -235,7 +235,7 @@ TEST_F(Expr, NamesAreResolvedWhenParsed) {
 }
 
 TEST_F(Expr, SystemVariables) {
-    ctx.SetTickSource([] { return 4000000000u; });
+    ctx_.SetTickSource([] { return 4000000000u; });
     EXPECT_EQ(Eval("time"), TLUMXValue(4000000000.0));
     EXPECT_EQ(Eval("TIME"), TLUMXValue(4000000000.0));
     EXPECT_EQ(Eval("count_start"), TLUMXValue(0));
@@ -243,7 +243,7 @@ TEST_F(Expr, SystemVariables) {
 }
 
 TEST_F(Expr, RandomNumbers) {
-    ctx.SeedRandom(7);
+    ctx_.SeedRandom(7);
     std::set<double> dice;
     for (int i = 0; i < 600; ++i) {
         const double fraction = Eval("rnd").AsNumber();
@@ -257,15 +257,15 @@ TEST_F(Expr, RandomNumbers) {
     EXPECT_EQ(Eval("rnd1"), TLUMXValue(1));
 
     // Not a positive integer after "rnd": an ordinary name.
-    ctx.SetVariable("rnd0", TLUMXValue(42));
+    ctx_.SetVariable("rnd0", TLUMXValue(42));
     EXPECT_EQ(Eval("rnd0"), TLUMXValue(42));
     EXPECT_EQ(Eval("rndx"), TLUMXValue(0));
     EXPECT_EQ(Eval("rnd99999999999"), TLUMXValue(0));
 
     // A seed repeats the sequence.
-    ctx.SeedRandom(99);
+    ctx_.SeedRandom(99);
     const TLUMXValue a = Eval("rnd1000000");
-    ctx.SeedRandom(99);
+    ctx_.SeedRandom(99);
     EXPECT_EQ(Eval("rnd1000000"), a);
 }
 

@@ -34,17 +34,17 @@ public:
 class QuestFixture : public ::testing::Test {
 protected:
     QuestFixture() {
-        interp.OnError = [this](const std::string& message, int line) {
-            Errors.push_back(message);
-            ErrorLines.push_back(line);
+        interp_.OnError = [this](const std::string& message, int line) {
+            errors_.push_back(message);
+            error_lines_.push_back(line);
         };
     }
 
     void Load(const std::string& source) {
-        ctx.reset();
-        code = LoadCode(source);
-        ctx = std::make_unique<RecordingContext>(code);
-        ctx->SeedRandom(1);
+        ctx_.reset();
+        code_ = LoadCode(source);
+        ctx_ = std::make_unique<RecordingContext>(code_);
+        ctx_->SeedRandom(1);
     }
 
     // Loads and runs to the first wait.
@@ -53,16 +53,16 @@ protected:
         Run();
     }
 
-    void Run() { interp.Execute(*ctx); }
+    void Run() { interp_.Execute(*ctx_); }
 
     void Answer(const std::string& answer) {
-        ctx->SetAnswer(answer);
+        ctx_->SetAnswer(answer);
         Run();
     }
 
     // Chooses the first button with this caption.
     void Choose(const std::string& caption) {
-        for (const auto& button : ctx->Buttons())
+        for (const auto& button : ctx_->Buttons())
             if (button.Caption == caption) {
                 Answer("b:" + button.Key);
                 return;
@@ -77,14 +77,14 @@ protected:
         return out;
     }
 
-    TLUMXValue Var(const std::string& name) { return ctx->GetVariable(name); }
-    std::string Output() const { return ctx->Output; }
+    TLUMXValue Var(const std::string& name) { return ctx_->GetVariable(name); }
+    std::string Output() const { return ctx_->Output; }
 
-    TLUMXCode code;
-    std::unique_ptr<RecordingContext> ctx;
-    TLUMXInterpreter interp;
-    std::vector<std::string> Errors;
-    std::vector<int> ErrorLines;
+    TLUMXCode code_;
+    std::unique_ptr<RecordingContext> ctx_;
+    TLUMXInterpreter interp_;
+    std::vector<std::string> errors_;
+    std::vector<int> error_lines_;
 };
 
 } // namespace lumbrix::test

@@ -32,8 +32,8 @@ TEST_P(InterpOutput, PrintsWhatTheLinesSay) {
     Load("a = 1 & b = 0\n" + c.source + "\nend\n");
     Run();
     EXPECT_EQ(Output(), c.output);
-    EXPECT_TRUE(Errors.empty()) << Errors.front();
-    EXPECT_EQ(ctx->State(), rsWaiting);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(ctx_->State(), rsWaiting);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +77,7 @@ TEST_P(InterpSubstitution, WritesTheValue) {
     Load("n = 5 & s = \"abc\" & i = 2 & v2 = \"yes\" & f = 2.5 & cmd = \"p\"\n" + c.statement +
          "\nend\n");
     Run();
-    EXPECT_TRUE(Errors.empty()) << Errors.front();
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
     EXPECT_EQ(Output(), c.output);
 }
 
@@ -107,16 +107,16 @@ TEST_F(Interp, FailingStatementIsReportedAndSkipped) {
         S("Неизвестный оператор: \"hello there\""_cp),
         S("Ошибка в выражении: незакрытая скобка"_cp),
     };
-    EXPECT_EQ(Errors, expected);
+    EXPECT_EQ(errors_, expected);
     // Each error names the line after the failing statement.
-    EXPECT_EQ(ErrorLines, (std::vector<int>{2, 3, 4, 6, 7, 8}));
+    EXPECT_EQ(error_lines_, (std::vector<int>{2, 3, 4, 6, 7, 8}));
 }
 
 TEST_F(Interp, DivisionByZeroLeavesExecute) {
     Load(":start\np A\nz = 1/0\np B\nend\n");
     EXPECT_THROW(Run(), ELUMXDivisionByZero);
     EXPECT_EQ(Output(), "A");
-    EXPECT_TRUE(Errors.empty()) << "not reported as a quest error";
+    EXPECT_TRUE(errors_.empty()) << "not reported as a quest error";
 }
 
 TEST_F(Interp, ErrorsOfOtherKindsLeaveExecute) {
@@ -125,8 +125,8 @@ TEST_F(Interp, ErrorsOfOtherKindsLeaveExecute) {
         void OutText(const std::string&) override { throw std::logic_error("broken"); }
     };
     Load(":start\np x\nend\n");
-    Throwing throwing(code);
-    EXPECT_THROW(interp.Execute(throwing), std::logic_error);
+    Throwing throwing(code_);
+    EXPECT_THROW(interp_.Execute(throwing), std::logic_error);
 }
 
 TEST_F(Interp, RepeatedExpressionsReadTheirNamesAfresh) {
@@ -134,7 +134,7 @@ TEST_F(Interp, RepeatedExpressionsReadTheirNamesAfresh) {
     // in the order a fresh parse draws them, also around a failing parse.
     Start(":start\ninv 2, key\n:loop\nx = rnd6 * 10 + rnd + 2 key\nz = rnd6 + (\n"
           "p #x$|\nn = n + 1 & if n < 40 then goto loop\nend\n");
-    test::TestContext twin(code);
+    test::TestContext twin(code_);
     twin.SeedRandom(1);
     twin.ChangeInventory("key", 2);
     std::string expected;
@@ -147,7 +147,7 @@ TEST_F(Interp, RepeatedExpressionsReadTheirNamesAfresh) {
     }
     EXPECT_EQ(Output(), expected);
     EXPECT_EQ(Var("n"), TLUMXValue(40));
-    EXPECT_EQ(Errors.size(), 40u);
+    EXPECT_EQ(errors_.size(), 40u);
 }
 
 // "check EXPR" evaluates EXPR through the interpreter's store of parsed
@@ -225,7 +225,7 @@ TEST_F(Interp, StoredExpressionsEvaluateAsAFreshParse) {
     Load(":start\n" + checks + "inv 3, key & later = 2 & s = \"abc\" & count_x = 4 & rnd5 = 9\n" +
          checks + checks + "invkill & later = \"text\"\n" + checks + "end\n");
     CheckingInterp checking;
-    checking.Execute(*ctx);
+    checking.Execute(*ctx_);
     EXPECT_EQ(checking.Checks, static_cast<int>(4 * expressions.size()));
     EXPECT_TRUE(checking.Differences.empty()) << checking.Differences.front();
 }
@@ -243,9 +243,9 @@ TEST_F(Interp, SplitLinesFollowTheCodeBeingRun) {
 
 TEST_F(Interp, StatementWordsSpelledLikeOperatorsAreOperators) {
     Start(":start\nend = 5\np never\n");
-    EXPECT_EQ(ctx->State(), rsWaiting);
+    EXPECT_EQ(ctx_->State(), rsWaiting);
     EXPECT_EQ(Output(), "");
-    EXPECT_FALSE(ctx->Variables().Contains("end"));
+    EXPECT_FALSE(ctx_->Variables().Contains("end"));
 }
 
 TEST_F(Interp, AssignmentsEvaluateAndInstrDoesNot) {
@@ -254,8 +254,8 @@ TEST_F(Interp, AssignmentsEvaluateAndInstrDoesNot) {
     EXPECT_EQ(Var("x"), TLUMXValue(3));
     EXPECT_EQ(Var("name two"), TLUMXValue("ab"));
     EXPECT_EQ(Var("t"), TLUMXValue("1 + 2"));
-    EXPECT_EQ(Errors, std::vector<std::string>{S("Неизвестный оператор: \"instr u\""_cp)});
-    EXPECT_TRUE(ctx->Variables().Contains("")); // an empty name is allowed
+    EXPECT_EQ(errors_, std::vector<std::string>{S("Неизвестный оператор: \"instr u\""_cp)});
+    EXPECT_TRUE(ctx_->Variables().Contains("")); // an empty name is allowed
 }
 
 TEST_F(Interp, EndOfCodeAndEndOfFileStopTheRun) {
@@ -266,7 +266,7 @@ TEST_F(Interp, EndOfCodeAndEndOfFileStopTheRun) {
         return ":more\np more\nend\n";
     });
     test::TestContext context(two_files);
-    interp.Execute(context);
+    interp_.Execute(context);
     EXPECT_EQ(context.Output, "main");
     EXPECT_EQ(context.State(), rsWaiting);
 }
@@ -277,8 +277,8 @@ TEST_F(Interp, ProcReturnsToTheStatementAfterIt) {
     Start(":start\np a& proc sub& p c\nif 1 then proc sub & p d\np e\nend\n"
           ":sub\np b\nend\n");
     EXPECT_EQ(Output(), "abcbde");
-    EXPECT_EQ(ctx->CurrentPoint().Caller, nullptr);
-    EXPECT_EQ(ctx->State(), rsWaiting);
+    EXPECT_EQ(ctx_->CurrentPoint().Caller, nullptr);
+    EXPECT_EQ(ctx_->State(), rsWaiting);
 }
 
 TEST_F(Interp, GotoAndProcPassParameters) {
@@ -286,7 +286,7 @@ TEST_F(Interp, GotoAndProcPassParameters) {
           ":loc\np #loc_1$#%loc_2$#loc_3$\nproc sub(loc_1 + 1) & p [#sub_1$]\nend\n"
           ":sub\np (#sub_1$)\nproc _power(sub_1)\nend\n");
     EXPECT_EQ(Output(), "1two0(2)[2]");
-    EXPECT_FALSE(ctx->Variables().Contains("loc_3"));
+    EXPECT_FALSE(ctx_->Variables().Contains("loc_3"));
     EXPECT_EQ(Var("_result"), TLUMXValue(4));
 }
 
@@ -298,7 +298,7 @@ TEST_F(Interp, TargetErrors) {
     const std::string bad = S("Ошибка в описании целевой локации"_cp);
     const std::string missing = S("Переход на несуществующую метку: "_cp);
     EXPECT_EQ(
-        Errors,
+        errors_,
         (std::vector<std::string>{
             bad, bad, bad, bad, bad, missing + "nowhere", missing + " nowhere(1) ",
             missing + "_scopy", bad,
@@ -313,13 +313,13 @@ TEST_F(Interp, VisitCountsFollowDosurqCount) {
 }
 
 TEST_F(Interp, StatementLimitStopsARunawayQuest) {
-    interp.SetStatementLimit(1000);
+    interp_.SetStatementLimit(1000);
     Load(":start\n:loop\ngoto loop\n");
     EXPECT_THROW(Run(), ELUMXStatementLimit);
-    EXPECT_EQ(interp.StatementsExecuted(), 1000u);
+    EXPECT_EQ(interp_.StatementsExecuted(), 1000u);
     // Each Execute has a budget of its own.
     EXPECT_THROW(Run(), ELUMXStatementLimit);
-    EXPECT_EQ(interp.StatementsExecuted(), 2000u);
+    EXPECT_EQ(interp_.StatementsExecuted(), 2000u);
 }
 
 // --- Buttons, answers and menus ----------------------------------------------------
@@ -354,133 +354,133 @@ const char* const kRooms = ":start\n"
 
 TEST_F(Interp, ButtonsCarryTheirTargets) {
     Start(kRooms);
-    EXPECT_EQ(Captions(ctx->Buttons()),
+    EXPECT_EQ(Captions(ctx_->Buttons()),
               (std::vector<std::string>{"To the hall", "Phantom", "Peek", "menu"}));
-    EXPECT_TRUE(ctx->Buttons()[1].Key.empty());
-    EXPECT_TRUE(ctx->IsMenuAction(ctx->Buttons()[3].Key));
+    EXPECT_TRUE(ctx_->Buttons()[1].Key.empty());
+    EXPECT_TRUE(ctx_->IsMenuAction(ctx_->Buttons()[3].Key));
 
     Choose("To the hall");
     EXPECT_EQ(Output(), "hall 5\r\n");
     EXPECT_EQ(Var("current_loc"), TLUMXValue("hall"));
-    EXPECT_TRUE(ctx->Buttons().empty());
+    EXPECT_TRUE(ctx_->Buttons().empty());
 }
 
 TEST_F(Interp, RefusedAnswerChangesNothing) {
     Start(kRooms);
-    const auto buttons = ctx->Buttons();
+    const auto buttons = ctx_->Buttons();
     for (const std::string answer : {"b:0123", "b:", "i:x", "i:999"}) {
-        ctx->SetAnswer(answer);
+        ctx_->SetAnswer(answer);
         Run();
-        EXPECT_EQ(ctx->State(), rsWaiting);
-        EXPECT_EQ(ctx->Answer(), answer);
-        EXPECT_EQ(ctx->Buttons(), buttons);
+        EXPECT_EQ(ctx_->State(), rsWaiting);
+        EXPECT_EQ(ctx_->Answer(), answer);
+        EXPECT_EQ(ctx_->Buttons(), buttons);
     }
-    EXPECT_EQ(interp.StatementsExecuted(), 5u); // only the first run
+    EXPECT_EQ(interp_.StatementsExecuted(), 5u); // only the first run
 }
 
 TEST_F(Interp, WaitingWithAnyOtherAnswerStaysWaiting) {
     Start(kRooms);
     Answer("hello");
-    EXPECT_EQ(ctx->State(), rsWaiting);
-    EXPECT_EQ(ctx->Answer(), "");
+    EXPECT_EQ(ctx_->State(), rsWaiting);
+    EXPECT_EQ(ctx_->Answer(), "");
     EXPECT_EQ(Output(), "");
 }
 
 TEST_F(Interp, InventoryAnswerRunsTheUseLocationWithoutMoving) {
     Start(kRooms);
-    const int label = code.UseLabels().front().LabelIndex;
+    const int label = code_.UseLabels().front().LabelIndex;
     Answer("I:" + std::to_string(label));
     EXPECT_EQ(Output(), "lamp used\r\n");
     EXPECT_EQ(Var("current_loc"), TLUMXValue(0));
-    EXPECT_EQ(ctx->Buttons().size(), 4u);
+    EXPECT_EQ(ctx_->Buttons().size(), 4u);
 }
 
 TEST_F(Interp, MenuIsBuiltFromTheLocationsButtons) {
     Start(kRooms);
-    const std::string key = ctx->Buttons()[3].Key;
-    ctx->SetAnswer("pending");
-    ctx->OpArg(1) = "arg";
-    TLUMXExecutionPoint* before = &ctx->CurrentPoint();
+    const std::string key = ctx_->Buttons()[3].Key;
+    ctx_->SetAnswer("pending");
+    ctx_->OpArg(1) = "arg";
+    TLUMXExecutionPoint* before = &ctx_->CurrentPoint();
 
-    interp.BuildMenu(*ctx, key, false);
-    EXPECT_EQ(Captions(ctx->MenuButtons()), (std::vector<std::string>{"Take", "Deeper"}));
-    EXPECT_EQ(ctx->MenuActions().size(), 2u);
-    EXPECT_EQ(Errors, (std::vector<std::string>(
-                          2, S("Оператор нельзя использовать при построении меню!"_cp))));
+    interp_.BuildMenu(*ctx_, key, false);
+    EXPECT_EQ(Captions(ctx_->MenuButtons()), (std::vector<std::string>{"Take", "Deeper"}));
+    EXPECT_EQ(ctx_->MenuActions().size(), 2u);
+    EXPECT_EQ(errors_, (std::vector<std::string>(
+                           2, S("Оператор нельзя использовать при построении меню!"_cp))));
     EXPECT_EQ(Output(), "");
-    EXPECT_TRUE(ctx->Inventory().empty());
-    EXPECT_FALSE(ctx->BuildingMenu());
-    EXPECT_EQ(ctx->State(), rsWaiting);
-    EXPECT_EQ(&ctx->CurrentPoint(), before);
-    EXPECT_EQ(ctx->Answer(), "pending");
-    EXPECT_EQ(ctx->OpArg(1), "arg");
-    EXPECT_EQ(ctx->Buttons().size(), 4u);
+    EXPECT_TRUE(ctx_->Inventory().empty());
+    EXPECT_FALSE(ctx_->BuildingMenu());
+    EXPECT_EQ(ctx_->State(), rsWaiting);
+    EXPECT_EQ(&ctx_->CurrentPoint(), before);
+    EXPECT_EQ(ctx_->Answer(), "pending");
+    EXPECT_EQ(ctx_->OpArg(1), "arg");
+    EXPECT_EQ(ctx_->Buttons().size(), 4u);
 
     // A submenu keeps the entries of the level above reachable.
-    const std::string deeper = ctx->MenuButtons()[1].Key;
-    interp.BuildMenu(*ctx, deeper, true);
-    EXPECT_EQ(Captions(ctx->MenuButtons()), std::vector<std::string>{"Again"});
-    EXPECT_NE(ctx->FindAction(deeper), nullptr);
+    const std::string deeper = ctx_->MenuButtons()[1].Key;
+    interp_.BuildMenu(*ctx_, deeper, true);
+    EXPECT_EQ(Captions(ctx_->MenuButtons()), std::vector<std::string>{"Again"});
+    EXPECT_NE(ctx_->FindAction(deeper), nullptr);
 }
 
 TEST_F(Interp, MenuBuildIsUndoneWhenTheRunFails) {
     Start(":start\nbtn %m, M\nend\n:m\np x\nend\n");
-    const std::string key = ctx->Buttons()[0].Key;
-    interp.OnError = [](const std::string&, int) { throw std::runtime_error("host"); };
-    EXPECT_THROW(interp.BuildMenu(*ctx, key, false), std::runtime_error);
-    EXPECT_FALSE(ctx->BuildingMenu());
-    EXPECT_EQ(ctx->State(), rsWaiting);
+    const std::string key = ctx_->Buttons()[0].Key;
+    interp_.OnError = [](const std::string&, int) { throw std::runtime_error("host"); };
+    EXPECT_THROW(interp_.BuildMenu(*ctx_, key, false), std::runtime_error);
+    EXPECT_FALSE(ctx_->BuildingMenu());
+    EXPECT_EQ(ctx_->State(), rsWaiting);
 }
 
 // --- Waiting operators and their answers --------------------------------------------
 
 TEST_F(Interp, InputTakesTextOrNumberByTheVariablesType) {
     Start(":start\ns = \"\"\ninput s\ninput n\ninput m\np #%s$/#n$/#m$\nend\n");
-    EXPECT_EQ(ctx->State(), rsInput);
-    EXPECT_EQ(ctx->OpArg(1), "s");
+    EXPECT_EQ(ctx_->State(), rsInput);
+    EXPECT_EQ(ctx_->OpArg(1), "s");
     Answer("42");
     Answer(" 2.5 ");
     Answer("many");
     EXPECT_EQ(Output(), "42/2.5/0");
     EXPECT_EQ(Var("s"), TLUMXValue("42"));
-    EXPECT_EQ(ctx->OpArg(1), "");
+    EXPECT_EQ(ctx_->OpArg(1), "");
 }
 
 TEST_F(Interp, AnyKeyAndPauseArguments) {
     Start(":start\nanykey k, 1000 * 2\nanykey\npause\npause 1500 / 4\nanykey 5\np k=#k$\n"
           "input\ninput 9x\nend\n");
-    EXPECT_EQ(ctx->State(), rsAnyKey);
-    EXPECT_EQ(ctx->OpArg(1), "k");
-    EXPECT_EQ(ctx->OpArg(2), "2000");
+    EXPECT_EQ(ctx_->State(), rsAnyKey);
+    EXPECT_EQ(ctx_->OpArg(1), "k");
+    EXPECT_EQ(ctx_->OpArg(2), "2000");
     Answer("65");
     EXPECT_EQ(Var("k"), TLUMXValue(65));
-    EXPECT_EQ(ctx->State(), rsAnyKey);
-    EXPECT_EQ(ctx->OpArg(1), "");
-    EXPECT_EQ(ctx->OpArg(2), "");
+    EXPECT_EQ(ctx_->State(), rsAnyKey);
+    EXPECT_EQ(ctx_->OpArg(1), "");
+    EXPECT_EQ(ctx_->OpArg(2), "");
     Answer("13");
-    EXPECT_EQ(ctx->State(), rsPause);
-    EXPECT_EQ(ctx->OpArg(1), "1000.00");
+    EXPECT_EQ(ctx_->State(), rsPause);
+    EXPECT_EQ(ctx_->OpArg(1), "1000.00");
     Answer("");
-    EXPECT_EQ(ctx->OpArg(1), "375.00");
+    EXPECT_EQ(ctx_->OpArg(1), "375.00");
     Answer("");
-    EXPECT_EQ(ctx->State(), rsWaiting);
+    EXPECT_EQ(ctx_->State(), rsWaiting);
     EXPECT_EQ(Output(), "k=65");
-    EXPECT_EQ(Errors, (std::vector<std::string>{S("Недопустимое имя переменной: \"5\""_cp),
-                                                S("Не указана переменная для INPUT"_cp),
-                                                S("Недопустимое имя переменной: \"9x\""_cp)}));
+    EXPECT_EQ(errors_, (std::vector<std::string>{S("Недопустимое имя переменной: \"5\""_cp),
+                                                 S("Не указана переменная для INPUT"_cp),
+                                                 S("Недопустимое имя переменной: \"9x\""_cp)}));
 }
 
 TEST_F(Interp, WaitTimesReadNumbersFromTexts) {
     // INSTR stores texts: a time held in one is its number, not its length.
     Start(":start\ninstr t = 250\npause t\nanykey , t\nanykey , \"2.5\"\npause \"soon\"\n"
           "end\n");
-    EXPECT_EQ(ctx->State(), rsPause);
-    EXPECT_EQ(ctx->OpArg(1), "250.00");
+    EXPECT_EQ(ctx_->State(), rsPause);
+    EXPECT_EQ(ctx_->OpArg(1), "250.00");
     Answer("");
-    EXPECT_EQ(ctx->State(), rsAnyKey);
-    EXPECT_EQ(ctx->OpArg(2), "250");
+    EXPECT_EQ(ctx_->State(), rsAnyKey);
+    EXPECT_EQ(ctx_->OpArg(2), "250");
     Answer("");
-    EXPECT_EQ(ctx->OpArg(2), "2");
+    EXPECT_EQ(ctx_->OpArg(2), "2");
 }
 
 TEST_F(Interp, NumbersThatAreNoNumbersLeaveExecute) {
@@ -495,17 +495,17 @@ TEST_F(Interp, NumbersThatAreNoNumbersLeaveExecute) {
             EXPECT_EQ(e.what(), S("Ошибка преобразования: \"soon\" не является числом"_cp))
                 << statement;
         }
-        EXPECT_TRUE(Errors.empty()) << statement;
+        EXPECT_TRUE(errors_.empty()) << statement;
         EXPECT_EQ(Output(), "") << statement;
     }
 }
 
 TEST_F(Interp, LocalButtonDuringPauseReturnsToThePause) {
     Start(":start\nbtn !aside, Aside\np before\npause 100\np after\nend\n:aside\np aside\nend\n");
-    EXPECT_EQ(ctx->State(), rsPause);
+    EXPECT_EQ(ctx_->State(), rsPause);
     Choose("Aside");
     EXPECT_EQ(Output(), "beforeasideafter");
-    EXPECT_EQ(ctx->State(), rsWaiting);
+    EXPECT_EQ(ctx_->State(), rsWaiting);
 }
 
 struct SaveArgsCase {
@@ -519,11 +519,11 @@ class InterpSaveArgs : public Interp, public ::testing::WithParamInterface<SaveA
 TEST_P(InterpSaveArgs, FillsTheOperatorArguments) {
     const SaveArgsCase& c = GetParam();
     Start(":start\n" + c.statement + "\nend\n");
-    ASSERT_TRUE(Errors.empty()) << Errors.front();
-    EXPECT_EQ(ctx->State(), rsSave);
-    EXPECT_EQ(ctx->OpArg(1), c.location);
-    EXPECT_EQ(ctx->OpArg(2), c.caption);
-    EXPECT_EQ(ctx->OpArg(3), c.slot);
+    ASSERT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(ctx_->State(), rsSave);
+    EXPECT_EQ(ctx_->OpArg(1), c.location);
+    EXPECT_EQ(ctx_->OpArg(2), c.caption);
+    EXPECT_EQ(ctx_->OpArg(3), c.slot);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -541,21 +541,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Interp, SaveArgumentErrors) {
     for (const char* statement :
          {"save start, 3", "save \"a\", \"b\"", "save , 1", "save \"a\",", "save start,,1"}) {
-        Errors.clear();
+        errors_.clear();
         Start(std::string(":start\n") + statement + "\nend\n");
-        EXPECT_EQ(Errors, std::vector<std::string>{S("Ошибка в параметрах"_cp)}) << statement;
-        EXPECT_EQ(ctx->State(), rsWaiting) << statement;
+        EXPECT_EQ(errors_, std::vector<std::string>{S("Ошибка в параметрах"_cp)}) << statement;
+        EXPECT_EQ(ctx_->State(), rsWaiting) << statement;
     }
 }
 
 TEST_F(Interp, LoadQuitAndWaitingStates) {
     Start(":start\nx = 1\ninv key\nbtn start, B\nload\nquit\nend\n");
-    EXPECT_EQ(ctx->State(), rsLoad);
+    EXPECT_EQ(ctx_->State(), rsLoad);
     Run();
-    EXPECT_EQ(ctx->State(), rsQuit);
-    EXPECT_TRUE(ctx->Buttons().empty());
-    EXPECT_TRUE(ctx->Inventory().empty());
-    EXPECT_FALSE(ctx->Variables().Contains("x"));
+    EXPECT_EQ(ctx_->State(), rsQuit);
+    EXPECT_TRUE(ctx_->Buttons().empty());
+    EXPECT_TRUE(ctx_->Inventory().empty());
+    EXPECT_FALSE(ctx_->Variables().Contains("x"));
 }
 
 // --- Other operators ---------------------------------------------------------------
@@ -563,23 +563,23 @@ TEST_F(Interp, LoadQuitAndWaitingStates) {
 TEST_F(Interp, InventoryOperators) {
     Start(":start\ninv key\ninv+ key\ninv 3, coin\ninv -coin\ninv - key\ninv  +  gem \n"
           "inv\ninv 2,\ninv -ghost\n");
-    ASSERT_EQ(ctx->Inventory().size(), 3u);
-    EXPECT_EQ(ctx->Inventory()[0].Name, "key");
-    EXPECT_EQ(ctx->Inventory()[0].Count, 1);
-    EXPECT_EQ(ctx->Inventory()[1].Count, 2);
-    EXPECT_EQ(ctx->Inventory()[2].Name, "gem");
-    EXPECT_EQ(Errors, std::vector<std::string>(2, S("Не указан предмет для INV"_cp)));
+    ASSERT_EQ(ctx_->Inventory().size(), 3u);
+    EXPECT_EQ(ctx_->Inventory()[0].Name, "key");
+    EXPECT_EQ(ctx_->Inventory()[0].Count, 1);
+    EXPECT_EQ(ctx_->Inventory()[1].Count, 2);
+    EXPECT_EQ(ctx_->Inventory()[2].Name, "gem");
+    EXPECT_EQ(errors_, std::vector<std::string>(2, S("Не указан предмет для INV"_cp)));
 
     Start(":start\ninv a\ninv b\ninvkill a\nend\n");
-    EXPECT_EQ(ctx->Inventory().size(), 1u);
+    EXPECT_EQ(ctx_->Inventory().size(), 1u);
     Start(":start\ninv a\ninv b\ninvkill\nperkill\nend\n");
-    EXPECT_TRUE(ctx->Inventory().empty());
+    EXPECT_TRUE(ctx_->Inventory().empty());
 }
 
 TEST_F(Interp, ScreenOperators) {
     Start(":start\nbtn start, B\ncls\nbtn start, C\nclst\nclsb\nforget_procs\nend\n");
-    EXPECT_TRUE(ctx->Buttons().empty());
-    EXPECT_EQ(ctx->Calls, (std::vector<std::string>{"cleartext", "cleartext"}));
+    EXPECT_TRUE(ctx_->Buttons().empty());
+    EXPECT_EQ(ctx_->Calls, (std::vector<std::string>{"cleartext", "cleartext"}));
 }
 
 TEST_F(Interp, TokensSplitAtDelimiters) {
@@ -599,8 +599,8 @@ class InterpSound : public Interp, public ::testing::WithParamInterface<SoundCas
 
 TEST_P(InterpSound, ReachesTheContext) {
     Start(":start\n" + GetParam().statement + "\nend\n");
-    EXPECT_TRUE(Errors.empty()) << Errors.front();
-    EXPECT_EQ(ctx->Calls, GetParam().calls) << GetParam().statement;
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(ctx_->Calls, GetParam().calls) << GetParam().statement;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -627,7 +627,7 @@ TEST_F(Interp, ExtensionOperatorsComeBeforeAssignments) {
         std::vector<std::string> Seen;
     } extended;
     Load(":start\nbeep twice\nx = 1\nbtn start\nend\n");
-    extended.Execute(*ctx);
+    extended.Execute(*ctx_);
     EXPECT_EQ(extended.Seen, (std::vector<std::string>{"BEEP|twice", "X|= 1"}));
     EXPECT_EQ(Var("x"), TLUMXValue(1));
     EXPECT_EQ(extended.Context(), nullptr);

@@ -107,16 +107,16 @@ protected:
     }
 
     std::unique_ptr<DerivedContext> NewContext() {
-        auto c = std::make_unique<DerivedContext>(code);
+        auto c = std::make_unique<DerivedContext>(code_);
         c->SeedRandom(1);
         return c;
     }
 
     // A derived context run to its first wait.
     std::unique_ptr<DerivedContext> Started(const std::string& source = kQuest) {
-        code = test::LoadCode(source);
+        code_ = test::LoadCode(source);
         auto c = NewContext();
-        interp.Execute(*c);
+        interp_.Execute(*c);
         return c;
     }
 
@@ -158,14 +158,14 @@ TEST_F(SaveFile, ResumesInsideAnAmpersandChainAndInsideAProcedure) {
     EXPECT_EQ(restored->GetVariable("n"), TLUMXValue(2));
 
     // The loaded game waits at the same INPUT again.
-    interp.Execute(*restored);
+    interp_.Execute(*restored);
     EXPECT_EQ(restored->State(), rsInput);
     EXPECT_EQ(restored->OpArg(1), "v");
     EXPECT_EQ(restored->Output, "");
     for (auto* c : {original.get(), restored.get()}) {
         c->Output.clear();
         c->SetAnswer("typed");
-        interp.Execute(*c);
+        interp_.Execute(*c);
         EXPECT_EQ(c->Output, "bin");
         EXPECT_EQ(c->State(), rsPause);
     }
@@ -175,12 +175,12 @@ TEST_F(SaveFile, ResumesInsideAnAmpersandChainAndInsideAProcedure) {
     Load(*deeper, Saved(*original));
     ASSERT_NE(deeper->CurrentPoint().Caller, nullptr);
     EXPECT_EQ(StateBytes(*deeper), StateBytes(*original));
-    interp.Execute(*deeper);
+    interp_.Execute(*deeper);
     EXPECT_EQ(deeper->State(), rsPause) << "the same PAUSE again";
     EXPECT_EQ(deeper->Output, "");
     for (auto* c : {original.get(), deeper.get()}) {
         c->Output.clear();
-        interp.Execute(*c);
+        interp_.Execute(*c);
         EXPECT_EQ(c->Output, "still [typed]");
         EXPECT_EQ(c->State(), rsWaiting);
     }
@@ -189,7 +189,7 @@ TEST_F(SaveFile, ResumesInsideAnAmpersandChainAndInsideAProcedure) {
     // The restored buttons lead where the old ones did.
     deeper->Output.clear();
     deeper->SetAnswer("b:" + deeper->Buttons()[0].Key);
-    interp.Execute(*deeper);
+    interp_.Execute(*deeper);
     EXPECT_EQ(deeper->Output, "went 2");
 }
 
@@ -214,7 +214,7 @@ TEST_F(SaveFile, ASaveWithALocationRestartsThere) {
     EXPECT_TRUE(restored->Actions().empty());
     EXPECT_EQ(restored->CurrentPoint().Caller, nullptr);
     EXPECT_EQ(restored->CurrentPoint().CurrentOp, nullptr);
-    EXPECT_EQ(restored->CurrentPoint().Line, code.LabelLine(code.LabelIndex("go")));
+    EXPECT_EQ(restored->CurrentPoint().Line, code_.LabelLine(code_.LabelIndex("go")));
     EXPECT_EQ(restored->GetVariable("n"), TLUMXValue(2));
     EXPECT_EQ(restored->State(), rsNotStarted);
 
@@ -244,7 +244,7 @@ protected:
         auto other = Started();
         other->Extra = "saved";
         other->SetAnswer("x");
-        interp.Execute(*other);
+        interp_.Execute(*other);
         return Saved(*other);
     }
 
@@ -274,7 +274,7 @@ TEST_F(SaveFileRefusal, WrongTagAndOtherQuestAreRefusedUntouched) {
     const std::string foreign = Saved(other);
     ExpectRefused(*victim, foreign, S("Файл сохранения от другой версии игры"_cp));
     // With the version test off, the save of another quest text loads.
-    auto loose = std::make_unique<test::TestContext>(code);
+    auto loose = std::make_unique<test::TestContext>(code_);
     Load(*loose, foreign, true);
     EXPECT_EQ(loose->State(), rsNotStarted);
 }
@@ -315,7 +315,7 @@ TEST_F(SaveFileRefusal, DeeplyNestedConditionsAreRefused) {
     filer.WriteString("LUMXSF");
     filer.WriteString("");
     filer.WriteDouble(0);
-    filer.WriteBytes(code.Digest().data(), code.Digest().size());
+    filer.WriteBytes(code_.Digest().data(), code_.Digest().size());
     filer.WriteString("");
     filer.WriteInt(0); // variables
     filer.WriteInt(0); // inventory
@@ -387,7 +387,7 @@ TEST_F(SaveFile, HeadersOfOtherFiles) {
 
 TEST_F(SaveFile, SaveOperatorWritesTheFileTheHostNames) {
     Start(":start\nsave \"mine\", 2\np after #save_success$\nend\n");
-    ASSERT_EQ(ctx->State(), rsSave);
+    ASSERT_EQ(ctx_->State(), rsSave);
     Answer(FileName("q.s02"));
     EXPECT_EQ(Output(), "after 1");
     std::string caption;
@@ -396,9 +396,9 @@ TEST_F(SaveFile, SaveOperatorWritesTheFileTheHostNames) {
     EXPECT_EQ(caption, "mine");
 
     // Loading the save resumes after the SAVE, which has been answered.
-    auto loaded = std::make_unique<test::RecordingContext>(code);
+    auto loaded = std::make_unique<test::RecordingContext>(code_);
     loaded->LoadFromFile(FileName("q.s02"), false);
-    interp.Execute(*loaded);
+    interp_.Execute(*loaded);
     EXPECT_EQ(loaded->Output, "after 0");
 }
 

@@ -20,7 +20,7 @@ protected:
     void TearDown() override {
         gCore.reset();
         std::error_code ec;
-        std::filesystem::remove(logPath_, ec);
+        std::filesystem::remove(log_path_, ec);
     }
 
     bool Start(int width = 64, int height = 48) {
@@ -28,14 +28,14 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         gCore.reset();
         CreateCore(width, height, true, "lumbrix test");
-        gCore->SetLogPath(logPath_);
+        gCore->SetLogPath(log_path_);
         BeforeInit();
         return gCore->InitEngine();
     }
     // Between the core's creation and the start of its engine.
     virtual void BeforeInit() {}
 
-    std::string LogText() const { return ReadFileText(logPath_); }
+    std::string LogText() const { return ReadFileText(log_path_); }
 
     // Draws `draw` over a background (grey unless told) and reads the frame back.
     template <class F> static TmoxImage Frame(F&& draw, TmoxColor background = 0xFF404040) {
@@ -49,7 +49,7 @@ protected:
         return image;
     }
 
-    std::filesystem::path logPath_ = test::PerTestPath("gcore", ".log");
+    std::filesystem::path log_path_ = test::PerTestPath("gcore", ".log");
 };
 
 } // namespace lumbrix::test

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         core_ = std::make_unique<TmoxCore>(800, 600, true, "sound",
                                            std::make_unique<TPlatform>(world_));
-        core_->SetLogPath(logPath_);
+        core_->SetLogPath(log_path_);
         std::filesystem::create_directories(folder_);
         TmoxBytes wav = MakeWav(440, 0.05);
         std::ofstream(folder_ / "Blip.wav", std::ios::binary)
@@ -33,13 +33,13 @@ protected:
     }
     void TearDown() override {
         core_.reset();
-        std::filesystem::remove(logPath_);
+        std::filesystem::remove(log_path_);
         std::filesystem::remove_all(folder_);
     }
-    std::string LogText() const { return test::ReadFileText(logPath_); }
+    std::string LogText() const { return test::ReadFileText(log_path_); }
 
     AudioDriver driver_{"dummy"};
-    std::filesystem::path logPath_ = test::PerTestPath("core_sound", ".log");
+    std::filesystem::path log_path_ = test::PerTestPath("core_sound", ".log");
     std::filesystem::path folder_ = test::PerTestPath("core_sound");
     std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
     std::unique_ptr<TmoxCore> core_;
@@ -73,10 +73,10 @@ TEST_F(CoreSound, FocusPausesAndResumesTheMix) {
         paused.push_back(core_->Sound().Mixer()->Paused());
         finished = world_->Now > t0 + 60;
     };
-    bool pausedWhileAway = false;
-    core_->OnFocusLost = [&] { pausedWhileAway = core_->Sound().Mixer()->Paused(); };
+    bool paused_while_away = false;
+    core_->OnFocusLost = [&] { paused_while_away = core_->Sound().Mixer()->Paused(); };
     core_->FrameLoop();
-    EXPECT_TRUE(pausedWhileAway);
+    EXPECT_TRUE(paused_while_away);
     ASSERT_FALSE(paused.empty());
     EXPECT_FALSE(paused.front());
     EXPECT_FALSE(paused.back());

@@ -26,11 +26,11 @@ protected:
         deltas_.clear();
         core_ = std::make_unique<TmoxCore>(800, 600, true, "Тест"_cp,
                                            std::make_unique<TPlatform>(world_));
-        core_->SetLogPath(logPath_);
+        core_->SetLogPath(log_path_);
     }
     void TearDown() override {
         core_.reset();
-        std::filesystem::remove(logPath_);
+        std::filesystem::remove(log_path_);
     }
 
     // Runs the loop until `frames` frames have run, recording each frame's start and delta.
@@ -38,22 +38,22 @@ protected:
         core_->OnFrame = [this, frames](bool& finished, float delta) {
             starts_.push_back(world_->Now);
             deltas_.push_back(delta);
-            if (onFrame_) {
-                onFrame_(static_cast<int>(starts_.size()));
+            if (on_frame_) {
+                on_frame_(static_cast<int>(starts_.size()));
             }
             finished = static_cast<int>(starts_.size()) >= frames;
         };
         core_->FrameLoop();
     }
 
-    std::string LogText() const { return test::ReadFileText(logPath_); }
+    std::string LogText() const { return test::ReadFileText(log_path_); }
 
-    std::filesystem::path logPath_ = test::PerTestPath("core", ".log");
+    std::filesystem::path log_path_ = test::PerTestPath("core", ".log");
     std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
     std::unique_ptr<TmoxCore> core_;
     std::vector<std::uint32_t> starts_;
     std::vector<float> deltas_;
-    std::function<void(int)> onFrame_;
+    std::function<void(int)> on_frame_;
 };
 
 TEST_F(CoreLoop, FramesStartOnlyAfterMoreThanTheInterval) {
@@ -91,7 +91,7 @@ TEST_F(CoreLoop, AStallCountsAsOneOrdinaryFrame) {
         MakeCore();
         core_->SetFPS(c.fps);
         ASSERT_TRUE(core_->InitEngine());
-        onFrame_ = [this](int frame) {
+        on_frame_ = [this](int frame) {
             if (frame == 2) {
                 world_->Now += 5000;
             }
@@ -104,7 +104,7 @@ TEST_F(CoreLoop, AStallCountsAsOneOrdinaryFrame) {
     // Exactly 200 ms is still an ordinary frame.
     MakeCore();
     ASSERT_TRUE(core_->InitEngine());
-    onFrame_ = [this](int frame) {
+    on_frame_ = [this](int frame) {
         if (frame == 1) {
             world_->Now += 200;
         }
@@ -117,7 +117,7 @@ TEST_F(CoreLoop, CountsFramesPerSecond) {
     core_->SetFPS(60);
     ASSERT_TRUE(core_->InitEngine());
     std::vector<int> counts;
-    onFrame_ = [&](int) { counts.push_back(core_->FPSCurrent()); };
+    on_frame_ = [&](int) { counts.push_back(core_->FPSCurrent()); };
     RunFrames(130);
     // Frames come every 17 ms: the window closes at frame 59 (1003 ms), which
     // reports the 58 frames before it and starts the next window.
@@ -147,10 +147,10 @@ TEST_F(CoreLoop, EventsNotFetchedAreDroppedAtTheEndOfTheFrame) {
     world_->At(t0 + 17, KeyDown(usage::Space));
     std::vector<std::vector<std::int32_t>> fetched;
     std::vector<std::int32_t> lastKeys;
-    std::vector<std::int32_t> wheelSums;
-    onFrame_ = [&](int) {
+    std::vector<std::int32_t> wheel_sums;
+    on_frame_ = [&](int) {
         lastKeys.push_back(core_->LastKey());
-        wheelSums.push_back(core_->WheelSum());
+        wheel_sums.push_back(core_->WheelSum());
         TmoxInputEvent e;
         fetched.emplace_back();
         if (core_->GetEvent(e)) {
@@ -164,7 +164,7 @@ TEST_F(CoreLoop, EventsNotFetchedAreDroppedAtTheEndOfTheFrame) {
         << "Tab and the wheel went with the first frame";
     EXPECT_TRUE(fetched[2].empty());
     EXPECT_EQ(lastKeys, (std::vector<std::int32_t>{vk::Tab, vk::Space, 0}));
-    EXPECT_EQ(wheelSums, (std::vector<std::int32_t>{-2, 0, 0}));
+    EXPECT_EQ(wheel_sums, (std::vector<std::int32_t>{-2, 0, 0}));
 }
 
 TEST_F(CoreLoop, LosingTheFocusPausesTheFrames) {
@@ -178,10 +178,10 @@ TEST_F(CoreLoop, LosingTheFocusPausesTheFrames) {
     world_->At(t0 + 20, Window(TmoxRawEventKind::FocusLost));
     world_->At(t0 + 30, KeyDown(usage::Return));
     world_->At(t0 + 150, Window(TmoxRawEventKind::FocusGained));
-    std::vector<bool> cursorShown;
+    std::vector<bool> cursor_shown;
     std::vector<std::int32_t> keys;
-    onFrame_ = [&](int) {
-        cursorShown.push_back(world_->CursorVisible);
+    on_frame_ = [&](int) {
+        cursor_shown.push_back(world_->CursorVisible);
         TmoxInputEvent e;
         keys.push_back(core_->GetEvent(e) ? e.Key : 0);
     };
@@ -192,7 +192,7 @@ TEST_F(CoreLoop, LosingTheFocusPausesTheFrames) {
         << "keys pressed while inactive reach the first frame after";
     EXPECT_EQ(lost, 1);
     EXPECT_EQ(gained, 1);
-    EXPECT_EQ(cursorShown, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(cursor_shown, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(core_->Active());
 }
 
@@ -222,7 +222,7 @@ TEST_F(CoreLoop, CallsPostedFromOtherThreadsRunOnTheLoop) {
     ASSERT_TRUE(core_->InitEngine());
     std::vector<int> seen;
     int ran = 0;
-    onFrame_ = [&](int frame) {
+    on_frame_ = [&](int frame) {
         seen.push_back(ran);
         if (frame == 1) {
             std::thread([&] { core_->PostToMainThread([&] { ++ran; }); }).join();
@@ -235,7 +235,7 @@ TEST_F(CoreLoop, CallsPostedFromOtherThreadsRunOnTheLoop) {
 
 TEST_F(CoreLoop, LogsStartAndEnd) {
     {
-        std::ofstream old(logPath_);
+        std::ofstream old(log_path_);
         old << "old run\r\n";
     }
     ASSERT_TRUE(core_->InitEngine());
@@ -277,12 +277,12 @@ TEST_F(CoreLoop, WindowSettings) {
     core_->SetHideMouse(false);
     EXPECT_TRUE(world_->CursorVisible);
 
-    int focusCalls = 0;
-    core_->OnFocusLost = [&] { ++focusCalls; };
-    core_->OnFocusGained = [&] { ++focusCalls; };
+    int focus_calls = 0;
+    core_->OnFocusLost = [&] { ++focus_calls; };
+    core_->OnFocusGained = [&] { ++focus_calls; };
     core_->SetWindowed(false);
     EXPECT_TRUE(world_->Fullscreen);
-    EXPECT_EQ(focusCalls, 2);
+    EXPECT_EQ(focus_calls, 2);
     EXPECT_FLOAT_EQ(core_->Letterbox().Scale, 1.8f);
     EXPECT_EQ(core_->Letterbox().OffsetX, 240);
 
@@ -312,7 +312,7 @@ TEST_F(CoreLoop, FullScreenClicksArriveInLogicalPixels) {
     ASSERT_TRUE(core_->InitEngine());
     world_->At(world_->Now, Mouse(TmoxRawEventKind::ButtonDown, 240, 0, mbLeft));
     std::vector<TmoxInputEvent> events;
-    onFrame_ = [&](int) {
+    on_frame_ = [&](int) {
         TmoxInputEvent e;
         while (core_->GetEvent(e)) {
             events.push_back(e);

@@ -26,7 +26,7 @@ protected:
     void TearDown() override {
         core_.reset();
         std::error_code ec;
-        std::filesystem::remove(logPath_, ec);
+        std::filesystem::remove(log_path_, ec);
     }
 
     // Starts an engine with a logical screen of the given size; false (and
@@ -35,13 +35,13 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         core_ = std::make_unique<TmoxCore>(width, height, windowed, "lumbrix test");
-        core_->SetLogPath(logPath_);
+        core_->SetLogPath(log_path_);
         core_->SetZBuffer(zbuffer);
         if (!core_->InitEngine()) {
-            std::ifstream in(logPath_, std::ios::binary);
+            std::ifstream in(log_path_, std::ios::binary);
             std::stringstream log;
             log << in.rdbuf();
-            skipReason_ = "no OpenGL 3.3 core context: " + log.str();
+            skip_reason_ = "no OpenGL 3.3 core context: " + log.str();
             return false;
         }
         return true;
@@ -59,8 +59,8 @@ protected:
         return image;
     }
 
-    std::shared_ptr<TmoxTexture> Texture(const TmoxImage& image, bool singleLevel = true) {
-        auto texture = core_->CreateTextureFromPixels(image, singleLevel);
+    std::shared_ptr<TmoxTexture> Texture(const TmoxImage& image, bool single_level = true) {
+        auto texture = core_->CreateTextureFromPixels(image, single_level);
         EXPECT_NE(texture, nullptr);
         return texture;
     }
@@ -80,9 +80,9 @@ protected:
         return q;
     }
 
-    std::filesystem::path logPath_ = test::PerTestPath("gl", ".log");
+    std::filesystem::path log_path_ = test::PerTestPath("gl", ".log");
     std::unique_ptr<TmoxCore> core_;
-    std::string skipReason_;
+    std::string skip_reason_;
 };
 
 using test::RgbNear;
@@ -93,6 +93,6 @@ using test::RgbNear;
 #define LUMBRIX_START_GL(...)                                                                      \
     do {                                                                                           \
         if (!Start(__VA_ARGS__)) {                                                                 \
-            LUMBRIX_NO_GL(skipReason_);                                                            \
+            LUMBRIX_NO_GL(skip_reason_);                                                           \
         }                                                                                          \
     } while (false)

@@ -217,17 +217,17 @@ TEST_F(Render, FullScreenDrawsIntoTheLetterbox) {
     const TmoxImage image =
         Frame([&] { core_->FillRect(InitRect(0, 0, 100, 50), 0xFFFF0000); }, 0xFF000000);
     ASSERT_GT(image.Width, 100) << "the surface is the desktop";
-    const int middleX = image.Width / 2;
-    const int middleY = box.OffsetY + box.Height / 2;
-    EXPECT_TRUE(RgbNear(image.At(middleX, middleY), 255, 0, 0, 0));
+    const int middle_x = image.Width / 2;
+    const int middle_y = box.OffsetY + box.Height / 2;
+    EXPECT_TRUE(RgbNear(image.At(middle_x, middle_y), 255, 0, 0, 0));
     if (box.OffsetY > 0) {
-        EXPECT_TRUE(RgbNear(image.At(middleX, box.OffsetY - 1), 0, 0, 0, 0));
-        EXPECT_TRUE(RgbNear(image.At(middleX, box.OffsetY), 255, 0, 0, 0));
-        EXPECT_TRUE(RgbNear(image.At(middleX, box.OffsetY + box.Height), 0, 0, 0, 0));
+        EXPECT_TRUE(RgbNear(image.At(middle_x, box.OffsetY - 1), 0, 0, 0, 0));
+        EXPECT_TRUE(RgbNear(image.At(middle_x, box.OffsetY), 255, 0, 0, 0));
+        EXPECT_TRUE(RgbNear(image.At(middle_x, box.OffsetY + box.Height), 0, 0, 0, 0));
     }
     if (box.OffsetX > 0) {
-        EXPECT_TRUE(RgbNear(image.At(box.OffsetX - 1, middleY), 0, 0, 0, 0));
-        EXPECT_TRUE(RgbNear(image.At(box.OffsetX, middleY), 255, 0, 0, 0));
+        EXPECT_TRUE(RgbNear(image.At(box.OffsetX - 1, middle_y), 0, 0, 0, 0));
+        EXPECT_TRUE(RgbNear(image.At(box.OffsetX, middle_y), 255, 0, 0, 0));
     }
     EXPECT_GT(box.OffsetX + box.OffsetY, 0) << "the shapes differ, so there are bars";
 }
@@ -257,10 +257,10 @@ public:
 
 TEST(RealPlatform, ApplicationRunsFramesHeadless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path logPath =
+    const std::filesystem::path log_path =
         std::filesystem::temp_directory_path() / "lumbrix_gl_application.log";
     TmoxApplication app(64, 48, true, "lumbrix test");
-    gCore->SetLogPath(logPath);
+    gCore->SetLogPath(log_path);
     gCore->SetFPS(120);
     auto scene = std::make_unique<TRedScene>(app);
     TRedScene* red = scene.get();
@@ -275,10 +275,10 @@ TEST(RealPlatform, ApplicationRunsFramesHeadless) {
         last = red->last;
     };
     app.Run();
-    std::ifstream in(logPath, std::ios::binary);
+    std::ifstream in(log_path, std::ios::binary);
     std::stringstream log;
     log << in.rdbuf();
-    std::filesystem::remove(logPath);
+    std::filesystem::remove(log_path);
     if (log.str().find("Init done.") == std::string::npos) {
         LUMBRIX_NO_GL("no OpenGL 3.3 core context: " + log.str());
     }

@@ -60,23 +60,23 @@ void Put16(TmoxBytes& b, unsigned v) {
 
 } // namespace
 
-TmoxBytes MakeTone(int format, int sampleRate, int channels, double frequency, double seconds,
+TmoxBytes MakeTone(int format, int sample_rate, int channels, double frequency, double seconds,
                    float amplitude) {
     SF_VIRTUAL_IO io{WLength, WSeek, WRead, WWrite, WTell};
     TWriter w;
     SF_INFO info{};
-    info.samplerate = sampleRate;
+    info.samplerate = sample_rate;
     info.channels = channels;
     info.format = format;
     SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &w);
     if (!f) {
         throw std::runtime_error(sf_strerror(nullptr));
     }
-    auto frames = static_cast<std::size_t>(seconds * sampleRate);
+    auto frames = static_cast<std::size_t>(seconds * sample_rate);
     std::vector<float> pcm(frames * static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < frames; ++i) {
         float v = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * frequency *
-                                                          static_cast<double>(i) / sampleRate));
+                                                          static_cast<double>(i) / sample_rate));
         for (int c = 0; c < channels; ++c) {
             pcm[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = v;
         }
@@ -86,8 +86,9 @@ TmoxBytes MakeTone(int format, int sampleRate, int channels, double frequency, d
     return w.bytes;
 }
 
-TmoxBytes MakeWav(double frequency, double seconds, float amplitude, int sampleRate) {
-    return MakeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, sampleRate, 1, frequency, seconds, amplitude);
+TmoxBytes MakeWav(double frequency, double seconds, float amplitude, int sample_rate) {
+    return MakeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, sample_rate, 1, frequency, seconds,
+                    amplitude);
 }
 
 TmoxBytes MakeModule() {
@@ -152,14 +153,14 @@ std::vector<float> Render(TmoxMixer& mixer, double seconds) {
     return out;
 }
 
-double ToneLevel(const std::vector<float>& stereo, int sampleRate, double frequency,
-                 double fromSeconds, double seconds) {
-    auto from = static_cast<std::size_t>(fromSeconds * sampleRate);
-    auto count = static_cast<std::size_t>(seconds * sampleRate);
+double ToneLevel(const std::vector<float>& stereo, int sample_rate, double frequency,
+                 double from_seconds, double seconds) {
+    auto from = static_cast<std::size_t>(from_seconds * sample_rate);
+    auto count = static_cast<std::size_t>(seconds * sample_rate);
     if (2 * (from + count) > stereo.size() || count == 0) {
         throw std::out_of_range("window outside the rendered audio");
     }
-    double w = 2 * std::numbers::pi * frequency / sampleRate;
+    double w = 2 * std::numbers::pi * frequency / sample_rate;
     double coeff = 2 * std::cos(w);
     double s1 = 0, s2 = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -171,9 +172,9 @@ double ToneLevel(const std::vector<float>& stereo, int sampleRate, double freque
     return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(count);
 }
 
-double Rms(const std::vector<float>& stereo, int sampleRate, double fromSeconds, double seconds) {
-    auto from = static_cast<std::size_t>(fromSeconds * sampleRate);
-    auto count = static_cast<std::size_t>(seconds * sampleRate);
+double Rms(const std::vector<float>& stereo, int sample_rate, double from_seconds, double seconds) {
+    auto from = static_cast<std::size_t>(from_seconds * sample_rate);
+    auto count = static_cast<std::size_t>(seconds * sample_rate);
     if (2 * (from + count) > stereo.size() || count == 0) {
         throw std::out_of_range("window outside the rendered audio");
     }

@@ -124,7 +124,7 @@ public:
             Append(central, e.name);
             Append(central, e.extra);
         }
-        const auto cdOffset = static_cast<std::uint32_t>(out.size());
+        const auto cd_offset = static_cast<std::uint32_t>(out.size());
         out.insert(out.end(), central.begin(), central.end());
         Put32(out, 0x06054B50);
         Put16(out, 0);
@@ -132,7 +132,7 @@ public:
         Put16(out, static_cast<std::uint16_t>(entries_.size()));
         Put16(out, static_cast<std::uint16_t>(entries_.size()));
         Put32(out, static_cast<std::uint32_t>(central.size()));
-        Put32(out, cdOffset);
+        Put32(out, cd_offset);
         Put16(out, 0);
         return out;
     }

@@ -130,13 +130,13 @@ int main(int argc, char** argv) {
             Put32(pack, e.Offset);
             pack.insert(pack.end(), e.Name.begin(), e.Name.end());
         }
-        const auto directorySize = static_cast<std::uint32_t>(pack.size() - directory);
+        const auto directory_size = static_cast<std::uint32_t>(pack.size() - directory);
         Put32(pack, 0x06054B50);
         Put16(pack, 0);
         Put16(pack, 0);
         Put16(pack, static_cast<unsigned>(entries.size()));
         Put16(pack, static_cast<unsigned>(entries.size()));
-        Put32(pack, directorySize);
+        Put32(pack, directory_size);
         Put32(pack, directory);
         Put16(pack, 0);
 

@@ -125,7 +125,7 @@ private:
 
 class TSndfileStream final : public ImoxAudioDecoder {
 public:
-    static std::unique_ptr<TSndfileStream> Open(TmoxSharedBytes data, int sampleRate,
+    static std::unique_ptr<TSndfileStream> Open(TmoxSharedBytes data, int sample_rate,
                                                 std::string* error) {
         auto s = std::make_unique<TSndfileStream>(std::move(data));
         SF_INFO info{};
@@ -146,7 +146,7 @@ public:
         }
         s->channels_ = info.channels;
         s->raw_.resize(kChunkFrames * static_cast<std::size_t>(info.channels));
-        s->resampler_.emplace(info.samplerate, sampleRate);
+        s->resampler_.emplace(info.samplerate, sample_rate);
         return s;
     }
 
@@ -169,7 +169,7 @@ public:
         if (sf_seek(file_, 0, SEEK_SET) < 0) {
             return false;
         }
-        bufPos_ = bufLen_ = 0;
+        buf_pos_ = buf_len_ = 0;
         resampler_->Reset();
         return true;
     }
@@ -199,14 +199,14 @@ private:
     }
 
     bool NextFrame(TFrame& f) {
-        if (bufPos_ == bufLen_) {
-            bufLen_ = ReadNative(&buf_[0].l, kChunkFrames);
-            bufPos_ = 0;
-            if (bufLen_ == 0) {
+        if (buf_pos_ == buf_len_) {
+            buf_len_ = ReadNative(&buf_[0].l, kChunkFrames);
+            buf_pos_ = 0;
+            if (buf_len_ == 0) {
                 return false;
             }
         }
-        f = buf_[bufPos_++];
+        f = buf_[buf_pos_++];
         return true;
     }
 
@@ -216,18 +216,18 @@ private:
     std::vector<float> raw_;
     std::optional<TResampler> resampler_;
     TFrame buf_[kChunkFrames];
-    std::size_t bufPos_ = 0, bufLen_ = 0;
+    std::size_t buf_pos_ = 0, buf_len_ = 0;
 };
 
 static_assert(sizeof(TFrame) == 2 * sizeof(float));
 
 class TModule final : public ImoxAudioDecoder {
 public:
-    TModule(openmpt_module* mod, int sampleRate) : mod_(mod), sampleRate_(sampleRate) {}
+    TModule(openmpt_module* mod, int sample_rate) : mod_(mod), sample_rate_(sample_rate) {}
     ~TModule() override { openmpt_module_destroy(mod_); }
 
     std::size_t Read(float* out, std::size_t frames) override {
-        return openmpt_module_read_interleaved_float_stereo(mod_, sampleRate_, frames, out);
+        return openmpt_module_read_interleaved_float_stereo(mod_, sample_rate_, frames, out);
     }
 
     bool Rewind() override {
@@ -237,7 +237,7 @@ public:
 
 private:
     openmpt_module* mod_;
-    int sampleRate_;
+    int sample_rate_;
 };
 
 class TPcmDecoder final : public ImoxAudioDecoder {
@@ -265,16 +265,16 @@ private:
 
 } // namespace
 
-std::unique_ptr<ImoxAudioDecoder> OpenSampledStream(TmoxSharedBytes data, int sampleRate,
+std::unique_ptr<ImoxAudioDecoder> OpenSampledStream(TmoxSharedBytes data, int sample_rate,
                                                     std::string* error) {
     if (!data) {
         SetError(error, "no data");
         return nullptr;
     }
-    return TSndfileStream::Open(std::move(data), sampleRate, error);
+    return TSndfileStream::Open(std::move(data), sample_rate, error);
 }
 
-std::unique_ptr<ImoxAudioDecoder> OpenModule(const TmoxBytes& data, int sampleRate,
+std::unique_ptr<ImoxAudioDecoder> OpenModule(const TmoxBytes& data, int sample_rate,
                                              std::string* error) {
     int code = 0;
     const char* message = nullptr;
@@ -289,18 +289,18 @@ std::unique_ptr<ImoxAudioDecoder> OpenModule(const TmoxBytes& data, int sampleRa
     openmpt_free_string(message);
     // An 8-tap windowed sinc, as the music was meant to be heard.
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 8);
-    return std::make_unique<TModule>(mod, sampleRate);
+    return std::make_unique<TModule>(mod, sample_rate);
 }
 
-std::shared_ptr<TmoxSampleData> TmoxSampleData::Load(const TmoxBytes& data, int sampleRate,
+std::shared_ptr<TmoxSampleData> TmoxSampleData::Load(const TmoxBytes& data, int sample_rate,
                                                      std::string* error) {
     auto bytes = std::make_shared<const TmoxBytes>(data);
-    auto stream = OpenSampledStream(bytes, sampleRate, error);
+    auto stream = OpenSampledStream(bytes, sample_rate, error);
     if (!stream) {
         return nullptr;
     }
     auto sample = std::make_shared<TmoxSampleData>();
-    sample->sampleRate_ = sampleRate;
+    sample->sample_rate_ = sample_rate;
     std::vector<float>& pcm = sample->pcm_;
     for (;;) {
         std::size_t at = pcm.size() / 2;
@@ -327,7 +327,7 @@ std::shared_ptr<TmoxSampleData> TmoxSampleData::Load(const TmoxBytes& data, int 
 
 std::unique_ptr<ImoxAudioDecoder> TmoxSampleData::NewDecoder() const {
     if (bytes_) {
-        return OpenSampledStream(bytes_, sampleRate_);
+        return OpenSampledStream(bytes_, sample_rate_);
     }
     return std::make_unique<TPcmDecoder>(shared_from_this());
 }

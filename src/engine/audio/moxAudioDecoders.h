@@ -31,12 +31,12 @@ public:
 
 // A sampled-audio file played straight from its bytes, which it keeps alive.
 // Null (with the reason in `error`) when libsndfile cannot open the data.
-std::unique_ptr<ImoxAudioDecoder> OpenSampledStream(TmoxSharedBytes data, int sampleRate,
+std::unique_ptr<ImoxAudioDecoder> OpenSampledStream(TmoxSharedBytes data, int sample_rate,
                                                     std::string* error = nullptr);
 
 // A tracker module (MOD, XM, IT, S3M, MTM, UMX, MO3...). libopenmpt keeps its
 // own copy, so the bytes may be dropped after the call.
-std::unique_ptr<ImoxAudioDecoder> OpenModule(const TmoxBytes& data, int sampleRate,
+std::unique_ptr<ImoxAudioDecoder> OpenModule(const TmoxBytes& data, int sample_rate,
                                              std::string* error = nullptr);
 
 // A sound effect that any number of channels play at once. Short sounds are
@@ -48,7 +48,7 @@ public:
     static constexpr std::size_t kMaxDecodedFrames = 1u << 20;
 
     // Null (with the reason in `error`) when the data is not a readable sound.
-    static std::shared_ptr<TmoxSampleData> Load(const TmoxBytes& data, int sampleRate,
+    static std::shared_ptr<TmoxSampleData> Load(const TmoxBytes& data, int sample_rate,
                                                 std::string* error = nullptr);
 
     // A decoder playing this sound from the start; it keeps the sound alive.
@@ -60,7 +60,7 @@ public:
 private:
     std::vector<float> pcm_; // interleaved stereo at the mixer's rate
     TmoxSharedBytes bytes_;  // set instead of pcm_ for long sounds
-    int sampleRate_ = 0;
+    int sample_rate_ = 0;
 };
 
 } // namespace lumbrix

@@ -51,7 +51,7 @@ constexpr int kDrumBank = 128;
 bool CheckTrack(std::span<const std::uint8_t> t, TPrograms& programs) {
     std::array<int, 16> bank{};
     std::size_t i = 0;
-    auto varLen = [&](std::uint32_t& v) {
+    auto var_len = [&](std::uint32_t& v) {
         v = 0;
         for (int k = 0; k < 4; ++k) {
             if (i >= t.size()) {
@@ -68,7 +68,7 @@ bool CheckTrack(std::span<const std::uint8_t> t, TPrograms& programs) {
     std::uint8_t running = 0;
     while (i < t.size()) {
         std::uint32_t delta = 0;
-        if (!varLen(delta) || i >= t.size()) {
+        if (!var_len(delta) || i >= t.size()) {
             return false;
         }
         std::uint8_t status = t[i];
@@ -79,7 +79,7 @@ bool CheckTrack(std::span<const std::uint8_t> t, TPrograms& programs) {
             std::uint8_t type = t[i + 1];
             i += 2;
             std::uint32_t len = 0;
-            if (!varLen(len) || len > t.size() - i) {
+            if (!var_len(len) || len > t.size() - i) {
                 return false;
             }
             // The synthesiser refuses the whole file when one of these has
@@ -99,7 +99,7 @@ bool CheckTrack(std::span<const std::uint8_t> t, TPrograms& programs) {
         if (status == 0xF0 || status == 0xF7) {
             ++i;
             std::uint32_t len = 0;
-            if (!varLen(len) || len > t.size() - i) {
+            if (!var_len(len) || len > t.size() - i) {
                 return false;
             }
             i += len;
@@ -181,7 +181,7 @@ struct TmoxMidiSynth::TImpl {
 TmoxMidiSynth::TmoxMidiSynth() : impl_(std::make_unique<TImpl>()) {}
 TmoxMidiSynth::~TmoxMidiSynth() = default;
 
-std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const std::string& soundFont, int sampleRate,
+std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const std::string& sound_font, int sample_rate,
                                                      std::string* error) {
     SilenceFluidSynth();
     auto synth = std::make_shared<TmoxMidiSynth>();
@@ -191,7 +191,7 @@ std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const std::string& soundFon
         SetError(error, "no synthesiser settings");
         return nullptr;
     }
-    fluid_settings_setnum(s.settings, "synth.sample-rate", sampleRate);
+    fluid_settings_setnum(s.settings, "synth.sample-rate", sample_rate);
     fluid_settings_setnum(s.settings, "synth.gain", 0.5);
     // Only the samples that the music uses are read from the large SoundFont,
     // and the player keeps time by the samples rendered, not by a clock.
@@ -203,12 +203,12 @@ std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const std::string& soundFon
         SetError(error, "no synthesiser");
         return nullptr;
     }
-    s.soundFont = fluid_synth_sfload(s.synth, soundFont.c_str(), 1);
+    s.soundFont = fluid_synth_sfload(s.synth, sound_font.c_str(), 1);
     if (s.soundFont == FLUID_FAILED) {
-        SetError(error, "cannot load SoundFont " + soundFont);
+        SetError(error, "cannot load SoundFont " + sound_font);
         return nullptr;
     }
-    synth->sampleRate_ = sampleRate;
+    synth->sample_rate_ = sample_rate;
     return synth;
 }
 
@@ -240,18 +240,18 @@ std::span<const std::uint8_t> CheckMidiFile(std::span<const std::uint8_t> data, 
         SetError(error, "not a MIDI file");
         return {};
     }
-    std::uint32_t headerLen = Be32(data.data() + 4);
+    std::uint32_t header_len = Be32(data.data() + 4);
     unsigned format = data[8] << 8 | data[9];
-    unsigned declaredTracks = data[10] << 8 | data[11];
+    unsigned declared_tracks = data[10] << 8 | data[11];
     unsigned division = data[12] << 8 | data[13];
     // The synthesiser plays only files with the standard header length and
     // timing in ticks per quarter note (not SMPTE frames).
-    if (format > 2 || division == 0 || (division & 0x8000) != 0 || headerLen != 6 ||
-        declaredTracks == 0) {
+    if (format > 2 || division == 0 || (division & 0x8000) != 0 || header_len != 6 ||
+        declared_tracks == 0) {
         SetError(error, "bad MIDI header");
         return {};
     }
-    std::size_t i = 8 + headerLen;
+    std::size_t i = 8 + header_len;
     int tracks = 0;
     while (i < data.size()) {
         if (data.size() - i < 8) {
@@ -276,7 +276,7 @@ std::span<const std::uint8_t> CheckMidiFile(std::span<const std::uint8_t> data, 
         SetError(error, "MIDI file without tracks");
         return {};
     }
-    if (static_cast<unsigned>(tracks) < declaredTracks) {
+    if (static_cast<unsigned>(tracks) < declared_tracks) {
         SetError(error, "MIDI file cut off");
         return {};
     }
@@ -293,8 +293,8 @@ std::span<const std::uint8_t> CheckMidiFile(std::span<const std::uint8_t> data,
 
 class TmoxMidiDecoder final : public ImoxAudioDecoder {
 public:
-    TmoxMidiDecoder(std::shared_ptr<TmoxMidiSynth> synth, bool ringOut)
-        : synth_(std::move(synth)), ringOut_(ringOut) {}
+    TmoxMidiDecoder(std::shared_ptr<TmoxMidiSynth> synth, bool ring_out)
+        : synth_(std::move(synth)), ring_out_(ring_out) {}
 
     ~TmoxMidiDecoder() override {
         std::lock_guard lock(synth_->impl_->busy);
@@ -331,14 +331,14 @@ public:
             done += static_cast<std::size_t>(n);
             if (!tail_ && AtEnd()) {
                 tail_ = true;
-                tailLeft_ = ringOut_ ? static_cast<std::size_t>(synth_->SampleRate()) * 3 : 0;
+                tail_left_ = ring_out_ ? static_cast<std::size_t>(synth_->SampleRate()) * 3 : 0;
             }
             if (tail_) {
                 if (fluid_synth_get_active_voice_count(Synth()) == 0 ||
-                    tailLeft_ <= static_cast<std::size_t>(n)) {
+                    tail_left_ <= static_cast<std::size_t>(n)) {
                     finished_ = true;
                 } else {
-                    tailLeft_ -= static_cast<std::size_t>(n);
+                    tail_left_ -= static_cast<std::size_t>(n);
                 }
             }
         }
@@ -360,15 +360,15 @@ private:
     }
 
     std::shared_ptr<TmoxMidiSynth> synth_;
-    bool ringOut_;
+    bool ring_out_;
     fluid_player_t* player_ = nullptr;
     bool tail_ = false;
     bool finished_ = false;
-    std::size_t tailLeft_ = 0;
+    std::size_t tail_left_ = 0;
 };
 
 std::unique_ptr<ImoxAudioDecoder> OpenMidi(std::shared_ptr<TmoxMidiSynth> synth,
-                                           std::span<const std::uint8_t> data, bool ringOut,
+                                           std::span<const std::uint8_t> data, bool ring_out,
                                            std::string* error) {
     if (!synth) {
         SetError(error, "no synthesiser");
@@ -379,7 +379,7 @@ std::unique_ptr<ImoxAudioDecoder> OpenMidi(std::shared_ptr<TmoxMidiSynth> synth,
     if (smf.empty()) {
         return nullptr;
     }
-    auto decoder = std::make_unique<TmoxMidiDecoder>(std::move(synth), ringOut);
+    auto decoder = std::make_unique<TmoxMidiDecoder>(std::move(synth), ring_out);
     if (!decoder->Start(smf, programs)) {
         SetError(error, "the synthesiser refused the file");
         return nullptr;

@@ -19,20 +19,20 @@ public:
     static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 
     // Null (with the reason in `error`) when the SoundFont cannot be loaded.
-    static std::shared_ptr<TmoxMidiSynth> Create(const std::string& soundFont, int sampleRate,
+    static std::shared_ptr<TmoxMidiSynth> Create(const std::string& sound_font, int sample_rate,
                                                  std::string* error = nullptr);
     TmoxMidiSynth();
     ~TmoxMidiSynth();
     TmoxMidiSynth(const TmoxMidiSynth&) = delete;
     TmoxMidiSynth& operator=(const TmoxMidiSynth&) = delete;
 
-    int SampleRate() const { return sampleRate_; }
+    int SampleRate() const { return sample_rate_; }
 
 private:
     friend class TmoxMidiDecoder;
     struct TImpl;
     std::unique_ptr<TImpl> impl_;
-    int sampleRate_ = 0;
+    int sample_rate_ = 0;
 };
 
 // The Standard MIDI File inside `data` (the data itself, or the "data" chunk of
@@ -45,7 +45,7 @@ std::span<const std::uint8_t> CheckMidiFile(std::span<const std::uint8_t> data,
 // or with `ringOut` when the notes still sounding have died away (3 s at
 // most). It cannot rewind: a looping track is started again by its owner.
 std::unique_ptr<ImoxAudioDecoder> OpenMidi(std::shared_ptr<TmoxMidiSynth> synth,
-                                           std::span<const std::uint8_t> data, bool ringOut,
+                                           std::span<const std::uint8_t> data, bool ring_out,
                                            std::string* error = nullptr);
 
 } // namespace lumbrix

@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kChunkFrames = 512;
 }
 
-TmoxMixer::TmoxMixer(int sampleRate) : sampleRate_(sampleRate), scratch_(2 * kChunkFrames) {}
+TmoxMixer::TmoxMixer(int sample_rate) : sample_rate_(sample_rate), scratch_(2 * kChunkFrames) {}
 
 TmoxMixer::~TmoxMixer() = default;
 
@@ -25,7 +25,7 @@ void TmoxMixer::StartSlide(TChannel& c, float target, std::uint32_t ms) const {
     // A slide always takes at least one frame, so its end is reported from
     // the mixing thread like any other.
     std::size_t frames =
-        std::max<std::size_t>(1, static_cast<std::size_t>(std::uint64_t{ms} * sampleRate_ / 1000));
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::uint64_t{ms} * sample_rate_ / 1000));
     c.slideTarget = std::clamp(target, 0.0f, 1.0f);
     c.slideLeft = frames;
     c.slideStep = (c.slideTarget - c.volume) / static_cast<float>(frames);
@@ -46,12 +46,12 @@ TmoxChannel TmoxMixer::Play(std::unique_ptr<ImoxAudioDecoder> decoder,
         StartSlide(*c, *options.slideTo, options.slideMs);
     }
     std::lock_guard lock(mutex_);
-    if (++lastId_ == 0) {
-        ++lastId_;
+    if (++last_id_ == 0) {
+        ++last_id_;
     }
-    c->id = lastId_;
+    c->id = last_id_;
     channels_.push_back(std::move(c));
-    return lastId_;
+    return last_id_;
 }
 
 bool TmoxMixer::Stop(TmoxChannel channel) {
@@ -130,14 +130,14 @@ bool TmoxMixer::SetVolume(TmoxChannel channel, float volume) {
     return true;
 }
 
-bool TmoxMixer::SlideVolume(TmoxChannel channel, float target, std::uint32_t ms, bool stopAtEnd) {
+bool TmoxMixer::SlideVolume(TmoxChannel channel, float target, std::uint32_t ms, bool stop_at_end) {
     std::lock_guard lock(mutex_);
     TChannel* c = Find(channel);
     if (!c) {
         return false;
     }
     StartSlide(*c, target, ms);
-    c->stopAtSlideEnd = stopAtEnd;
+    c->stopAtSlideEnd = stop_at_end;
     return true;
 }
 
@@ -149,7 +149,7 @@ std::optional<float> TmoxMixer::Volume(TmoxChannel channel) const {
 
 void TmoxMixer::SetGroupVolume(TmoxMixerGroup group, float volume) {
     std::lock_guard lock(mutex_);
-    groupVolume_[static_cast<std::size_t>(group)] = std::clamp(volume, 0.0f, 1.0f);
+    group_volume_[static_cast<std::size_t>(group)] = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void TmoxMixer::SetPaused(bool paused) {
@@ -162,7 +162,7 @@ bool TmoxMixer::Paused() const {
     return paused_;
 }
 
-void TmoxMixer::MixChannel(TChannel& c, float* out, std::size_t frames, float groupVolume,
+void TmoxMixer::MixChannel(TChannel& c, float* out, std::size_t frames, float group_volume,
                            TEvents& events) {
     std::size_t pos = 0;
     bool rewound = false;
@@ -175,7 +175,7 @@ void TmoxMixer::MixChannel(TChannel& c, float* out, std::size_t frames, float gr
         while (i < got) {
             if (c.slideLeft == 0) {
                 // The common case: a steady volume over the rest of the block.
-                float gain = c.volume * groupVolume;
+                float gain = c.volume * group_volume;
                 for (; i < got; ++i) {
                     dst[2 * i] += src[2 * i] * gain;
                     dst[2 * i + 1] += src[2 * i + 1] * gain;
@@ -191,7 +191,7 @@ void TmoxMixer::MixChannel(TChannel& c, float* out, std::size_t frames, float gr
                     break;
                 }
             }
-            float gain = std::clamp(c.volume, 0.0f, 1.0f) * groupVolume;
+            float gain = std::clamp(c.volume, 0.0f, 1.0f) * group_volume;
             dst[2 * i] += src[2 * i] * gain;
             dst[2 * i + 1] += src[2 * i + 1] * gain;
             ++i;
@@ -224,7 +224,7 @@ void TmoxMixer::Render(float* out, std::size_t frames) {
             return;
         }
         for (auto& c : channels_) {
-            MixChannel(*c, out, frames, groupVolume_[static_cast<std::size_t>(c->group)], events);
+            MixChannel(*c, out, frames, group_volume_[static_cast<std::size_t>(c->group)], events);
         }
         auto keep = std::stable_partition(channels_.begin(), channels_.end(),
                                           [](const auto& c) { return !c->done; });

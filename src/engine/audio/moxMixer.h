@@ -46,12 +46,12 @@ public:
     // or the caller of Stop), never while the mixer is locked.
     using TNotify = std::function<void(TmoxMixerEvent, TmoxChannel)>;
 
-    explicit TmoxMixer(int sampleRate);
+    explicit TmoxMixer(int sample_rate);
     ~TmoxMixer();
     TmoxMixer(const TmoxMixer&) = delete;
     TmoxMixer& operator=(const TmoxMixer&) = delete;
 
-    int SampleRate() const { return sampleRate_; }
+    int SampleRate() const { return sample_rate_; }
     // Set before playing starts.
     void SetNotify(TNotify notify) { notify_ = std::move(notify); }
 
@@ -69,7 +69,7 @@ public:
     bool SetVolume(TmoxChannel channel, float volume);
     // Moves the volume linearly to `target` over `ms`; with `stopAtEnd` the
     // channel is freed when it gets there, at that very frame.
-    bool SlideVolume(TmoxChannel channel, float target, std::uint32_t ms, bool stopAtEnd = false);
+    bool SlideVolume(TmoxChannel channel, float target, std::uint32_t ms, bool stop_at_end = false);
     std::optional<float> Volume(TmoxChannel channel) const;
 
     void SetGroupVolume(TmoxMixerGroup group, float volume);
@@ -103,17 +103,17 @@ private:
 
     TChannel* Find(TmoxChannel channel) const;
     void StartSlide(TChannel& c, float target, std::uint32_t ms) const;
-    void MixChannel(TChannel& c, float* out, std::size_t frames, float groupVolume,
+    void MixChannel(TChannel& c, float* out, std::size_t frames, float group_volume,
                     TEvents& events);
     void Emit(const TEvents& events);
 
-    const int sampleRate_;
+    const int sample_rate_;
     TNotify notify_;
     mutable std::mutex mutex_;
     TChannels channels_;
-    std::array<float, kMixerGroups> groupVolume_{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<float, kMixerGroups> group_volume_{1.0f, 1.0f, 1.0f, 1.0f};
     bool paused_ = false;
-    TmoxChannel lastId_ = 0;
+    TmoxChannel last_id_ = 0;
     std::vector<float> scratch_;
 };
 

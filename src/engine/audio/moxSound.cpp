@@ -66,20 +66,20 @@ void TmoxSound::Log(const std::string& line) const {
 }
 
 void TmoxSound::SetSoundFont(std::string path) {
-    soundFont_ = std::move(path);
-    midiSynth_.reset();
-    midiSynthFailed_ = false;
+    sound_font_ = std::move(path);
+    midi_synth_.reset();
+    midi_synth_failed_ = false;
 }
 
-void TmoxSound::StartSound(int sampleRate, TmoxSoundOutput output) {
+void TmoxSound::StartSound(int sample_rate, TmoxSoundOutput output) {
     if (mixer_) {
         return;
     }
-    musicVolume_ = kDefaultMusicVolume;
-    sampleRate_ = sampleRate;
-    mixer_ = std::make_unique<TmoxMixer>(sampleRate);
+    music_volume_ = kDefaultMusicVolume;
+    sample_rate_ = sample_rate;
+    mixer_ = std::make_unique<TmoxMixer>(sample_rate);
     mixer_->SetNotify([this](TmoxMixerEvent event, TmoxChannel channel) {
-        std::lock_guard lock(queueMutex_);
+        std::lock_guard lock(queue_mutex_);
         queue_.push_back({event, channel});
     });
     ApplyMute();
@@ -95,7 +95,7 @@ void TmoxSound::StartSound(int sampleRate, TmoxSoundOutput output) {
             return;
         }
         Log(Format("\r\nSound Device: %s", device_.Name()));
-        Log("Sample rate : " + std::to_string(sampleRate) + "\r\n");
+        Log("Sample rate : " + std::to_string(sample_rate) + "\r\n");
     }
 }
 
@@ -107,13 +107,13 @@ void TmoxSound::StopSound() {
     FreeAllSamples();
     device_.Close();
     mixer_.reset();
-    midiSynth_.reset();
-    midiSynthFailed_ = false;
+    midi_synth_.reset();
+    midi_synth_failed_ = false;
     fading_.clear();
-    musicKind_ = TmoxMusicKind::None;
-    musicHandle_ = 0;
-    musicData_.reset();
-    std::lock_guard lock(queueMutex_);
+    music_kind_ = TmoxMusicKind::None;
+    music_handle_ = 0;
+    music_data_.reset();
+    std::lock_guard lock(queue_mutex_);
     queue_.clear();
 }
 
@@ -134,30 +134,30 @@ void TmoxSound::ResumeSound() {
 std::shared_ptr<TmoxMidiSynth> TmoxSound::MidiSynth() {
     // A soundfont that failed once is not read again until it changes or
     // sound restarts: each try costs a full read and would log again.
-    if (!midiSynth_ && !midiSynthFailed_) {
+    if (!midi_synth_ && !midi_synth_failed_) {
         std::string error;
-        midiSynth_ = TmoxMidiSynth::Create(soundFont_, sampleRate_, &error);
-        if (!midiSynth_) {
-            midiSynthFailed_ = true;
-            Log(Format("Can't load the MIDI soundfont (%s), so expect no MIDI music", soundFont_));
+        midi_synth_ = TmoxMidiSynth::Create(sound_font_, sample_rate_, &error);
+        if (!midi_synth_) {
+            midi_synth_failed_ = true;
+            Log(Format("Can't load the MIDI soundfont (%s), so expect no MIDI music", sound_font_));
         }
     }
-    return midiSynth_;
+    return midi_synth_;
 }
 
 bool TmoxSound::StartMidi() {
-    auto decoder = OpenMidi(MidiSynth(), *musicData_, !musicLoop_);
+    auto decoder = OpenMidi(MidiSynth(), *music_data_, !music_loop_);
     if (!decoder) {
         return false;
     }
     TmoxPlayOptions options;
     options.volume = MusicGain();
     options.group = TmoxMixerGroup::Midi;
-    musicHandle_ = mixer_->Play(std::move(decoder), options);
-    return musicHandle_ != 0;
+    music_handle_ = mixer_->Play(std::move(decoder), options);
+    return music_handle_ != 0;
 }
 
-void TmoxSound::PlayMusic(const std::string& name, bool loop, bool packsOnly, int fadeTime) {
+void TmoxSound::PlayMusic(const std::string& name, bool loop, bool packs_only, int fade_time) {
     TmoxMusicKind kind = KindOfName(name);
     if (kind == TmoxMusicKind::None) {
         Log(Format("Can't recognize music type (%s).", name));
@@ -169,76 +169,76 @@ void TmoxSound::PlayMusic(const std::string& name, bool loop, bool packsOnly, in
     if (kind == TmoxMusicKind::Midi) {
         // The sequencer plays one track and knows no fades.
         StopMusic(0);
-        auto data = loader_ ? loader_(name, packsOnly) : std::nullopt;
+        auto data = loader_ ? loader_(name, packs_only) : std::nullopt;
         if (!data) {
             Log(Format("Can't load music (%s).", name));
             return;
         }
-        musicData_ = std::make_shared<const TmoxBytes>(std::move(*data));
-        musicLoop_ = loop;
+        music_data_ = std::make_shared<const TmoxBytes>(std::move(*data));
+        music_loop_ = loop;
         if (!StartMidi()) {
             Log(Format("Can't play music (%s).", name));
-            musicData_.reset();
-            musicHandle_ = 0;
+            music_data_.reset();
+            music_handle_ = 0;
             return;
         }
-        musicKind_ = TmoxMusicKind::Midi;
+        music_kind_ = TmoxMusicKind::Midi;
         return;
     }
     // The old track fades out over the time in which the new one fades in.
-    StopMusic(fadeTime);
-    auto data = loader_ ? loader_(name, packsOnly) : std::nullopt;
+    StopMusic(fade_time);
+    auto data = loader_ ? loader_(name, packs_only) : std::nullopt;
     if (!data) {
         Log(Format("Can't load music (%s).", name));
         return;
     }
     std::unique_ptr<ImoxAudioDecoder> decoder;
-    TmoxSharedBytes streamData;
+    TmoxSharedBytes stream_data;
     TmoxPlayOptions options;
     options.loop = loop;
     if (kind == TmoxMusicKind::Stream) {
         // A stream reads its file as it plays, so the bytes stay with it.
-        streamData = std::make_shared<const TmoxBytes>(std::move(*data));
-        decoder = OpenSampledStream(streamData, sampleRate_);
+        stream_data = std::make_shared<const TmoxBytes>(std::move(*data));
+        decoder = OpenSampledStream(stream_data, sample_rate_);
         options.group = TmoxMixerGroup::Stream;
     } else {
-        decoder = OpenModule(*data, sampleRate_);
+        decoder = OpenModule(*data, sample_rate_);
         options.group = TmoxMixerGroup::Module;
     }
     if (!decoder) {
         Log(Format("Can't play music (%s).", name));
         return;
     }
-    if (fadeTime > 0) {
+    if (fade_time > 0) {
         options.volume = 0.0f;
         options.slideTo = MusicGain();
-        options.slideMs = Millis(fadeTime);
+        options.slideMs = Millis(fade_time);
     } else {
         options.volume = MusicGain();
     }
-    musicHandle_ = mixer_->Play(std::move(decoder), options);
-    musicKind_ = kind;
-    musicData_ = std::move(streamData);
+    music_handle_ = mixer_->Play(std::move(decoder), options);
+    music_kind_ = kind;
+    music_data_ = std::move(stream_data);
 }
 
-void TmoxSound::StopMusic(int fadeTime) {
+void TmoxSound::StopMusic(int fade_time) {
     if (!mixer_) {
         return;
     }
-    switch (musicKind_) {
+    switch (music_kind_) {
     case TmoxMusicKind::None:
         return;
     case TmoxMusicKind::Midi:
-        mixer_->Stop(musicHandle_);
+        mixer_->Stop(music_handle_);
         break;
     case TmoxMusicKind::Stream:
     case TmoxMusicKind::Module:
-        if (fadeTime > 0) {
-            mixer_->SlideVolume(musicHandle_, 0.0f, Millis(fadeTime), true);
-            fading_.push_back({musicHandle_, std::move(musicData_)});
+        if (fade_time > 0) {
+            mixer_->SlideVolume(music_handle_, 0.0f, Millis(fade_time), true);
+            fading_.push_back({music_handle_, std::move(music_data_)});
         } else {
             // Stopping is immediate, so nothing is left to wait for.
-            mixer_->Stop(musicHandle_);
+            mixer_->Stop(music_handle_);
             for (auto it = fading_.rbegin(); it != fading_.rend(); ++it) {
                 mixer_->Stop(it->channel);
             }
@@ -246,31 +246,31 @@ void TmoxSound::StopMusic(int fadeTime) {
         }
         break;
     }
-    musicKind_ = TmoxMusicKind::None;
-    musicHandle_ = 0;
-    musicData_.reset();
+    music_kind_ = TmoxMusicKind::None;
+    music_handle_ = 0;
+    music_data_.reset();
 }
 
-void TmoxSound::SetMusicVolume(int volume, int fadeTime) {
+void TmoxSound::SetMusicVolume(int volume, int fade_time) {
     volume = std::clamp(volume, 0, 255);
     if (mixer_) {
-        switch (musicKind_) {
+        switch (music_kind_) {
         case TmoxMusicKind::None:
             break;
         case TmoxMusicKind::Midi:
-            mixer_->SetVolume(musicHandle_, Gain(volume));
+            mixer_->SetVolume(music_handle_, Gain(volume));
             break;
         case TmoxMusicKind::Stream:
         case TmoxMusicKind::Module:
-            if (fadeTime > 0) {
-                mixer_->SlideVolume(musicHandle_, Gain(volume), Millis(fadeTime));
+            if (fade_time > 0) {
+                mixer_->SlideVolume(music_handle_, Gain(volume), Millis(fade_time));
             } else {
-                mixer_->SetVolume(musicHandle_, Gain(volume));
+                mixer_->SetVolume(music_handle_, Gain(volume));
             }
             break;
         }
     }
-    musicVolume_ = volume;
+    music_volume_ = volume;
 }
 
 TmoxSound::TSample* TmoxSound::FindSample(const std::string& name) {
@@ -291,12 +291,12 @@ void TmoxSound::PlaySample(const std::string& name, int volume, bool loop) {
             Log(Format("Can't load sample (%s).", name));
             return;
         }
-        auto decoded = TmoxSampleData::Load(*data, sampleRate_);
+        auto decoded = TmoxSampleData::Load(*data, sample_rate_);
         if (!decoded) {
             Log(Format("Error loading sample (%s).", name));
             return;
         }
-        samples_.push_back({cp1251::Lower(name), std::move(decoded), ++lastSampleTag_});
+        samples_.push_back({cp1251::Lower(name), std::move(decoded), ++last_sample_tag_});
         sample = &samples_.back();
     }
     if (mixer_->CountTagged(sample->tag) >= kMaxSamplePlaybacks) {
@@ -361,7 +361,7 @@ void TmoxSound::ApplyMute() {
 void TmoxSound::ProcessNotifications() {
     std::vector<TNotification> pending;
     {
-        std::lock_guard lock(queueMutex_);
+        std::lock_guard lock(queue_mutex_);
         pending.swap(queue_);
     }
     for (const TNotification& n : pending) {
@@ -377,18 +377,18 @@ void TmoxSound::ChannelFreed(TmoxChannel channel) {
     if (!mixer_ || channel == 0) {
         return;
     }
-    if (channel == musicHandle_) {
-        if (musicKind_ == TmoxMusicKind::Midi) {
+    if (channel == music_handle_) {
+        if (music_kind_ == TmoxMusicKind::Midi) {
             // The sequencer's end of track: start over, or stop.
-            if (musicLoop_ && StartMidi()) {
+            if (music_loop_ && StartMidi()) {
                 return;
             }
             StopMusic(0);
             return;
         }
-        musicKind_ = TmoxMusicKind::None;
-        musicHandle_ = 0;
-        musicData_.reset();
+        music_kind_ = TmoxMusicKind::None;
+        music_handle_ = 0;
+        music_data_.reset();
         return;
     }
     std::erase_if(fading_, [&](const TmoxMusicHolder& h) { return h.channel == channel; });

@@ -41,7 +41,7 @@ public:
     // Fetches a resource by its (cp1251) name, from the packs only or from
     // the packs and the disk; it logs a missing resource itself.
     using TLoader =
-        std::function<std::optional<TmoxBytes>(const std::string& name, bool packsOnly)>;
+        std::function<std::optional<TmoxBytes>(const std::string& name, bool packs_only)>;
 
     static constexpr int kDefaultSampleRate = 44100;
     static constexpr int kDefaultMusicVolume = 128;
@@ -59,7 +59,7 @@ public:
 
     // Starts the mixer and its output. Without a usable device the program
     // goes on silent: a log line, and every operation below does nothing.
-    void StartSound(int sampleRate = kDefaultSampleRate,
+    void StartSound(int sample_rate = kDefaultSampleRate,
                     TmoxSoundOutput output = TmoxSoundOutput::Device);
     // Stops all music and samples and closes the device; may be repeated.
     void StopSound();
@@ -68,9 +68,9 @@ public:
     void ResumeSound();
 
     // fadeTime in milliseconds, 0 for none.
-    void PlayMusic(const std::string& name, bool loop, bool packsOnly, int fadeTime);
-    void StopMusic(int fadeTime);
-    void SetMusicVolume(int volume, int fadeTime = 0); // volume 0 to 255
+    void PlayMusic(const std::string& name, bool loop, bool packs_only, int fade_time);
+    void StopMusic(int fade_time);
+    void SetMusicVolume(int volume, int fade_time = 0); // volume 0 to 255
 
     void PlaySample(const std::string& name, int volume, bool loop); // volume 0 to 255
     void StopSample(const std::string& name);
@@ -85,10 +85,10 @@ public:
     void ProcessNotifications();
 
     bool Started() const { return mixer_ != nullptr; }
-    TmoxMusicKind MusicKind() const { return musicKind_; }
-    TmoxChannel MusicHandle() const { return musicHandle_; }
-    bool MusicLoop() const { return musicLoop_; }
-    int MusicVolume() const { return musicVolume_; }
+    TmoxMusicKind MusicKind() const { return music_kind_; }
+    TmoxChannel MusicHandle() const { return music_handle_; }
+    bool MusicLoop() const { return music_loop_; }
+    int MusicVolume() const { return music_volume_; }
     bool Muted() const { return muted_; }
     const std::vector<TmoxMusicHolder>& Fading() const { return fading_; }
     std::size_t SampleCount() const { return samples_.size(); }
@@ -112,28 +112,28 @@ private:
     void ChannelFreed(TmoxChannel channel);
     void ApplyMute();
     TSample* FindSample(const std::string& name);
-    float MusicGain() const { return static_cast<float>(musicVolume_) / 255.0f; }
+    float MusicGain() const { return static_cast<float>(music_volume_) / 255.0f; }
 
     TLoader loader_;
     TmoxLogSink log_;
-    std::string soundFont_ = TmoxMidiSynth::kDefaultSoundFont;
-    int sampleRate_ = kDefaultSampleRate;
+    std::string sound_font_ = TmoxMidiSynth::kDefaultSoundFont;
+    int sample_rate_ = kDefaultSampleRate;
 
-    TmoxMusicKind musicKind_ = TmoxMusicKind::None;
-    TmoxChannel musicHandle_ = 0;
-    TmoxSharedBytes musicData_; // a stream's or a MIDI track's file
-    bool musicLoop_ = false;
-    int musicVolume_ = kDefaultMusicVolume;
+    TmoxMusicKind music_kind_ = TmoxMusicKind::None;
+    TmoxChannel music_handle_ = 0;
+    TmoxSharedBytes music_data_; // a stream's or a MIDI track's file
+    bool music_loop_ = false;
+    int music_volume_ = kDefaultMusicVolume;
     bool muted_ = false;
     std::vector<TmoxMusicHolder> fading_;
     std::vector<TSample> samples_;
-    std::uint32_t lastSampleTag_ = 0;
+    std::uint32_t last_sample_tag_ = 0;
 
-    std::mutex queueMutex_;
+    std::mutex queue_mutex_;
     std::vector<TNotification> queue_;
 
-    std::shared_ptr<TmoxMidiSynth> midiSynth_;
-    bool midiSynthFailed_ = false;
+    std::shared_ptr<TmoxMidiSynth> midi_synth_;
+    bool midi_synth_failed_ = false;
     std::unique_ptr<TmoxMixer> mixer_;
     // Declared after the mixer: the device stops pulling before the mixer goes.
     TmoxAudioDevice device_;

@@ -184,11 +184,11 @@ TfgFont RasteriseFont(std::span<const std::uint8_t> ttf, const TmoxFontParams& p
     // symbol fonts, by the byte itself.
     const auto& unicode = Cp1251ToUnicode();
     const bool mapped = GlyphIndex(face.Handle, unicode[198]) != 0;
-    const auto codeOf = [&](int byte) {
+    const auto code_of = [&](int byte) {
         return mapped ? unicode[static_cast<std::size_t>(byte)] : static_cast<std::uint32_t>(byte);
     };
 
-    if (const FT_UInt space = GlyphIndex(face.Handle, codeOf(' '));
+    if (const FT_UInt space = GlyphIndex(face.Handle, code_of(' '));
         space != 0 && FT_Load_Glyph(face.Handle, space, FT_LOAD_NO_BITMAP) == 0)
         font.Space = static_cast<int>(std::lround(face.Handle->glyph->advance.x / 64.0));
 
@@ -208,7 +208,7 @@ TfgFont RasteriseFont(std::span<const std::uint8_t> ttf, const TmoxFontParams& p
     const auto strength = static_cast<FT_Pos>(std::lround(offset * 64.0));
 
     for (int code = 33; code <= 255; ++code) {
-        const std::uint32_t ch = codeOf(code);
+        const std::uint32_t ch = code_of(code);
         const FT_UInt index = ch ? GlyphIndex(face.Handle, ch) : 0;
         if (index == 0 || FT_Load_Glyph(face.Handle, index, FT_LOAD_NO_BITMAP) != 0)
             continue;
@@ -230,32 +230,32 @@ TfgFont RasteriseFont(std::span<const std::uint8_t> ttf, const TmoxFontParams& p
         if (FT_Outline_Render(library.Handle, outline, &raster) != 0 || target.Empty())
             continue;
 
-        const int cropLeft = target.MinX - 1;
-        const int cropTop = side - target.MaxY - 1;
-        const int cropWidth = target.MaxX - target.MinX + 2;
-        const int cropHeight = target.MaxY - target.MinY + 2;
+        const int crop_left = target.MinX - 1;
+        const int crop_top = side - target.MaxY - 1;
+        const int crop_width = target.MaxX - target.MinX + 2;
+        const int crop_height = target.MaxY - target.MinY + 2;
         TfgLetter letter;
         letter.Code = static_cast<std::uint8_t>(code);
         letter.SX = target.MinX - s;
-        letter.SY = 2 * s - cropHeight - target.MinY;
+        letter.SY = 2 * s - crop_height - target.MinY;
         letter.Adv = static_cast<int>(std::trunc(slot->advance.x / 64.0 + 0.5));
-        font.LineHeight = std::max(font.LineHeight, cropHeight + letter.SY);
-        if (cropLeft < 0 || cropTop < 0)
+        font.LineHeight = std::max(font.LineHeight, crop_height + letter.SY);
+        if (crop_left < 0 || crop_top < 0)
             continue;
         // A damaged face can reach far to the right and below; such a glyph
         // could never be packed, so the font fails now, before its image is
         // made.
-        if (cropWidth > kMaxAtlasSide - 2 || cropHeight > kMaxAtlasSide - 2) {
+        if (crop_width > kMaxAtlasSide - 2 || crop_height > kMaxAtlasSide - 2) {
             font.Letters.clear();
             font.Unpackable = true;
             return font;
         }
 
-        letter.Image = TmoxImage(cropWidth, cropHeight);
-        for (int row = 0; row < cropHeight; ++row) {
-            const int y = side - 1 - (cropTop + row);
-            for (int col = 0; col < cropWidth; ++col) {
-                const int x = cropLeft + col;
+        letter.Image = TmoxImage(crop_width, crop_height);
+        for (int row = 0; row < crop_height; ++row) {
+            const int y = side - 1 - (crop_top + row);
+            for (int col = 0; col < crop_width; ++col) {
+                const int x = crop_left + col;
                 const std::uint8_t c =
                     (x < side && y >= 0) ? coverage[static_cast<std::size_t>(y) * side + x] : 0;
                 letter.Image.At(col, row) = EdgePixel(gamma[c], background);

@@ -64,10 +64,10 @@ std::shared_ptr<TmoxBMFont> TmoxBMFont::Create(const pugi::xml_document* doc) {
     return std::make_shared<TmoxBMFont>(file, std::move(texture));
 }
 
-std::shared_ptr<TmoxBMFont> TmoxBMFont::Create(std::string_view name, bool packsOnly) {
+std::shared_ptr<TmoxBMFont> TmoxBMFont::Create(std::string_view name, bool packs_only) {
     if (!gCore)
         return std::make_shared<TmoxBMFont>();
-    const auto data = gCore->LoadResource(name, packsOnly, false);
+    const auto data = gCore->LoadResource(name, packs_only, false);
     if (!data)
         return std::make_shared<TmoxBMFont>();
     pugi::xml_document doc;
@@ -80,7 +80,7 @@ std::shared_ptr<TmoxBMFont> TmoxBMFont::Create(std::string_view name, bool packs
 }
 
 TmoxBMFont::TmoxBMFont(const TmoxBMFontFile& file, std::shared_ptr<ImoxTexture> texture)
-    : lineHeight_(file.LineHeight), size_(file.Size), spaceWidth_(file.Space) {
+    : line_height_(file.LineHeight), size_(file.Size), space_width_(file.Space) {
     for (const auto& def : file.Letters)
         letters_[static_cast<std::size_t>(def.Code)] = std::make_shared<TmoxBMLetter>(texture, def);
 }
@@ -114,18 +114,18 @@ const TmoxBMLetter* TmoxBMFont::Find(std::uint8_t code) const {
 }
 
 TmoxTextSize TmoxBMFont::Measure(std::string_view text, std::size_t count) const {
-    const auto lineHeight = static_cast<float>(lineHeight_);
-    TmoxTextSize size{0, lineHeight};
+    const auto line_height = static_cast<float>(line_height_);
+    TmoxTextSize size{0, line_height};
     float line = 0;
     WalkText(
         text, count,
         [&] {
-            size.Height += lineHeight;
+            size.Height += line_height;
             line = 0;
         },
         [&](std::uint8_t c) {
             if (c == ' ' || c == kNoBreakSpace)
-                line += static_cast<float>(spaceWidth_);
+                line += static_cast<float>(space_width_);
             else if (const TmoxBMLetter* letter = Find(c))
                 line += static_cast<float>(letter->Adv);
             size.Width = std::max(size.Width, line);
@@ -134,24 +134,24 @@ TmoxTextSize TmoxBMFont::Measure(std::string_view text, std::size_t count) const
 }
 
 void TmoxBMFont::Render(std::string_view text, float x, float y) {
-    const auto lineHeight = static_cast<float>(lineHeight_);
-    const auto space = static_cast<float>(spaceWidth_);
-    float penX = x, penY = y;
+    const auto lineHeight = static_cast<float>(line_height_);
+    const auto space = static_cast<float>(space_width_);
+    float pen_x = x, penY = y;
     WalkText(
         text, std::string_view::npos,
         [&] {
-            penX = x;
+            pen_x = x;
             penY += lineHeight;
         },
         [&](std::uint8_t c) {
             if (c == ' ' || c == kNoBreakSpace) {
-                penX += space;
+                pen_x += space;
             } else if (TmoxBMLetter* letter = Find(c)) {
-                letter->Render(penX + static_cast<float>(letter->SX) - 1,
+                letter->Render(pen_x + static_cast<float>(letter->SX) - 1,
                                penY + static_cast<float>(letter->SY) - 1);
-                penX += static_cast<float>(letter->Adv);
+                pen_x += static_cast<float>(letter->Adv);
             } else {
-                penX += space;
+                pen_x += space;
             }
         });
 }

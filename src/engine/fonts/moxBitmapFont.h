@@ -56,11 +56,11 @@ public:
     static std::shared_ptr<TmoxBMFont> Create(const pugi::xml_document* doc);
     // Reads the document through the resources; a missing file gives a font
     // without letters.
-    static std::shared_ptr<TmoxBMFont> Create(std::string_view name, bool packsOnly);
+    static std::shared_ptr<TmoxBMFont> Create(std::string_view name, bool packs_only);
 
     void ApplyBlendMode(int mode) override;
     void ApplyColor(std::uint32_t color) override;
-    float GetHeight() const override { return static_cast<float>(lineHeight_); }
+    float GetHeight() const override { return static_cast<float>(line_height_); }
     TmoxTextSize Measure(std::string_view text,
                          std::size_t count = std::string_view::npos) const override;
     bool HasLetter(std::uint8_t code) const override {
@@ -69,17 +69,17 @@ public:
     float GetSize() const override { return static_cast<float>(size_); }
     void Render(std::string_view text, float x, float y) override;
 
-    int LineHeight() const { return lineHeight_; }
-    int SpaceWidth() const { return spaceWidth_; }
+    int LineHeight() const { return line_height_; }
+    int SpaceWidth() const { return space_width_; }
     const std::shared_ptr<TmoxBMLetter>& Letter(std::uint8_t code) const { return letters_[code]; }
 
 private:
     const TmoxBMLetter* Find(std::uint8_t code) const;
     TmoxBMLetter* Find(std::uint8_t code);
 
-    int lineHeight_ = 0;
+    int line_height_ = 0;
     int size_ = 0;
-    int spaceWidth_ = 0;
+    int space_width_ = 0;
     std::array<std::shared_ptr<TmoxBMLetter>, 256> letters_;
 };
 

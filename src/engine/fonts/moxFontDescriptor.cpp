@@ -83,12 +83,12 @@ std::optional<std::string> FontAliasFile(std::string_view name) {
     return std::nullopt;
 }
 
-TmoxFontKind FontKindOf(std::string_view fileName) {
-    const std::size_t dot = fileName.rfind('.');
-    const std::size_t slash = fileName.find_last_of("/\\");
+TmoxFontKind FontKindOf(std::string_view file_name) {
+    const std::size_t dot = file_name.rfind('.');
+    const std::size_t slash = file_name.find_last_of("/\\");
     if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot))
         return TmoxFontKind::None;
-    const std::string_view ext = fileName.substr(dot);
+    const std::string_view ext = file_name.substr(dot);
     if (cp1251::EqualNoCase(ext, ".fnt"))
         return TmoxFontKind::Hge;
     if (cp1251::EqualNoCase(ext, ".bmf"))

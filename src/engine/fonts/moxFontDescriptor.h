@@ -35,7 +35,7 @@ struct TmoxFontDescriptor {
 std::optional<std::string> FontAliasFile(std::string_view name);
 
 // The kind a file name's extension selects (".fnt", ".bmf", ".ttf", any case).
-TmoxFontKind FontKindOf(std::string_view fileName);
+TmoxFontKind FontKindOf(std::string_view file_name);
 
 // Splits and reads a spec. Values that are missing or unreadable keep their
 // defaults; a list without its closing bracket keeps all of them.

@@ -8,22 +8,22 @@
 
 namespace lumbrix {
 
-ImoxFontRef LoadFont(std::string_view spec, bool packsOnly) {
+ImoxFontRef LoadFont(std::string_view spec, bool packs_only) {
     if (!gCore)
         return nullptr;
     const TmoxFontDescriptor parsed = ParseFontDescriptor(spec);
     ImoxFontRef font;
     switch (parsed.Kind) {
     case TmoxFontKind::Hge:
-        if (gCore->ResourceExists(parsed.FileName, packsOnly))
-            font = TmoxHGEFont::Create(parsed.FileName, packsOnly);
+        if (gCore->ResourceExists(parsed.FileName, packs_only))
+            font = TmoxHGEFont::Create(parsed.FileName, packs_only);
         break;
     case TmoxFontKind::Bitmap:
-        if (gCore->ResourceExists(parsed.FileName, packsOnly))
-            font = TmoxBMFont::Create(parsed.FileName, packsOnly);
+        if (gCore->ResourceExists(parsed.FileName, packs_only))
+            font = TmoxBMFont::Create(parsed.FileName, packs_only);
         break;
     case TmoxFontKind::TrueType:
-        if (const auto data = gCore->LoadResource(parsed.FileName, packsOnly, true)) {
+        if (const auto data = gCore->LoadResource(parsed.FileName, packs_only, true)) {
             const auto doc = GenerateFontDocument(data->Bytes(), parsed.Params);
             font = TmoxBMFont::Create(doc.get());
         }
@@ -36,20 +36,21 @@ ImoxFontRef LoadFont(std::string_view spec, bool packsOnly) {
     return font;
 }
 
-TlxFontPool::TlxFontPool(ImoxFontRef systemFont, ImoxFontRef systemMenuFont, TmoxFontLoader loader)
-    : systemFont_(std::move(systemFont)), systemMenuFont_(std::move(systemMenuFont)),
+TlxFontPool::TlxFontPool(ImoxFontRef system_font, ImoxFontRef system_menu_font,
+                         TmoxFontLoader loader)
+    : system_font_(std::move(system_font)), system_menu_font_(std::move(system_menu_font)),
       loader_(std::move(loader)) {}
 
 ImoxFontRef TlxFontPool::GetFont(std::string_view spec) {
     if (cp1251::EqualNoCase(spec, "_sysfont"))
-        return systemFont_;
+        return system_font_;
     if (cp1251::EqualNoCase(spec, "_sysmenufont"))
-        return systemMenuFont_;
+        return system_menu_font_;
     if (const auto found = cache_.find(spec); found != cache_.end())
         return found->second;
     ImoxFontRef font = loader_(spec, false);
     if (!font)
-        return systemFont_;
+        return system_font_;
     cache_.emplace(std::string(spec), font);
     return font;
 }

@@ -18,7 +18,7 @@ namespace lumbrix {
 // a TrueType (.ttf) font generated with the spec's parameters; null for a
 // missing file or another extension. The font keeps the spec as asked for.
 // A damaged .fnt or .bmf throws EmoxFontError.
-ImoxFontRef LoadFont(std::string_view spec, bool packsOnly);
+ImoxFontRef LoadFont(std::string_view spec, bool packs_only);
 
 class ImoxFontProvider {
 public:
@@ -27,11 +27,11 @@ public:
     virtual ImoxFontRef GetFont(std::string_view spec) = 0;
 };
 
-using TmoxFontLoader = std::function<ImoxFontRef(std::string_view spec, bool packsOnly)>;
+using TmoxFontLoader = std::function<ImoxFontRef(std::string_view spec, bool packs_only)>;
 
 class TlxFontPool : public TmoxProtoObject, public ImoxFontProvider {
 public:
-    TlxFontPool(ImoxFontRef systemFont, ImoxFontRef systemMenuFont,
+    TlxFontPool(ImoxFontRef system_font, ImoxFontRef system_menu_font,
                 TmoxFontLoader loader = LoadFont);
 
     // "_sysfont" and "_sysmenufont" (any case) give the two fonts the pool was
@@ -41,8 +41,8 @@ public:
     void Clear() { cache_.clear(); }
 
 private:
-    ImoxFontRef systemFont_;
-    ImoxFontRef systemMenuFont_;
+    ImoxFontRef system_font_;
+    ImoxFontRef system_menu_font_;
     TmoxFontLoader loader_;
     std::map<std::string, ImoxFontRef, cp1251::LessNoCase> cache_;
 };

@@ -3,9 +3,9 @@
 namespace lumbrix {
 
 void TmoxCustomFont::SetBlendMode(int mode) {
-    if (mode == blendMode_)
+    if (mode == blend_mode_)
         return;
-    blendMode_ = mode;
+    blend_mode_ = mode;
     ApplyBlendMode(mode);
 }
 
@@ -17,11 +17,11 @@ void TmoxCustomFont::SetColor(std::uint32_t color) {
 }
 
 std::string TmoxCustomFont::TrimToWidth(std::string_view text, std::string_view suffix,
-                                        float maxWidth) const {
+                                        float max_width) const {
     std::string result(text);
     std::size_t n = text.size();
     for (;;) {
-        if (Measure(result).Width <= maxWidth)
+        if (Measure(result).Width <= max_width)
             return result;
         if (n == 0 || --n == 0)
             return {};

@@ -44,7 +44,7 @@ public:
     // The text, or its longest beginning that, followed by the suffix, fits
     // maxWidth; empty when not even one character does.
     virtual std::string TrimToWidth(std::string_view text, std::string_view suffix,
-                                    float maxWidth) const = 0;
+                                    float max_width) const = 0;
     virtual bool HasLetter(std::uint8_t code) const = 0;
     // The spec string the font pool made the font from.
     virtual const std::string& GetSpec() const = 0;
@@ -58,17 +58,17 @@ using ImoxFontRef = std::shared_ptr<ImoxFont>;
 
 class TmoxCustomFont : public ImoxFont {
 public:
-    int GetBlendMode() const override { return blendMode_; }
+    int GetBlendMode() const override { return blend_mode_; }
     std::uint32_t GetColor() const override { return color_; }
     void SetBlendMode(int mode) override;
     void SetColor(std::uint32_t color) override;
     std::string TrimToWidth(std::string_view text, std::string_view suffix,
-                            float maxWidth) const override;
+                            float max_width) const override;
     const std::string& GetSpec() const override { return spec_; }
     void SetSpec(std::string spec) override { spec_ = std::move(spec); }
 
 protected:
-    int blendMode_ = 0;
+    int blend_mode_ = 0;
     std::uint32_t color_ = 0;
     std::string spec_;
 };
@@ -76,19 +76,19 @@ protected:
 // Calls onBreak() for each run of CR and LF and onChar(code) for every other
 // character of the first `count` characters.
 template <typename OnBreak, typename OnChar>
-void WalkText(std::string_view text, std::size_t count, OnBreak&& onBreak, OnChar&& onChar) {
+void WalkText(std::string_view text, std::size_t count, OnBreak&& on_break, OnChar&& on_char) {
     if (count < text.size())
         text = text.substr(0, count);
-    bool inBreak = false;
+    bool in_break = false;
     for (const char c : text) {
         if (c == '\r' || c == '\n') {
-            if (!inBreak)
-                onBreak();
-            inBreak = true;
+            if (!in_break)
+                on_break();
+            in_break = true;
             continue;
         }
-        inBreak = false;
-        onChar(static_cast<std::uint8_t>(c));
+        in_break = false;
+        on_char(static_cast<std::uint8_t>(c));
     }
 }
 

@@ -29,8 +29,8 @@ TmoxHGEFontFile ParseHGEFontText(std::string_view text) {
     if (pos == std::string_view::npos)
         return file;
     pos += 7;
-    const std::size_t lineEnd = std::min(text.find_first_of("\r\n", pos), text.size());
-    file.Bitmap = std::string(text.substr(pos, lineEnd - pos));
+    const std::size_t line_end = std::min(text.find_first_of("\r\n", pos), text.size());
+    file.Bitmap = std::string(text.substr(pos, line_end - pos));
 
     while ((pos = text.find("Char=", pos)) != std::string_view::npos) {
         pos += 5;
@@ -66,8 +66,8 @@ TmoxHGEFontFile ParseHGEFontText(std::string_view text) {
     return file;
 }
 
-std::string HGEImageName(std::string_view fontName, std::string_view bitmap) {
-    std::string name(fontName);
+std::string HGEImageName(std::string_view font_name, std::string_view bitmap) {
+    std::string name(font_name);
     for (char& c : name)
         if (c == '/')
             c = '\\';
@@ -82,21 +82,21 @@ TmoxHGEFont::TmoxHGEFont() {
     color_ = kOpaqueWhite;
 }
 
-std::shared_ptr<TmoxHGEFont> TmoxHGEFont::Create(std::string_view name, bool packsOnly) {
+std::shared_ptr<TmoxHGEFont> TmoxHGEFont::Create(std::string_view name, bool packs_only) {
     std::string resource(name);
     for (char& c : resource)
         if (c == '/')
             c = '\\';
     if (!gCore)
         return std::make_shared<TmoxHGEFont>();
-    const auto data = gCore->LoadResource(resource, packsOnly, false);
+    const auto data = gCore->LoadResource(resource, packs_only, false);
     if (!data)
         return std::make_shared<TmoxHGEFont>();
     const TmoxHGEFontFile file = ParseHGEFontText(
         std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
     if (!file.Bitmap)
         return std::make_shared<TmoxHGEFont>();
-    auto texture = gCore->LoadTexture(HGEImageName(resource, *file.Bitmap), packsOnly, false);
+    auto texture = gCore->LoadTexture(HGEImageName(resource, *file.Bitmap), packs_only, false);
     if (!texture)
         return std::make_shared<TmoxHGEFont>();
     return std::make_shared<TmoxHGEFont>(file, std::move(texture));
@@ -164,24 +164,24 @@ TmoxTextSize TmoxHGEFont::Measure(std::string_view text, std::size_t count) cons
 }
 
 void TmoxHGEFont::Render(std::string_view text, float x, float y) {
-    float penX = x, penY = y;
+    float pen_x = x, penY = y;
     WalkText(
         text, std::string_view::npos,
         [&] {
-            penX = x;
+            pen_x = x;
             penY += std::trunc(height_);
         },
         [&](std::uint8_t c) {
             if (!letters_[c] && c == ' ') {
-                penX += std::trunc(height_ / 4);
+                pen_x += std::trunc(height_ / 4);
                 return;
             }
             TmoxHGELetter* letter = Find(c);
             if (!letter)
                 return;
             const float pre = std::trunc(letter->Pre);
-            letter->RenderEx(penX + pre, penY, 0, 1);
-            penX += pre + std::trunc(letter->Width() + letter->Post);
+            letter->RenderEx(pen_x + pre, penY, 0, 1);
+            pen_x += pre + std::trunc(letter->Width() + letter->Post);
         });
 }
 

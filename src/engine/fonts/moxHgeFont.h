@@ -29,7 +29,7 @@ struct TmoxHGEFontFile {
 TmoxHGEFontFile ParseHGEFontText(std::string_view text);
 
 // The image name relative to the folder of the font's name ("/" read as "\").
-std::string HGEImageName(std::string_view fontName, std::string_view bitmap);
+std::string HGEImageName(std::string_view font_name, std::string_view bitmap);
 
 class TmoxHGELetter : public TmoxSprite {
 public:
@@ -52,7 +52,7 @@ public:
 
     // Reads the font file and its image through the resources; a missing file
     // or image gives a font without letters.
-    static std::shared_ptr<TmoxHGEFont> Create(std::string_view name, bool packsOnly);
+    static std::shared_ptr<TmoxHGEFont> Create(std::string_view name, bool packs_only);
 
     void ApplyBlendMode(int mode) override;
     void ApplyColor(std::uint32_t color) override;

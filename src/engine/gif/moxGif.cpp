@@ -59,7 +59,7 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
         SetError(error, why ? why : "damaged GIF");
         return nullptr;
     };
-    auto giflibError = [&] { return GifErrorString(gif->Error); };
+    auto giflib_error = [&] { return GifErrorString(gif->Error); };
     if (gif->SWidth <= 0 || gif->SHeight <= 0 ||
         static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight) >
             kMaxCanvasPixels) {
@@ -77,23 +77,23 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
             if (!image->frames_.empty() && reader.pos == data.size()) {
                 break;
             }
-            return fail(giflibError());
+            return fail(giflib_error());
         }
         if (type == TERMINATE_RECORD_TYPE) {
             break;
         }
         if (type == EXTENSION_RECORD_TYPE) {
-            int extCode = 0;
+            int ext_code = 0;
             GifByteType* ext = nullptr;
-            if (DGifGetExtension(gif.get(), &extCode, &ext) == GIF_ERROR) {
-                return fail(giflibError());
+            if (DGifGetExtension(gif.get(), &ext_code, &ext) == GIF_ERROR) {
+                return fail(giflib_error());
             }
-            if (extCode == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
+            if (ext_code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
                 DGifExtensionToGCB(ext[0], ext + 1, &control);
             }
             while (ext) {
                 if (DGifGetExtensionNext(gif.get(), &ext) == GIF_ERROR) {
-                    return fail(giflibError());
+                    return fail(giflib_error());
                 }
             }
             continue;
@@ -105,7 +105,7 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
             return fail("too many frames");
         }
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-            return fail(giflibError());
+            return fail(giflib_error());
         }
         const GifImageDesc& desc = gif->Image;
         if (desc.Width <= 0 || desc.Height <= 0) {
@@ -134,13 +134,13 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
                                     frame.indices.data() + static_cast<std::size_t>(y) *
                                                                static_cast<std::size_t>(desc.Width),
                                     desc.Width) == GIF_ERROR) {
-                        return fail(giflibError());
+                        return fail(giflib_error());
                     }
                 }
             }
         } else if (DGifGetLine(gif.get(), frame.indices.data(), static_cast<int>(pixels)) ==
                    GIF_ERROR) {
-            return fail(giflibError());
+            return fail(giflib_error());
         }
         frame.palette.reserve(static_cast<std::size_t>(map->ColorCount));
         for (int i = 0; i < map->ColorCount; ++i) {
@@ -166,7 +166,7 @@ TmoxGifPlayer::TmoxGifPlayer(std::shared_ptr<const TmoxGifImage> image) : image_
     canvas_.resize(static_cast<std::size_t>(image_->Width()) *
                    static_cast<std::size_t>(image_->Height()));
     for (std::size_t i = 0; i < image_->FrameCount(); ++i) {
-        loopTime_ += image_->Frame(i).delay;
+        loop_time_ += image_->Frame(i).delay;
     }
     Restart();
 }
@@ -254,8 +254,8 @@ bool TmoxGifPlayer::Advance(double seconds) {
     }
     elapsed_ += seconds * speed_ / 100.0;
     // Whole loops change nothing; skipping them bounds the work after a stall.
-    if (elapsed_ >= loopTime_) {
-        elapsed_ = std::fmod(elapsed_, loopTime_);
+    if (elapsed_ >= loop_time_) {
+        elapsed_ = std::fmod(elapsed_, loop_time_);
     }
     bool changed = false;
     while (elapsed_ >= image_->Frame(frame_).delay) {

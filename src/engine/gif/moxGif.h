@@ -84,7 +84,7 @@ private:
     std::vector<std::uint32_t> saved_; // the frame's rectangle before a "restore previous" frame
     std::size_t frame_ = 0;
     double elapsed_ = 0; // in the current frame, at normal speed
-    double loopTime_ = 0;
+    double loop_time_ = 0;
     int speed_ = 100;
     bool suspended_ = false;
     std::uint64_t version_ = 0;

@@ -29,16 +29,16 @@ TmoxGIFSprite::TmoxGIFSprite(std::shared_ptr<const TmoxGifImage> image, float wi
     : TmoxSprite(nullptr, 0, 0, width, height), image_(std::move(image)) {
     if (image_) {
         player_ = std::make_unique<TmoxGifPlayer>(image_);
-        textureDirty_ = true;
+        texture_dirty_ = true;
     }
 }
 
 void TmoxGIFSprite::Update(float delta) {
     if (player_ && Animated() && player_->Advance(delta)) {
-        textureDirty_ = true;
+        texture_dirty_ = true;
     }
-    if (textureDirty_ && RefreshTexture()) {
-        textureDirty_ = false;
+    if (texture_dirty_ && RefreshTexture()) {
+        texture_dirty_ = false;
     }
 }
 
@@ -69,7 +69,7 @@ void TmoxGIFSprite::SetFrame(std::int64_t index) {
         return;
     }
     player_->SetFrame(index);
-    textureDirty_ = true;
+    texture_dirty_ = true;
 }
 
 int TmoxGIFSprite::GetFrame() const {

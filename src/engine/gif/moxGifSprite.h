@@ -43,7 +43,7 @@ private:
 
     std::shared_ptr<const TmoxGifImage> image_;
     std::unique_ptr<TmoxGifPlayer> player_; // composes the picture, also of a still one
-    bool textureDirty_ = false;
+    bool texture_dirty_ = false;
     bool textured_ = false;
 };
 

@@ -114,15 +114,15 @@ void TmoxInput::Queue(TmoxInputEvent event) {
     switch (event.Type) {
     case etKeyDown:
     case etButtonDown:
-        lastKey_ = event.Key;
-        lastChar_ = event.Char;
+        last_key_ = event.Key;
+        last_char_ = event.Char;
         break;
     case etMouseMove:
-        mouseX_ = event.X;
-        mouseY_ = event.Y;
+        mouse_x_ = event.X;
+        mouse_y_ = event.Y;
         break;
     case etWheel:
-        wheelSum_ += event.Wheel;
+        wheel_sum_ += event.Wheel;
         break;
     default:
         break;
@@ -130,13 +130,13 @@ void TmoxInput::Queue(TmoxInputEvent event) {
 }
 
 void TmoxInput::FlushPendingKey() {
-    if (!pendingKey_) {
+    if (!pending_key_) {
         return;
     }
-    TmoxInputEvent event = *pendingKey_;
-    pendingKey_.reset();
+    TmoxInputEvent event = *pending_key_;
+    pending_key_.reset();
     event.Char = FallbackChar(event.Key, event.Flags);
-    downChar_[pendingUsage_] = event.Char;
+    down_char_[pending_usage_] = event.Char;
     Queue(event);
 }
 
@@ -158,15 +158,15 @@ void TmoxInput::QueueLateText(const std::string& utf8) {
         }
         if (!queue_.empty() && queue_.back().Type == etKeyDown && queue_.back().Char == 0) {
             queue_.back().Char = c;
-            lastChar_ = c;
+            last_char_ = c;
             continue;
         }
         TmoxInputEvent event;
         event.Type = etKeyDown;
         event.Flags = HeldFlags();
         event.Char = c;
-        event.X = RoundToInt(mouseX_);
-        event.Y = RoundToInt(mouseY_);
+        event.X = RoundToInt(mouse_x_);
+        event.Y = RoundToInt(mouse_y_);
         Queue(event);
     }
 }
@@ -177,11 +177,11 @@ void TmoxInput::EndOfPoll() {
 
 TmoxInput::TAction TmoxInput::Process(const TmoxRawEvent& raw) {
     if (raw.Kind == TmoxRawEventKind::Text) {
-        if (pendingKey_) {
-            TmoxInputEvent event = *pendingKey_;
-            pendingKey_.reset();
+        if (pending_key_) {
+            TmoxInputEvent event = *pending_key_;
+            pending_key_.reset();
             event.Char = CharFromText(raw.Text);
-            downChar_[pendingUsage_] = event.Char;
+            down_char_[pending_usage_] = event.Char;
             Queue(event);
         } else {
             QueueLateText(raw.Text);
@@ -207,10 +207,10 @@ TmoxInput::TAction TmoxInput::Process(const TmoxRawEvent& raw) {
         event.Key = code.VirtualKey;
         event.ScanCode = code.ScanCode;
         event.Flags = HeldFlags();
-        event.X = RoundToInt(mouseX_);
-        event.Y = RoundToInt(mouseY_);
+        event.X = RoundToInt(mouse_x_);
+        event.Y = RoundToInt(mouse_y_);
         if (!down) {
-            event.Char = downChar_[raw.Usage];
+            event.Char = down_char_[raw.Usage];
             Queue(event);
             return TAction::None;
         }
@@ -220,8 +220,8 @@ TmoxInput::TAction TmoxInput::Process(const TmoxRawEvent& raw) {
         if (raw.Repeat) {
             event.Flags |= efRepeat;
         }
-        pendingKey_ = event;
-        pendingUsage_ = raw.Usage;
+        pending_key_ = event;
+        pending_usage_ = raw.Usage;
         return TAction::None;
     }
     case TmoxRawEventKind::MouseMove:
@@ -245,7 +245,7 @@ TmoxInput::TAction TmoxInput::Process(const TmoxRawEvent& raw) {
         if (window_) {
             window_->CaptureMouse(true);
         }
-        mouseCaptured_ = true;
+        mouse_captured_ = true;
         Queue(event);
         return TAction::None;
     case TmoxRawEventKind::ButtonUp:
@@ -258,10 +258,10 @@ TmoxInput::TAction TmoxInput::Process(const TmoxRawEvent& raw) {
         if (window_) {
             window_->CaptureMouse(false);
         }
-        SetMousePos(mouseX_, mouseY_);
-        event.X = RoundToInt(mouseX_);
-        event.Y = RoundToInt(mouseY_);
-        mouseCaptured_ = false;
+        SetMousePos(mouse_x_, mouse_y_);
+        event.X = RoundToInt(mouse_x_);
+        event.Y = RoundToInt(mouse_y_);
+        mouse_captured_ = false;
         Queue(event);
         return TAction::None;
     case TmoxRawEventKind::Wheel:
@@ -287,9 +287,9 @@ bool TmoxInput::GetEvent(TmoxInputEvent& event) {
 
 void TmoxInput::Clear() {
     queue_.clear();
-    lastKey_ = 0;
-    lastChar_ = 0;
-    wheelSum_ = 0;
+    last_key_ = 0;
+    last_char_ = 0;
+    wheel_sum_ = 0;
 }
 
 void TmoxInput::ForgetHeldKeys() {
@@ -309,8 +309,8 @@ void TmoxInput::SetMousePos(float x, float y) {
     window_->WarpMouse(static_cast<int>(RoundToInt(cx)), static_cast<int>(RoundToInt(cy)));
 }
 
-void TmoxInput::UpdateMouseOver(bool pointerInsideWindow) {
-    mouseOver_ = mouseCaptured_ || pointerInsideWindow;
+void TmoxInput::UpdateMouseOver(bool pointer_inside_window) {
+    mouse_over_ = mouse_captured_ || pointer_inside_window;
 }
 
 } // namespace lumbrix

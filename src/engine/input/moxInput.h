@@ -87,16 +87,16 @@ public:
 
     // Moves the system pointer to a logical position.
     void SetMousePos(float x, float y);
-    void RefreshMousePos() { SetMousePos(mouseX_, mouseY_); }
-    void UpdateMouseOver(bool pointerInsideWindow);
+    void RefreshMousePos() { SetMousePos(mouse_x_, mouse_y_); }
+    void UpdateMouseOver(bool pointer_inside_window);
 
-    float MouseX() const { return mouseX_; }
-    float MouseY() const { return mouseY_; }
-    bool MouseCaptured() const { return mouseCaptured_; }
-    bool MouseOver() const { return mouseOver_; }
-    std::int32_t LastKey() const { return lastKey_; }
-    std::int32_t LastChar() const { return lastChar_; }
-    std::int32_t WheelSum() const { return wheelSum_; }
+    float MouseX() const { return mouse_x_; }
+    float MouseY() const { return mouse_y_; }
+    bool MouseCaptured() const { return mouse_captured_; }
+    bool MouseOver() const { return mouse_over_; }
+    std::int32_t LastKey() const { return last_key_; }
+    std::int32_t LastChar() const { return last_char_; }
+    std::int32_t WheelSum() const { return wheel_sum_; }
     std::size_t Pending() const { return queue_.size(); }
 
 private:
@@ -112,18 +112,18 @@ private:
     TmoxLetterbox letterbox_;
 
     std::deque<TmoxInputEvent> queue_;
-    std::optional<TmoxInputEvent> pendingKey_;
-    int pendingUsage_ = 0;
+    std::optional<TmoxInputEvent> pending_key_;
+    int pending_usage_ = 0;
     std::bitset<256> held_;
-    std::int32_t downChar_[256] = {};
+    std::int32_t down_char_[256] = {};
 
-    float mouseX_ = 0;
-    float mouseY_ = 0;
-    bool mouseCaptured_ = false;
-    bool mouseOver_ = false;
-    std::int32_t lastKey_ = 0;
-    std::int32_t lastChar_ = 0;
-    std::int32_t wheelSum_ = 0;
+    float mouse_x_ = 0;
+    float mouse_y_ = 0;
+    bool mouse_captured_ = false;
+    bool mouse_over_ = false;
+    std::int32_t last_key_ = 0;
+    std::int32_t last_char_ = 0;
+    std::int32_t wheel_sum_ = 0;
 };
 
 } // namespace lumbrix

@@ -151,11 +151,11 @@ constexpr std::array<TmoxKeyCode, usage::Count> kTable = BuildTable();
 
 } // namespace
 
-TmoxKeyCode KeyCodeForUsage(int code, bool numLock) {
+TmoxKeyCode KeyCodeForUsage(int code, bool num_lock) {
     if (code >= kKeypadFirst && code <= kKeypadLast) {
         const int index = code - kKeypadFirst;
         const KeypadEntry& k = kKeypad[index];
-        if (!numLock) {
+        if (!num_lock) {
             return {k.navigationVk, k.scan};
         }
         if (index == 10) {

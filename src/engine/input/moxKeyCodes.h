@@ -75,6 +75,6 @@ struct TmoxKeyCode {
 // The codes of the key at `usage`; {0, 0} for a key the engine does not know.
 // The keypad's digit keys give their digit codes with Num Lock on and their
 // navigation codes with it off, as on Windows.
-TmoxKeyCode KeyCodeForUsage(int usage, bool numLock);
+TmoxKeyCode KeyCodeForUsage(int usage, bool num_lock);
 
 } // namespace lumbrix

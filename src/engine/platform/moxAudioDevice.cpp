@@ -28,7 +28,7 @@ bool TmoxAudioDevice::Open(int sample_rate, TRender render, std::string* error) 
         }
         return false;
     }
-    ownsSubsystem_ = true;
+    owns_subsystem_ = true;
     SDL_AudioSpec want{};
     want.freq = sample_rate;
     want.format = AUDIO_F32SYS;
@@ -58,9 +58,9 @@ void TmoxAudioDevice::Close() {
         device_ = 0;
     }
     render_ = nullptr;
-    if (ownsSubsystem_) {
+    if (owns_subsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        ownsSubsystem_ = false;
+        owns_subsystem_ = false;
     }
     name_.clear();
 }

@@ -36,7 +36,7 @@ public:
 private:
     std::uint32_t device_ = 0;
     TRender render_;
-    bool ownsSubsystem_ = false;
+    bool owns_subsystem_ = false;
     std::string name_;
 };
 

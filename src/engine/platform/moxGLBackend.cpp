@@ -82,15 +82,15 @@ private:
 class TmoxGLTarget : public TmoxRenderTarget {
 public:
     TmoxGLTarget(int width, int height, bool depth, std::shared_ptr<TmoxDeviceTexture> texture,
-                 unsigned framebuffer, unsigned depthBuffer, std::weak_ptr<TmoxGLShared> owner)
+                 unsigned framebuffer, unsigned depth_buffer, std::weak_ptr<TmoxGLShared> owner)
         : TmoxRenderTarget(width, height, depth), texture_(std::move(texture)),
-          framebuffer_(framebuffer), depthBuffer_(depthBuffer), owner_(std::move(owner)) {}
+          framebuffer_(framebuffer), depth_buffer_(depth_buffer), owner_(std::move(owner)) {}
     ~TmoxGLTarget() override {
         if (auto shared = owner_.lock()) {
             const GLuint framebuffer = framebuffer_;
             shared->gl.DeleteFramebuffers(1, &framebuffer);
-            if (depthBuffer_) {
-                const GLuint depth = depthBuffer_;
+            if (depth_buffer_) {
+                const GLuint depth = depth_buffer_;
                 shared->gl.DeleteRenderbuffers(1, &depth);
             }
         }
@@ -102,7 +102,7 @@ public:
 private:
     std::shared_ptr<TmoxDeviceTexture> texture_;
     unsigned framebuffer_;
-    unsigned depthBuffer_;
+    unsigned depth_buffer_;
     std::weak_ptr<TmoxGLShared> owner_;
 };
 
@@ -131,7 +131,7 @@ std::string GLString(const TmoxGLFunctions& gl, GLenum name) {
 } // namespace
 
 std::unique_ptr<TmoxGLBackend> TmoxGLBackend::Create(void* (*lookup)(const char*),
-                                                     TCallbacks callbacks, std::string formatName,
+                                                     TCallbacks callbacks, std::string format_name,
                                                      std::string& error) {
     auto shared = std::make_shared<TmoxGLShared>();
     std::string missing;
@@ -140,7 +140,7 @@ std::unique_ptr<TmoxGLBackend> TmoxGLBackend::Create(void* (*lookup)(const char*
         return nullptr;
     }
     auto backend = std::make_unique<TmoxGLBackend>(std::move(shared), std::move(callbacks),
-                                                   std::move(formatName));
+                                                   std::move(format_name));
     if (!backend->Init(error)) {
         return nullptr;
     }
@@ -148,9 +148,9 @@ std::unique_ptr<TmoxGLBackend> TmoxGLBackend::Create(void* (*lookup)(const char*
 }
 
 TmoxGLBackend::TmoxGLBackend(std::shared_ptr<TmoxGLShared> shared, TCallbacks callbacks,
-                             std::string formatName)
+                             std::string format_name)
     : shared_(std::move(shared)), callbacks_(std::move(callbacks)),
-      formatName_(std::move(formatName)) {}
+      format_name_(std::move(format_name)) {}
 
 bool TmoxGLBackend::Init(std::string& error) {
     const TmoxGLFunctions& gl = shared_->gl;
@@ -162,7 +162,7 @@ bool TmoxGLBackend::Init(std::string& error) {
         error = "OpenGL 3.3 is required, the context gives " + GLString(gl, GL_VERSION);
         return false;
     }
-    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
 
     const GLuint vs = CompileShader(gl, GL_VERTEX_SHADER, kVertexShader, error);
     if (!vs) {
@@ -188,15 +188,15 @@ bool TmoxGLBackend::Init(std::string& error) {
         return false;
     }
     gl.UseProgram(program_);
-    uTransform_ = gl.GetUniformLocation(program_, "uTransform");
-    uTextured_ = gl.GetUniformLocation(program_, "uTextured");
-    uColorAdd_ = gl.GetUniformLocation(program_, "uColorAdd");
-    uShift_ = gl.GetUniformLocation(program_, "uShift");
+    u_transform_ = gl.GetUniformLocation(program_, "uTransform");
+    u_textured_ = gl.GetUniformLocation(program_, "uTextured");
+    u_color_add_ = gl.GetUniformLocation(program_, "uColorAdd");
+    u_shift_ = gl.GetUniformLocation(program_, "uShift");
     gl.Uniform1i(gl.GetUniformLocation(program_, "uTexture"), 0);
     gl.Uniform1f(gl.GetUniformLocation(program_, "uAlphaRef"), kAlphaRef);
-    gl.Uniform1i(uTextured_, 0);
-    gl.Uniform1i(uColorAdd_, 0);
-    gl.Uniform2f(uShift_, 0, 0);
+    gl.Uniform1i(u_textured_, 0);
+    gl.Uniform1i(u_color_add_, 0);
+    gl.Uniform2f(u_shift_, 0, 0);
 
     GLuint vao = 0;
     gl.GenVertexArrays(1, &vao);
@@ -293,9 +293,9 @@ std::string TmoxGLBackend::Version() const {
 }
 
 std::shared_ptr<TmoxDeviceTexture> TmoxGLBackend::CreateTexture(const TmoxImage& image,
-                                                                bool singleLevel) {
+                                                                bool single_level) {
     const TmoxGLFunctions& gl = shared_->gl;
-    if (image.Width > maxTextureSize_ || image.Height > maxTextureSize_) {
+    if (image.Width > max_texture_size_ || image.Height > max_texture_size_) {
         return nullptr;
     }
     while (gl.GetError() != GL_NO_ERROR) {
@@ -306,13 +306,13 @@ std::shared_ptr<TmoxDeviceTexture> TmoxGLBackend::CreateTexture(const TmoxImage&
     // 0xAARRGGBB words, whatever the byte order of the machine.
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width, image.Height, 0, GL_BGRA,
                   GL_UNSIGNED_INT_8_8_8_8_REV, image.Pixels.data());
-    if (singleLevel) {
+    if (single_level) {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     } else {
         gl.GenerateMipmap(GL_TEXTURE_2D);
     }
     const bool failed = gl.GetError() != GL_NO_ERROR;
-    gl.BindTexture(GL_TEXTURE_2D, boundTexture_);
+    gl.BindTexture(GL_TEXTURE_2D, bound_texture_);
     if (failed) {
         gl.DeleteTextures(1, &id);
         return nullptr;
@@ -322,7 +322,7 @@ std::shared_ptr<TmoxDeviceTexture> TmoxGLBackend::CreateTexture(const TmoxImage&
 
 std::unique_ptr<TmoxRenderTarget> TmoxGLBackend::CreateTarget(int width, int height, bool depth) {
     const TmoxGLFunctions& gl = shared_->gl;
-    if (width > maxTextureSize_ || height > maxTextureSize_) {
+    if (width > max_texture_size_ || height > max_texture_size_) {
         return nullptr;
     }
     while (gl.GetError() != GL_NO_ERROR) {
@@ -333,45 +333,45 @@ std::unique_ptr<TmoxRenderTarget> TmoxGLBackend::CreateTarget(int width, int hei
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA,
                   GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.BindTexture(GL_TEXTURE_2D, boundTexture_);
+    gl.BindTexture(GL_TEXTURE_2D, bound_texture_);
     auto texture = std::make_shared<TmoxGLTexture>(width, height, id, shared_);
 
     GLuint framebuffer = 0;
     gl.GenFramebuffers(1, &framebuffer);
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
-    GLuint depthBuffer = 0;
+    GLuint depth_buffer = 0;
     if (depth) {
-        gl.GenRenderbuffers(1, &depthBuffer);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        gl.GenRenderbuffers(1, &depth_buffer);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, depth_buffer);
         gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                   depthBuffer);
+                                   depth_buffer);
     }
     const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     auto target = std::make_unique<TmoxGLTarget>(width, height, depth, std::move(texture),
-                                                 framebuffer, depthBuffer, shared_);
+                                                 framebuffer, depth_buffer, shared_);
     if (!complete || gl.GetError() != GL_NO_ERROR) {
         return nullptr;
     }
     return target;
 }
 
-bool TmoxGLBackend::SetTarget(TmoxRenderTarget* target, int surfaceWidth, int surfaceHeight) {
+bool TmoxGLBackend::SetTarget(TmoxRenderTarget* target, int surface_width, int surface_height) {
     unsigned framebuffer = 0;
     if (target) {
-        auto* glTarget = dynamic_cast<TmoxGLTarget*>(target);
-        if (!glTarget || !glTarget->OwnedBy(shared_.get())) {
+        auto* gl_target = dynamic_cast<TmoxGLTarget*>(target);
+        if (!gl_target || !gl_target->OwnedBy(shared_.get())) {
             return false;
         }
-        framebuffer = glTarget->Framebuffer();
+        framebuffer = gl_target->Framebuffer();
     }
     shared_->gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     framebuffer_ = framebuffer;
-    surfaceWidth_ = surfaceWidth;
-    surfaceHeight_ = surfaceHeight;
-    SetViewport({0, 0, surfaceWidth, surfaceHeight});
+    surface_width_ = surface_width;
+    surface_height_ = surface_height;
+    SetViewport({0, 0, surface_width, surface_height});
     UploadTransform();
     return true;
 }
@@ -380,9 +380,9 @@ void TmoxGLBackend::SetViewport(const TmoxIntRect& viewport) {
     viewport_ = viewport;
     // The window's rows count from the bottom; targets are drawn upside down
     // so that their rows count from the top like every texture's.
-    const int y = framebuffer_ ? viewport.Y : surfaceHeight_ - viewport.Y - viewport.Height;
+    const int y = framebuffer_ ? viewport.Y : surface_height_ - viewport.Y - viewport.Height;
     shared_->gl.Viewport(viewport.X, y, viewport.Width, viewport.Height);
-    if (lineShift_) {
+    if (line_shift_) {
         SetLineShift(true);
     }
 }
@@ -399,7 +399,7 @@ void TmoxGLBackend::UploadTransform() {
             m.M[column * 4 + 1] = -m.M[column * 4 + 1];
         }
     }
-    shared_->gl.UniformMatrix4fv(uTransform_, 1, GL_FALSE, m.M);
+    shared_->gl.UniformMatrix4fv(u_transform_, 1, GL_FALSE, m.M);
 }
 
 void TmoxGLBackend::SetLineShift(bool lines) {
@@ -411,12 +411,12 @@ void TmoxGLBackend::SetLineShift(bool lines) {
         sx = 1.0f / static_cast<float>(viewport_.Width);
         sy = (framebuffer_ ? 1.0f : -1.0f) / static_cast<float>(viewport_.Height);
     }
-    shared_->gl.Uniform2f(uShift_, sx, sy);
-    lineShift_ = lines;
+    shared_->gl.Uniform2f(u_shift_, sx, sy);
+    line_shift_ = lines;
 }
 
 void TmoxGLBackend::SetColorAdd(bool add) {
-    shared_->gl.Uniform1i(uColorAdd_, add ? 1 : 0);
+    shared_->gl.Uniform1i(u_color_add_, add ? 1 : 0);
 }
 
 void TmoxGLBackend::SetAlphaBlend(bool blend) {
@@ -424,7 +424,7 @@ void TmoxGLBackend::SetAlphaBlend(bool blend) {
 }
 
 void TmoxGLBackend::SetDepthWrite(bool write) {
-    depthWrite_ = write;
+    depth_write_ = write;
     shared_->gl.DepthMask(write ? GL_TRUE : GL_FALSE);
 }
 
@@ -441,16 +441,16 @@ void TmoxGLBackend::SetLinearFilter(bool linear) {
 }
 
 void TmoxGLBackend::BindTexture(const TmoxDeviceTexture* texture) {
-    const auto* glTexture = dynamic_cast<const TmoxGLTexture*>(texture);
+    const auto* gl_texture = dynamic_cast<const TmoxGLTexture*>(texture);
     // A texture of an earlier context is drawn as no texture.
-    const bool usable = glTexture && glTexture->OwnedBy(shared_.get());
+    const bool usable = gl_texture && gl_texture->OwnedBy(shared_.get());
     if (usable) {
-        boundTexture_ = glTexture->Id();
-        shared_->gl.BindTexture(GL_TEXTURE_2D, boundTexture_);
+        bound_texture_ = gl_texture->Id();
+        shared_->gl.BindTexture(GL_TEXTURE_2D, bound_texture_);
     }
     if (usable != textured_) {
         textured_ = usable;
-        shared_->gl.Uniform1i(uTextured_, usable ? 1 : 0);
+        shared_->gl.Uniform1i(u_textured_, usable ? 1 : 0);
     }
 }
 
@@ -460,15 +460,15 @@ void TmoxGLBackend::SetVSync(bool vsync) {
     }
 }
 
-void TmoxGLBackend::Draw(int primitiveKind, const TmoxVertex* vertices, int primitiveCount) {
-    if (primitiveCount <= 0) {
+void TmoxGLBackend::Draw(int primitive_kind, const TmoxVertex* vertices, int primitive_count) {
+    if (primitive_count <= 0) {
         return;
     }
     const TmoxGLFunctions& gl = shared_->gl;
-    const int perPrimitive = primitiveKind == 2 ? 2 : primitiveKind == 3 ? 3 : 4;
-    const int vertexCount = std::min(primitiveCount * perPrimitive, kMaxVertices);
-    const bool lines = primitiveKind == 2;
-    if (lines != lineShift_) {
+    const int per_primitive = primitive_kind == 2 ? 2 : primitive_kind == 3 ? 3 : 4;
+    const int vertex_count = std::min(primitive_count * per_primitive, kMaxVertices);
+    const bool lines = primitive_kind == 2;
+    if (lines != line_shift_) {
         SetLineShift(lines);
     }
     // Orphaning the buffer lets the driver hand out fresh memory instead of
@@ -476,17 +476,17 @@ void TmoxGLBackend::Draw(int primitiveKind, const TmoxVertex* vertices, int prim
     gl.BufferData(GL_ARRAY_BUFFER, kMaxVertices * sizeof(TmoxVertex), nullptr, GL_STREAM_DRAW);
     gl.BufferSubData(
         GL_ARRAY_BUFFER, 0,
-        static_cast<GLsizeiptr>(static_cast<std::size_t>(vertexCount) * sizeof(TmoxVertex)),
+        static_cast<GLsizeiptr>(static_cast<std::size_t>(vertex_count) * sizeof(TmoxVertex)),
         vertices);
-    switch (primitiveKind) {
+    switch (primitive_kind) {
     case 2:
-        gl.DrawArrays(GL_LINES, 0, vertexCount);
+        gl.DrawArrays(GL_LINES, 0, vertex_count);
         break;
     case 3:
-        gl.DrawArrays(GL_TRIANGLES, 0, vertexCount);
+        gl.DrawArrays(GL_TRIANGLES, 0, vertex_count);
         break;
     default:
-        gl.DrawElements(GL_TRIANGLES, vertexCount / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        gl.DrawElements(GL_TRIANGLES, vertex_count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
         break;
     }
 }
@@ -504,24 +504,24 @@ void TmoxGLBackend::Clear(TmoxColor color, bool depth) {
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     gl.Clear(mask);
-    if (depth && !depthWrite_) {
+    if (depth && !depth_write_) {
         gl.DepthMask(GL_FALSE);
     }
 }
 
 bool TmoxGLBackend::ReadPixels(TmoxImage& image) {
     const TmoxGLFunctions& gl = shared_->gl;
-    if (surfaceWidth_ <= 0 || surfaceHeight_ <= 0) {
+    if (surface_width_ <= 0 || surface_height_ <= 0) {
         return false;
     }
-    image = TmoxImage(surfaceWidth_, surfaceHeight_);
-    gl.ReadPixels(0, 0, surfaceWidth_, surfaceHeight_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+    image = TmoxImage(surface_width_, surface_height_);
+    gl.ReadPixels(0, 0, surface_width_, surface_height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                   image.Pixels.data());
     if (!framebuffer_) {
         // The window's rows come bottom first.
-        for (int y = 0; y < surfaceHeight_ / 2; ++y) {
-            std::swap_ranges(&image.At(0, y), &image.At(0, y) + surfaceWidth_,
-                             &image.At(0, surfaceHeight_ - 1 - y));
+        for (int y = 0; y < surface_height_ / 2; ++y) {
+            std::swap_ranges(&image.At(0, y), &image.At(0, y) + surface_width_,
+                             &image.At(0, surface_height_ - 1 - y));
         }
     }
     return gl.GetError() == GL_NO_ERROR;

@@ -22,21 +22,21 @@ public:
 
     // Needs the GL context to be current. Null with a reason on failure.
     static std::unique_ptr<TmoxGLBackend> Create(void* (*lookup)(const char*), TCallbacks callbacks,
-                                                 std::string formatName, std::string& error);
+                                                 std::string format_name, std::string& error);
     // Use Create.
     TmoxGLBackend(std::shared_ptr<TmoxGLShared> shared, TCallbacks callbacks,
-                  std::string formatName);
+                  std::string format_name);
     ~TmoxGLBackend() override;
 
     std::string Vendor() const override;
     std::string Renderer() const override;
     std::string Version() const override;
-    std::string FormatName() const override { return formatName_; }
+    std::string FormatName() const override { return format_name_; }
 
     std::shared_ptr<TmoxDeviceTexture> CreateTexture(const TmoxImage& image,
-                                                     bool singleLevel) override;
+                                                     bool single_level) override;
     std::unique_ptr<TmoxRenderTarget> CreateTarget(int width, int height, bool depth) override;
-    bool SetTarget(TmoxRenderTarget* target, int surfaceWidth, int surfaceHeight) override;
+    bool SetTarget(TmoxRenderTarget* target, int surface_width, int surface_height) override;
 
     void SetViewport(const TmoxIntRect& viewport) override;
     void SetTransform(const TmoxMatrix& transform) override;
@@ -48,7 +48,7 @@ public:
     void BindTexture(const TmoxDeviceTexture* texture) override;
     void SetVSync(bool vsync) override;
 
-    void Draw(int primitiveKind, const TmoxVertex* vertices, int primitiveCount) override;
+    void Draw(int primitive_kind, const TmoxVertex* vertices, int primitive_count) override;
     void Clear(TmoxColor color, bool depth) override;
     bool ReadPixels(TmoxImage& image) override;
     void Present() override;
@@ -60,28 +60,28 @@ private:
 
     std::shared_ptr<TmoxGLShared> shared_;
     TCallbacks callbacks_;
-    std::string formatName_;
+    std::string format_name_;
 
     unsigned program_ = 0;
     unsigned vao_ = 0;
     unsigned vbo_ = 0;
     unsigned ibo_ = 0;
     unsigned samplers_[2] = {};
-    int uTransform_ = -1;
-    int uTextured_ = -1;
-    int uColorAdd_ = -1;
-    int uShift_ = -1;
-    int maxTextureSize_ = 0;
+    int u_transform_ = -1;
+    int u_textured_ = -1;
+    int u_color_add_ = -1;
+    int u_shift_ = -1;
+    int max_texture_size_ = 0;
 
     unsigned framebuffer_ = 0; // 0: the window
-    int surfaceWidth_ = 0;
-    int surfaceHeight_ = 0;
+    int surface_width_ = 0;
+    int surface_height_ = 0;
     TmoxIntRect viewport_;
     TmoxMatrix transform_;
-    bool depthWrite_ = false;
+    bool depth_write_ = false;
     bool textured_ = false;
-    bool lineShift_ = false;
-    unsigned boundTexture_ = 0;
+    bool line_shift_ = false;
+    unsigned bound_texture_ = 0;
 };
 
 } // namespace lumbrix

@@ -256,13 +256,13 @@ public:
 
     std::unique_ptr<ImoxRenderBackend> CreateBackend(ImoxWindow& window,
                                                      std::string& error) override {
-        auto* sdlWindow = dynamic_cast<TmoxSdlWindow*>(&window);
-        if (!sdlWindow) {
+        auto* sdl_window = dynamic_cast<TmoxSdlWindow*>(&window);
+        if (!sdl_window) {
             error = "not an SDL window";
             return nullptr;
         }
-        SDL_Window* handle = sdlWindow->Handle();
-        if (SDL_GL_MakeCurrent(handle, sdlWindow->Context()) != 0) {
+        SDL_Window* handle = sdl_window->Handle();
+        if (SDL_GL_MakeCurrent(handle, sdl_window->Context()) != 0) {
             error = SDL_GetError();
             return nullptr;
         }

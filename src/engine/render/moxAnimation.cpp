@@ -12,30 +12,30 @@ constexpr double kMaxStep = 1e12;
 
 } // namespace
 
-TmoxFrameSpot LocateFrame(std::int64_t index, int frameCount, float texX, float texY, float width,
-                          float height, float imageWidth) {
+TmoxFrameSpot LocateFrame(std::int64_t index, int frame_count, float tex_x, float tex_y,
+                          float width, float height, float image_width) {
     // A strip without frames or without width still shows its first frame.
-    const std::int64_t count = frameCount > 0 ? frameCount : 1;
-    double perRow = width > 0 ? std::trunc((imageWidth - texX) / width) : 1;
-    if (!(perRow >= 1))
-        perRow = 1;
-    const auto rowLength = static_cast<std::int64_t>(std::fmin(perRow, 1e9));
+    const std::int64_t count = frame_count > 0 ? frame_count : 1;
+    double per_row = width > 0 ? std::trunc((image_width - tex_x) / width) : 1;
+    if (!(per_row >= 1))
+        per_row = 1;
+    const auto row_length = static_cast<std::int64_t>(std::fmin(per_row, 1e9));
 
     index %= count;
     if (index < 0)
         index += count;
     TmoxFrameSpot spot;
     spot.Frame = static_cast<int>(index);
-    spot.X = static_cast<float>(index) * width + texX;
-    spot.Y = texY;
-    if (spot.X > imageWidth - width) {
-        spot.Y = static_cast<float>(index / rowLength) * height + texY;
-        spot.X = static_cast<float>(index % rowLength) * width + texX;
+    spot.X = static_cast<float>(index) * width + tex_x;
+    spot.Y = tex_y;
+    if (spot.X > image_width - width) {
+        spot.Y = static_cast<float>(index / row_length) * height + tex_y;
+        spot.X = static_cast<float>(index % row_length) * width + tex_x;
     }
     return spot;
 }
 
-bool TmoxFrameClock::Advance(double delta, int frame, int frameCount, bool& playing,
+bool TmoxFrameClock::Advance(double delta, int frame, int frame_count, bool& playing,
                              std::int64_t& next) {
     if (Elapsed < 0)
         Elapsed = 0;
@@ -54,14 +54,14 @@ bool TmoxFrameClock::Advance(double delta, int frame, int frameCount, bool& play
 
     const auto n = static_cast<std::int64_t>(steps);
     next = frame + n * Direction;
-    const std::int64_t last = frameCount - 1;
+    const std::int64_t last = frame_count - 1;
     if (next > last) {
         if (!Looped) {
             playing = false;
             next = last;
         } else if (!Cycled) {
             Direction = -1;
-            next = frameCount + next - 1;
+            next = frame_count + next - 1;
         }
     } else if (next < 0) {
         if (!Looped) {
@@ -75,9 +75,9 @@ bool TmoxFrameClock::Advance(double delta, int frame, int frameCount, bool& play
     return true;
 }
 
-TmoxTimedAnimation::TmoxTimedAnimation(std::shared_ptr<ImoxTexture> texture, float texX, float texY,
-                                       float width, float height, int frameCount)
-    : TmoxBaseAnimation(std::move(texture), texX, texY, width, height, frameCount) {}
+TmoxTimedAnimation::TmoxTimedAnimation(std::shared_ptr<ImoxTexture> texture, float tex_x,
+                                       float tex_y, float width, float height, int frame_count)
+    : TmoxBaseAnimation(std::move(texture), tex_x, tex_y, width, height, frame_count) {}
 
 void TmoxTimedAnimation::Play() {
     playing_ = true;

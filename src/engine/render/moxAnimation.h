@@ -16,8 +16,8 @@ struct TmoxFrameSpot {
 };
 
 // Where frame `index` of a strip lies in an image `imageWidth` pixels wide.
-TmoxFrameSpot LocateFrame(std::int64_t index, int frameCount, float texX, float texY, float width,
-                          float height, float imageWidth);
+TmoxFrameSpot LocateFrame(std::int64_t index, int frame_count, float tex_x, float tex_y,
+                          float width, float height, float image_width);
 
 // The clock of a timed animation: how far the frame moves for a delta.
 struct TmoxFrameClock {
@@ -30,7 +30,7 @@ struct TmoxFrameClock {
     // Advances by `delta` seconds from `frame`. Returns true with the frame to
     // show in `next` (still to be wrapped modulo the frame count) when the
     // frame moves; clears `playing` at the end of a run that does not loop.
-    bool Advance(double delta, int frame, int frameCount, bool& playing, std::int64_t& next);
+    bool Advance(double delta, int frame, int frame_count, bool& playing, std::int64_t& next);
 };
 
 // A multi-frame sprite that can play.
@@ -57,8 +57,8 @@ protected:
 // (starts over), looped and not cycled (turns back), or once.
 class TmoxTimedAnimation : public TmoxBaseAnimation {
 public:
-    TmoxTimedAnimation(std::shared_ptr<ImoxTexture> texture, float texX, float texY, float width,
-                       float height, int frameCount);
+    TmoxTimedAnimation(std::shared_ptr<ImoxTexture> texture, float tex_x, float tex_y, float width,
+                       float height, int frame_count);
 
     // From the first frame (the last when reversed); the first update after
     // it does not advance.

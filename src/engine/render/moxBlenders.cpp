@@ -40,13 +40,14 @@ void TmoxBasicBlender::Save(TmoxFiler& writer) const {
     writer.WriteBool(Active);
 }
 
-TmoxColorBlender::TmoxColorBlender(std::uint32_t startColor, std::uint32_t targetColor, float time)
-    : Color(startColor), TargetColor(targetColor) {
+TmoxColorBlender::TmoxColorBlender(std::uint32_t start_color, std::uint32_t target_color,
+                                   float time)
+    : Color(start_color), TargetColor(target_color) {
     time = BlendTime(time);
     for (int i = 0; i < 4; ++i) {
         const int shift = 24 - 8 * i;
-        Current[i] = static_cast<float>((startColor >> shift) & 0xFF);
-        Target[i] = static_cast<float>((targetColor >> shift) & 0xFF);
+        Current[i] = static_cast<float>((start_color >> shift) & 0xFF);
+        Target[i] = static_cast<float>((target_color >> shift) & 0xFF);
         Speed[i] = (Target[i] - Current[i]) / time;
     }
 }

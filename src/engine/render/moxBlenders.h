@@ -38,7 +38,7 @@ protected:
 
 class TmoxColorBlender : public TmoxBasicBlender {
 public:
-    TmoxColorBlender(TmoxColor startColor, TmoxColor targetColor, float time);
+    TmoxColorBlender(TmoxColor start_color, TmoxColor target_color, float time);
     explicit TmoxColorBlender(TmoxFiler& reader);
 
     void Step(float delta) override;

@@ -22,19 +22,19 @@ TmoxDevice::TmoxDevice(std::unique_ptr<ImoxRenderBackend> backend, TmoxLog& log)
 
 TmoxDevice::~TmoxDevice() = default;
 
-void TmoxDevice::Configure(int screenWidth, int screenHeight, bool windowed, int surfaceWidth,
-                           int surfaceHeight) {
-    screenWidth_ = screenWidth;
-    screenHeight_ = screenHeight;
+void TmoxDevice::Configure(int screen_width, int screen_height, bool windowed, int surface_width,
+                           int surface_height) {
+    screen_width_ = screen_width;
+    screen_height_ = screen_height;
     windowed_ = windowed;
-    surfaceWidth_ = windowed ? screenWidth : surfaceWidth;
-    surfaceHeight_ = windowed ? screenHeight : surfaceHeight;
-    letterbox_ = windowed
-                     ? TmoxLetterbox{1, 0, 0, screenWidth, screenHeight}
-                     : ComputeLetterbox(surfaceWidth_, surfaceHeight_, screenWidth, screenHeight);
+    surface_width_ = windowed ? screen_width : surface_width;
+    surface_height_ = windowed ? screen_height : surface_height;
+    letterbox_ =
+        windowed ? TmoxLetterbox{1, 0, 0, screen_width, screen_height}
+                 : ComputeLetterbox(surface_width_, surface_height_, screen_width, screen_height);
     if (!target_) {
-        backend_->SetTarget(nullptr, surfaceWidth_, surfaceHeight_);
-        ApplyArea({0, 0, surfaceWidth_, surfaceHeight_});
+        backend_->SetTarget(nullptr, surface_width_, surface_height_);
+        ApplyArea({0, 0, surface_width_, surface_height_});
     }
 }
 
@@ -57,8 +57,8 @@ void TmoxDevice::TargetSize(int& width, int& height) const {
         width = target_->Width();
         height = target_->Height();
     } else {
-        width = surfaceWidth_;
-        height = surfaceHeight_;
+        width = surface_width_;
+        height = surface_height_;
     }
 }
 
@@ -71,45 +71,45 @@ void TmoxDevice::ApplyArea(const TmoxIntRect& area) {
 }
 
 bool TmoxDevice::BeginScene(TmoxRenderTarget* target) {
-    if (inScene_) {
+    if (in_scene_) {
         log_.LogString("Gfx_BeginScene: Scene is already being rendered.");
         return false;
     }
     if (target != target_) {
         const bool ok = target ? backend_->SetTarget(target, target->Width(), target->Height())
-                               : backend_->SetTarget(nullptr, surfaceWidth_, surfaceHeight_);
+                               : backend_->SetTarget(nullptr, surface_width_, surface_height_);
         if (!ok) {
             log_.LogString("Gfx_BeginScene: Can't set render target.");
             return false;
         }
         target_ = target;
     }
-    backend_->SetDepthTest(target_ ? target_->HasDepth() : screenDepth_);
+    backend_->SetDepthTest(target_ ? target_->HasDepth() : screen_depth_);
     int width = 0;
     int height = 0;
     TargetSize(width, height);
     // Every scene starts unclipped.
     ApplyArea({0, 0, width, height});
     count_ = 0;
-    inScene_ = true;
+    in_scene_ = true;
     return true;
 }
 
 void TmoxDevice::EndScene() {
-    if (!inScene_) {
+    if (!in_scene_) {
         return;
     }
     Flush();
     if (!target_) {
         backend_->Present();
     }
-    inScene_ = false;
+    in_scene_ = false;
 }
 
 void TmoxDevice::Clear(TmoxColor color) {
     // What was queued before the clear is drawn before it.
     Flush();
-    backend_->Clear(color, target_ ? target_->HasDepth() : screenDepth_);
+    backend_->Clear(color, target_ ? target_->HasDepth() : screen_depth_);
 }
 
 void TmoxDevice::Flush() {
@@ -161,10 +161,10 @@ void TmoxDevice::PrepareBatch(int kind, int limit,
 }
 
 void TmoxDevice::RenderLine(float x1, float y1, float x2, float y2, TmoxColor color, float z) {
-    if (!inScene_) {
+    if (!in_scene_) {
         return;
     }
-    PrepareBatch(kPrimLines, kMaxLines, noTexture_, bmDefault);
+    PrepareBatch(kPrimLines, kMaxLines, no_texture_, bmDefault);
     TmoxVertex* v = &vertices_[static_cast<std::size_t>(count_ * 2)];
     v[0] = {x1, y1, z, color, 0, 0};
     v[1] = {x2, y2, z, color, 0, 0};
@@ -172,7 +172,7 @@ void TmoxDevice::RenderLine(float x1, float y1, float x2, float y2, TmoxColor co
 }
 
 void TmoxDevice::RenderTriple(const TmoxTriple& triple) {
-    if (!inScene_) {
+    if (!in_scene_) {
         return;
     }
     PrepareBatch(kPrimTriangles, kMaxTriangles, triple.Tex, triple.Blend);
@@ -181,7 +181,7 @@ void TmoxDevice::RenderTriple(const TmoxTriple& triple) {
 }
 
 void TmoxDevice::RenderQuad(const TmoxQuad& quad) {
-    if (!inScene_) {
+    if (!in_scene_) {
         return;
     }
     PrepareBatch(kPrimQuads, kMaxQuads, quad.Tex, quad.Blend);
@@ -190,10 +190,11 @@ void TmoxDevice::RenderQuad(const TmoxQuad& quad) {
 }
 
 void TmoxDevice::SetClipping(int x, int y, int width, int height) {
-    int surfaceWidth = 0;
-    int surfaceHeight = 0;
-    TargetSize(surfaceWidth, surfaceHeight);
-    const TmoxIntRect area = ClipViewport(x, y, width, height, surfaceWidth, surfaceHeight, View());
+    int surface_width = 0;
+    int surface_height = 0;
+    TargetSize(surface_width, surface_height);
+    const TmoxIntRect area =
+        ClipViewport(x, y, width, height, surface_width, surface_height, View());
     Flush();
     ApplyArea(area);
 }
@@ -204,13 +205,13 @@ bool TmoxDevice::ReadPixels(TmoxImage& image) {
 }
 
 std::shared_ptr<TmoxDeviceTexture> TmoxDevice::CreateTexture(const TmoxImage& image,
-                                                             bool singleLevel) {
+                                                             bool single_level) {
     if (image.Width <= 0 || image.Height <= 0 ||
         image.Pixels.size() !=
             static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height)) {
         return nullptr;
     }
-    return backend_->CreateTexture(image, singleLevel);
+    return backend_->CreateTexture(image, single_level);
 }
 
 std::unique_ptr<TmoxRenderTarget> TmoxDevice::CreateTarget(int width, int height, bool depth) {
@@ -223,10 +224,10 @@ std::unique_ptr<TmoxRenderTarget> TmoxDevice::CreateTarget(int width, int height
 void TmoxDevice::ForgetTarget(const TmoxRenderTarget* target) {
     if (target && target == target_) {
         Flush();
-        inScene_ = false;
+        in_scene_ = false;
         target_ = nullptr;
-        backend_->SetTarget(nullptr, surfaceWidth_, surfaceHeight_);
-        ApplyArea({0, 0, surfaceWidth_, surfaceHeight_});
+        backend_->SetTarget(nullptr, surface_width_, surface_height_);
+        ApplyArea({0, 0, surface_width_, surface_height_});
     }
 }
 

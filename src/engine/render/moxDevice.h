@@ -44,22 +44,22 @@ public:
 
     // The logical screen, the mode and the size of the window's surface
     // (the logical size in windowed mode, the desktop in full screen).
-    void Configure(int screenWidth, int screenHeight, bool windowed, int surfaceWidth,
-                   int surfaceHeight);
+    void Configure(int screen_width, int screen_height, bool windowed, int surface_width,
+                   int surface_height);
     const TmoxLetterbox& Letterbox() const { return letterbox_; }
     bool Windowed() const { return windowed_; }
-    int SurfaceWidth() const { return surfaceWidth_; }
-    int SurfaceHeight() const { return surfaceHeight_; }
+    int SurfaceWidth() const { return surface_width_; }
+    int SurfaceHeight() const { return surface_height_; }
 
     void SetTextureFilter(bool linear);
     // The window's surface has a depth buffer.
-    void SetScreenDepth(bool depth) { screenDepth_ = depth; }
+    void SetScreenDepth(bool depth) { screen_depth_ = depth; }
     void SetVSync(bool vsync);
 
     // Null target: the window's surface.
     bool BeginScene(TmoxRenderTarget* target);
     void EndScene();
-    bool InScene() const { return inScene_; }
+    bool InScene() const { return in_scene_; }
     TmoxRenderTarget* CurrentTarget() const { return target_; }
 
     void Clear(TmoxColor color);
@@ -74,7 +74,7 @@ public:
     // rows from the top. Inside a scene, before EndScene.
     bool ReadPixels(TmoxImage& image);
 
-    std::shared_ptr<TmoxDeviceTexture> CreateTexture(const TmoxImage& image, bool singleLevel);
+    std::shared_ptr<TmoxDeviceTexture> CreateTexture(const TmoxImage& image, bool single_level);
     std::unique_ptr<TmoxRenderTarget> CreateTarget(int width, int height, bool depth);
     // A target about to be freed stops being the current one.
     void ForgetTarget(const TmoxRenderTarget* target);
@@ -96,21 +96,21 @@ private:
     std::unique_ptr<ImoxRenderBackend> backend_;
     TmoxLog& log_;
 
-    int screenWidth_ = 0;
-    int screenHeight_ = 0;
+    int screen_width_ = 0;
+    int screen_height_ = 0;
     bool windowed_ = true;
-    int surfaceWidth_ = 0;
-    int surfaceHeight_ = 0;
+    int surface_width_ = 0;
+    int surface_height_ = 0;
     TmoxLetterbox letterbox_;
-    bool screenDepth_ = false;
+    bool screen_depth_ = false;
 
-    bool inScene_ = false;
+    bool in_scene_ = false;
     TmoxRenderTarget* target_ = nullptr;
     int kind_ = kPrimQuads;
     int count_ = 0;
     std::int32_t blend_ = bmDefault;
     std::shared_ptr<TmoxDeviceTexture> texture_;
-    const std::shared_ptr<TmoxDeviceTexture> noTexture_;
+    const std::shared_ptr<TmoxDeviceTexture> no_texture_;
     std::array<TmoxVertex, kMaxVertices> vertices_{};
     TmoxDeviceStats stats_;
 };

@@ -4,27 +4,27 @@
 
 namespace lumbrix {
 
-TmoxLetterbox ComputeLetterbox(int surfaceWidth, int surfaceHeight, int screenWidth,
-                               int screenHeight) {
+TmoxLetterbox ComputeLetterbox(int surface_width, int surface_height, int screen_width,
+                               int screen_height) {
     TmoxLetterbox box;
-    box.Width = screenWidth;
-    box.Height = screenHeight;
-    if ((surfaceWidth == screenWidth && surfaceHeight == screenHeight) || screenWidth <= 0 ||
-        screenHeight <= 0) {
+    box.Width = screen_width;
+    box.Height = screen_height;
+    if ((surface_width == screen_width && surface_height == screen_height) || screen_width <= 0 ||
+        screen_height <= 0) {
         return box;
     }
-    const float sx = static_cast<float>(surfaceWidth) / static_cast<float>(screenWidth);
-    const float sy = static_cast<float>(surfaceHeight) / static_cast<float>(screenHeight);
+    const float sx = static_cast<float>(surface_width) / static_cast<float>(screen_width);
+    const float sy = static_cast<float>(surface_height) / static_cast<float>(screen_height);
     if (sy >= sx) {
         box.Scale = sx;
-        box.Width = surfaceWidth;
-        box.Height = static_cast<int>(std::trunc(static_cast<float>(screenHeight) * sx + 0.5f));
-        box.OffsetY = (surfaceHeight - box.Height) / 2;
+        box.Width = surface_width;
+        box.Height = static_cast<int>(std::trunc(static_cast<float>(screen_height) * sx + 0.5f));
+        box.OffsetY = (surface_height - box.Height) / 2;
     } else {
         box.Scale = sy;
-        box.Width = static_cast<int>(std::trunc(static_cast<float>(screenWidth) * sy + 0.5f));
-        box.Height = surfaceHeight;
-        box.OffsetX = (surfaceWidth - box.Width) / 2;
+        box.Width = static_cast<int>(std::trunc(static_cast<float>(screen_width) * sy + 0.5f));
+        box.Height = surface_height;
+        box.OffsetX = (surface_width - box.Width) / 2;
     }
     return box;
 }
@@ -48,7 +48,7 @@ TmoxMatrix ProjectionTransform(const TmoxLetterbox* view, const TmoxIntRect& are
     return m;
 }
 
-TmoxIntRect ClipViewport(int x, int y, int width, int height, int surfaceWidth, int surfaceHeight,
+TmoxIntRect ClipViewport(int x, int y, int width, int height, int surface_width, int surface_height,
                          const TmoxLetterbox* view) {
     if (view) {
         const auto map = [&](int v, int offset) {
@@ -61,7 +61,7 @@ TmoxIntRect ClipViewport(int x, int y, int width, int height, int surfaceWidth, 
         height = map(height, 0);
     }
     if (width == 0) {
-        return {0, 0, surfaceWidth, surfaceHeight};
+        return {0, 0, surface_width, surface_height};
     }
     if (x < 0) {
         width += x;
@@ -71,11 +71,11 @@ TmoxIntRect ClipViewport(int x, int y, int width, int height, int surfaceWidth, 
         height += y;
         y = 0;
     }
-    if (x + width > surfaceWidth) {
-        width = surfaceWidth - x;
+    if (x + width > surface_width) {
+        width = surface_width - x;
     }
-    if (y + height > surfaceHeight) {
-        height = surfaceHeight - y;
+    if (y + height > surface_height) {
+        height = surface_height - y;
     }
     return {x, y, width, height};
 }

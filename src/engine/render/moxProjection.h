@@ -15,8 +15,8 @@ struct TmoxLetterbox {
     int Height = 0;
 };
 
-TmoxLetterbox ComputeLetterbox(int surfaceWidth, int surfaceHeight, int screenWidth,
-                               int screenHeight);
+TmoxLetterbox ComputeLetterbox(int surface_width, int surface_height, int screen_width,
+                               int screen_height);
 
 struct TmoxIntRect {
     int X = 0;
@@ -40,7 +40,7 @@ TmoxMatrix ProjectionTransform(const TmoxLetterbox* view, const TmoxIntRect& are
 // given size. `view` maps the request to surface pixels first (full screen).
 // Width 0 gives the whole surface. Parts outside the left and top are cut off,
 // and so is what passes the right and bottom edges.
-TmoxIntRect ClipViewport(int x, int y, int width, int height, int surfaceWidth, int surfaceHeight,
+TmoxIntRect ClipViewport(int x, int y, int width, int height, int surface_width, int surface_height,
                          const TmoxLetterbox* view);
 
 } // namespace lumbrix

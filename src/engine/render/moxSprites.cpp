@@ -14,9 +14,9 @@ constexpr float kSpriteZ = 0.5f;
 
 } // namespace
 
-TmoxSprite::TmoxSprite(std::shared_ptr<ImoxTexture> texture, float texX, float texY, float width,
+TmoxSprite::TmoxSprite(std::shared_ptr<ImoxTexture> texture, float tex_x, float tex_y, float width,
                        float height)
-    : height_(height), texX_(texX), texY_(texY), width_(width) {
+    : height_(height), tex_x_(tex_x), tex_y_(tex_y), width_(width) {
     SetTexture(std::move(texture));
     SetColor(0xFFFFFFFF);
 }
@@ -30,28 +30,28 @@ void TmoxSprite::Recompute() {
     // The real size of the device texture, which may exceed the picture's.
     const int w = TextureWidth(texture_.get());
     const int h = TextureHeight(texture_.get());
-    textureWidth_ = w > 0 ? static_cast<float>(w) : 1;
-    textureHeight_ = h > 0 ? static_cast<float>(h) : 1;
+    texture_width_ = w > 0 ? static_cast<float>(w) : 1;
+    texture_height_ = h > 0 ? static_cast<float>(h) : 1;
     quad_.Tex = texture_ ? texture_->GetTexture() : nullptr;
     for (TmoxVertex& v : quad_.V)
         v.Z = kSpriteZ;
     quad_.Blend = bmDefault;
-    const bool flipX = std::exchange(flipX_, false);
-    const bool flipY = std::exchange(flipY_, false);
-    MapPiece(texX_, texY_);
-    SetFlipX(flipX);
-    SetFlipY(flipY);
+    const bool flip_x = std::exchange(flip_x_, false);
+    const bool flip_y = std::exchange(flip_y_, false);
+    MapPiece(tex_x_, tex_y_);
+    SetFlipX(flip_x);
+    SetFlipY(flip_y);
 }
 
 void TmoxSprite::MapPiece(float x, float y) {
-    const float uL = x / textureWidth_;
-    const float vT = y / textureHeight_;
-    const float uR = (x + width_) / textureWidth_;
-    const float vB = (y + height_) / textureHeight_;
-    quad_.V[0].TX = uL, quad_.V[0].TY = vT;
-    quad_.V[1].TX = uR, quad_.V[1].TY = vT;
-    quad_.V[2].TX = uR, quad_.V[2].TY = vB;
-    quad_.V[3].TX = uL, quad_.V[3].TY = vB;
+    const float u_l = x / texture_width_;
+    const float v_t = y / texture_height_;
+    const float u_r = (x + width_) / texture_width_;
+    const float v_b = (y + height_) / texture_height_;
+    quad_.V[0].TX = u_l, quad_.V[0].TY = v_t;
+    quad_.V[1].TX = u_r, quad_.V[1].TY = v_t;
+    quad_.V[2].TX = u_r, quad_.V[2].TY = v_b;
+    quad_.V[3].TX = u_l, quad_.V[3].TY = v_b;
 }
 
 void TmoxSprite::SetColor(TmoxColor color, int index) {
@@ -64,7 +64,7 @@ void TmoxSprite::SetColor(TmoxColor color, int index) {
 }
 
 void TmoxSprite::SetFlipX(bool flip) {
-    if (flip == flipX_)
+    if (flip == flip_x_)
         return;
     auto swap = [](TmoxVertex& a, TmoxVertex& b) {
         std::swap(a.TX, b.TX);
@@ -72,11 +72,11 @@ void TmoxSprite::SetFlipX(bool flip) {
     };
     swap(quad_.V[0], quad_.V[1]);
     swap(quad_.V[3], quad_.V[2]);
-    flipX_ = flip;
+    flip_x_ = flip;
 }
 
 void TmoxSprite::SetFlipY(bool flip) {
-    if (flip == flipY_)
+    if (flip == flip_y_)
         return;
     auto swap = [](TmoxVertex& a, TmoxVertex& b) {
         std::swap(a.TX, b.TX);
@@ -84,12 +84,12 @@ void TmoxSprite::SetFlipY(bool flip) {
     };
     swap(quad_.V[0], quad_.V[3]);
     swap(quad_.V[1], quad_.V[2]);
-    flipY_ = flip;
+    flip_y_ = flip;
 }
 
 const TmoxQuad& TmoxSprite::PlaceAt(float x, float y) {
-    const float x0 = x - static_cast<float>(hotX_);
-    const float y0 = y - static_cast<float>(hotY_);
+    const float x0 = x - static_cast<float>(hot_x_);
+    const float y0 = y - static_cast<float>(hot_y_);
     const float x1 = x0 + width_;
     const float y1 = y0 + height_;
     quad_.V[0].X = x0, quad_.V[0].Y = y0;
@@ -102,10 +102,10 @@ const TmoxQuad& TmoxSprite::PlaceAt(float x, float y) {
 const TmoxQuad& TmoxSprite::PlaceEx(float x, float y, float rotation, float hscale, float vscale) {
     if (vscale == 0)
         vscale = hscale;
-    const float tx1 = -static_cast<float>(hotX_) * hscale;
-    const float ty1 = -static_cast<float>(hotY_) * vscale;
-    const float tx2 = (width_ - static_cast<float>(hotX_)) * hscale;
-    const float ty2 = (height_ - static_cast<float>(hotY_)) * vscale;
+    const float tx1 = -static_cast<float>(hot_x_) * hscale;
+    const float ty1 = -static_cast<float>(hot_y_) * vscale;
+    const float tx2 = (width_ - static_cast<float>(hot_x_)) * hscale;
+    const float ty2 = (height_ - static_cast<float>(hot_y_)) * vscale;
     if (rotation != 0) {
         const float c = std::cos(rotation);
         const float s = std::sin(rotation);
@@ -141,25 +141,25 @@ TmoxRectangle::TmoxRectangle(float width, float height, TmoxColor color)
     SetColor(color);
 }
 
-TmoxMultiFrameSprite::TmoxMultiFrameSprite(std::shared_ptr<ImoxTexture> texture, float texX,
-                                           float texY, float width, float height, int frameCount)
-    : TmoxSprite(std::move(texture), texX, texY, width, height), frameCount_(frameCount) {}
+TmoxMultiFrameSprite::TmoxMultiFrameSprite(std::shared_ptr<ImoxTexture> texture, float tex_x,
+                                           float tex_y, float width, float height, int frame_count)
+    : TmoxSprite(std::move(texture), tex_x, tex_y, width, height), frame_count_(frame_count) {}
 
 void TmoxMultiFrameSprite::SetFrame(std::int64_t index) {
     if (index == frame_)
         return;
-    const bool flipX = FlipX();
-    const bool flipY = FlipY();
-    const float imageWidth = Texture() ? static_cast<float>(Texture()->GetWidth()) : 0;
+    const bool flip_x = FlipX();
+    const bool flip_y = FlipY();
+    const float image_width = Texture() ? static_cast<float>(Texture()->GetWidth()) : 0;
     const TmoxFrameSpot spot =
-        LocateFrame(index, frameCount_, TexX(), TexY(), Width(), Height(), imageWidth);
+        LocateFrame(index, frame_count_, TexX(), TexY(), Width(), Height(), image_width);
     frame_ = spot.Frame;
     // The piece is mapped unflipped, then the flips are laid on again.
     SetFlipX(false);
     SetFlipY(false);
     MapPiece(spot.X, spot.Y);
-    SetFlipX(flipX);
-    SetFlipY(flipY);
+    SetFlipX(flip_x);
+    SetFlipY(flip_y);
 }
 
 } // namespace lumbrix

@@ -16,7 +16,7 @@ class TmoxSprite : public TmoxProtoObject {
 public:
     // A piece of `texture` (may be null) in texture pixels; all four vertex
     // colours opaque white.
-    TmoxSprite(std::shared_ptr<ImoxTexture> texture, float texX, float texY, float width,
+    TmoxSprite(std::shared_ptr<ImoxTexture> texture, float tex_x, float tex_y, float width,
                float height);
 
     // A sprite without texture is not drawn.
@@ -34,15 +34,15 @@ public:
     void SetBlendMode(std::int32_t mode) { quad_.Blend = mode; }
     float Width() const { return width_; }
     float Height() const { return height_; }
-    int HotX() const { return hotX_; }
-    int HotY() const { return hotY_; }
-    void SetHotX(int x) { hotX_ = x; }
-    void SetHotY(int y) { hotY_ = y; }
-    float TexX() const { return texX_; }
-    float TexY() const { return texY_; }
+    int HotX() const { return hot_x_; }
+    int HotY() const { return hot_y_; }
+    void SetHotX(int x) { hot_x_ = x; }
+    void SetHotY(int y) { hot_y_ = y; }
+    float TexX() const { return tex_x_; }
+    float TexY() const { return tex_y_; }
 
-    bool FlipX() const { return flipX_; }
-    bool FlipY() const { return flipY_; }
+    bool FlipX() const { return flip_x_; }
+    bool FlipY() const { return flip_y_; }
     void SetFlipX(bool flip);
     void SetFlipY(bool flip);
 
@@ -63,17 +63,17 @@ protected:
 private:
     void Recompute();
 
-    bool flipX_ = false;
-    bool flipY_ = false;
+    bool flip_x_ = false;
+    bool flip_y_ = false;
     float height_;
-    int hotX_ = 0;
-    int hotY_ = 0;
+    int hot_x_ = 0;
+    int hot_y_ = 0;
     TmoxQuad quad_;
     std::shared_ptr<ImoxTexture> texture_;
-    float texX_;
-    float texY_;
-    float textureWidth_ = 1;
-    float textureHeight_ = 1;
+    float tex_x_;
+    float tex_y_;
+    float texture_width_ = 1;
+    float texture_height_ = 1;
     float width_;
 };
 
@@ -87,17 +87,17 @@ public:
 // A sprite whose piece is one frame of a strip (see LocateFrame).
 class TmoxMultiFrameSprite : public TmoxSprite {
 public:
-    TmoxMultiFrameSprite(std::shared_ptr<ImoxTexture> texture, float texX, float texY, float width,
-                         float height, int frameCount);
+    TmoxMultiFrameSprite(std::shared_ptr<ImoxTexture> texture, float tex_x, float tex_y,
+                         float width, float height, int frame_count);
 
     int Frame() const { return frame_; }
-    int FrameCount() const { return frameCount_; }
+    int FrameCount() const { return frame_count_; }
     // Any index, taken modulo the frame count; the flips stay.
     void SetFrame(std::int64_t index);
 
 private:
     int frame_ = 0;
-    int frameCount_;
+    int frame_count_;
 };
 
 } // namespace lumbrix

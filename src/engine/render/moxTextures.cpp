@@ -7,14 +7,14 @@ namespace lumbrix {
 
 TmoxTextures::TmoxTextures(TmoxResources& resources, TCreate create, TClock clock)
     : resources_(resources), create_(std::move(create)), clock_(std::move(clock)),
-      lastSweep_(clock_ ? clock_() : 0) {}
+      last_sweep_(clock_ ? clock_() : 0) {}
 
-std::shared_ptr<ImoxTexture> TmoxTextures::LoadTexture(std::string_view name, bool packsOnly,
-                                                       bool useCache, bool singleLevel,
+std::shared_ptr<ImoxTexture> TmoxTextures::LoadTexture(std::string_view name, bool packs_only,
+                                                       bool use_cache, bool single_level,
                                                        TmoxImageSize* size) {
     // The same resource however its name is spelt.
     const std::string key = TmoxZipPack::NormaliseName(name);
-    if (useCache) {
+    if (use_cache) {
         const auto it = cache_.find(key);
         if (it != cache_.end()) {
             if (size)
@@ -22,7 +22,7 @@ std::shared_ptr<ImoxTexture> TmoxTextures::LoadTexture(std::string_view name, bo
             return it->second;
         }
     }
-    const std::optional<TmoxBlock> data = resources_.LoadResource(name, packsOnly, false);
+    const std::optional<TmoxBlock> data = resources_.LoadResource(name, packs_only, false);
     if (!data) {
         resources_.Log("Can't load texture (" + std::string(name) + ")");
         return nullptr;
@@ -30,7 +30,7 @@ std::shared_ptr<ImoxTexture> TmoxTextures::LoadTexture(std::string_view name, bo
     const std::optional<TmoxImageInfo> info = ReadImageInfo(data->Bytes());
     if (info && size)
         *size = {info->Width, info->Height};
-    std::shared_ptr<ImoxTexture> texture = CreateTextureFromMemory(data->Bytes(), singleLevel, 0);
+    std::shared_ptr<ImoxTexture> texture = CreateTextureFromMemory(data->Bytes(), single_level, 0);
     if (!texture) {
         resources_.Log("Can't create texture (" + std::string(name) + ")");
         return nullptr;
@@ -39,7 +39,7 @@ std::shared_ptr<ImoxTexture> TmoxTextures::LoadTexture(std::string_view name, bo
         texture->SetWidth(info->Width);
         texture->SetHeight(info->Height);
     }
-    if (useCache) {
+    if (use_cache) {
         Sweep();
         // Added after the sweep: nothing can draw with it yet, and it would
         // otherwise count as unused at once.
@@ -49,19 +49,19 @@ std::shared_ptr<ImoxTexture> TmoxTextures::LoadTexture(std::string_view name, bo
 }
 
 std::shared_ptr<ImoxTexture>
-TmoxTextures::CreateTextureFromMemory(std::span<const std::uint8_t> data, bool singleLevel,
-                                      TmoxColor colorKey) {
+TmoxTextures::CreateTextureFromMemory(std::span<const std::uint8_t> data, bool single_level,
+                                      TmoxColor color_key) {
     if (!create_)
         return nullptr;
-    const std::optional<TmoxImage> image = DecodeImage(data, colorKey);
+    const std::optional<TmoxImage> image = DecodeImage(data, color_key);
     if (!image)
         return nullptr;
-    return create_(*image, singleLevel);
+    return create_(*image, single_level);
 }
 
 std::shared_ptr<ImoxTexture>
-TmoxTextures::CreateTextureFromMemoryLogged(std::span<const std::uint8_t> data, bool singleLevel) {
-    std::shared_ptr<ImoxTexture> texture = CreateTextureFromMemory(data, singleLevel, 0);
+TmoxTextures::CreateTextureFromMemoryLogged(std::span<const std::uint8_t> data, bool single_level) {
+    std::shared_ptr<ImoxTexture> texture = CreateTextureFromMemory(data, single_level, 0);
     if (!texture)
         resources_.Log("Can't create texture from memory");
     return texture;
@@ -71,10 +71,10 @@ void TmoxTextures::Sweep() {
     if (!clock_)
         return;
     const std::uint32_t now = clock_();
-    if (now - lastSweep_ <= kSweepIntervalMs)
+    if (now - last_sweep_ <= kSweepIntervalMs)
         return;
     std::erase_if(cache_, [](const auto& entry) { return entry.second->IsUnused(); });
-    lastSweep_ = now;
+    last_sweep_ = now;
 }
 
 } // namespace lumbrix

@@ -28,7 +28,8 @@ struct TmoxImageSize {
 class TmoxTextures {
 public:
     // Makes a device texture from pixels; null when there is no device.
-    using TCreate = std::function<std::shared_ptr<TmoxTexture>(const TmoxImage&, bool singleLevel)>;
+    using TCreate =
+        std::function<std::shared_ptr<TmoxTexture>(const TmoxImage&, bool single_level)>;
     // Milliseconds, wrapping like a 32-bit tick count.
     using TClock = std::function<std::uint32_t()>;
 
@@ -40,16 +41,17 @@ public:
     // useCache. `size` receives the picture's own size when the image reads,
     // even if no texture can be made. Logs and gives null on failure; a CRC
     // error of a pack reaches the caller.
-    std::shared_ptr<ImoxTexture> LoadTexture(std::string_view name, bool packsOnly = false,
-                                             bool useCache = true, bool singleLevel = false,
+    std::shared_ptr<ImoxTexture> LoadTexture(std::string_view name, bool packs_only = false,
+                                             bool use_cache = true, bool single_level = false,
                                              TmoxImageSize* size = nullptr);
 
     // Pixels equal to colorKey (ARGB; 0 for none) become transparent.
     std::shared_ptr<ImoxTexture> CreateTextureFromMemory(std::span<const std::uint8_t> data,
-                                                         bool singleLevel, TmoxColor colorKey = 0);
+                                                         bool single_level,
+                                                         TmoxColor color_key = 0);
     // The same without colour key, logging a failure.
     std::shared_ptr<ImoxTexture> CreateTextureFromMemoryLogged(std::span<const std::uint8_t> data,
-                                                               bool singleLevel);
+                                                               bool single_level);
 
     void ClearTextureCache() { cache_.clear(); }
     std::size_t CacheSize() const { return cache_.size(); }
@@ -61,7 +63,7 @@ private:
     TCreate create_;
     TClock clock_;
     std::unordered_map<std::string, std::shared_ptr<ImoxTexture>> cache_;
-    std::uint32_t lastSweep_ = 0;
+    std::uint32_t last_sweep_ = 0;
 };
 
 } // namespace lumbrix

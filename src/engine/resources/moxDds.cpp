@@ -42,7 +42,7 @@ std::optional<TmoxImage> DecodeMasked(std::span<const std::uint8_t> data, int wi
     const std::size_t row = bytes * static_cast<std::size_t>(width);
     if ((data.size() - kHeaderEnd) / row < static_cast<std::size_t>(height))
         return std::nullopt;
-    const bool hasAlpha = (f.Flags & (kAlphaPixels | kAlphaOnly)) != 0 && f.Alpha != 0;
+    const bool has_alpha = (f.Flags & (kAlphaPixels | kAlphaOnly)) != 0 && f.Alpha != 0;
     TmoxImage image(width, height);
     const std::uint8_t* p = data.data() + kHeaderEnd;
     for (int y = 0; y < height; ++y)
@@ -50,7 +50,7 @@ std::optional<TmoxImage> DecodeMasked(std::span<const std::uint8_t> data, int wi
             std::uint32_t v = 0;
             for (std::size_t k = 0; k < bytes; ++k)
                 v |= static_cast<std::uint32_t>(p[k]) << (8 * k);
-            const std::uint32_t a = hasAlpha ? Channel(v, f.Alpha) : 255;
+            const std::uint32_t a = has_alpha ? Channel(v, f.Alpha) : 255;
             TmoxColor& out = image.At(x, y);
             if ((f.Flags & kAlphaOnly) != 0 && (f.Flags & (kRgb | kLuminance)) == 0) {
                 out = Argb(a, 0, 0, 0);
@@ -132,16 +132,16 @@ std::optional<TmoxImage> DecodeCompressed(std::span<const std::uint8_t> data, in
         kind = 5;
     else
         return std::nullopt;
-    const std::size_t blockSize = kind == 1 ? 8 : 16;
+    const std::size_t block_size = kind == 1 ? 8 : 16;
     const std::size_t across = (static_cast<std::size_t>(width) + 3) / 4;
     const std::size_t down = (static_cast<std::size_t>(height) + 3) / 4;
-    if ((data.size() - kHeaderEnd) / blockSize / across < down)
+    if ((data.size() - kHeaderEnd) / block_size / across < down)
         return std::nullopt;
     TmoxImage image(width, height);
     const std::uint8_t* p = data.data() + kHeaderEnd;
     std::array<std::uint32_t, 16> alpha{};
     for (std::size_t by = 0; by < down; ++by)
-        for (std::size_t bx = 0; bx < across; ++bx, p += blockSize) {
+        for (std::size_t bx = 0; bx < across; ++bx, p += block_size) {
             if (kind == 3)
                 ExplicitAlpha(p, alpha.data());
             else if (kind == 5)
@@ -154,13 +154,13 @@ std::optional<TmoxImage> DecodeCompressed(std::span<const std::uint8_t> data, in
 
 } // namespace
 
-std::optional<TmoxImage> DecodeDds(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
+std::optional<TmoxImage> DecodeDds(std::span<const std::uint8_t> data, std::int64_t max_pixels) {
     if (data.size() < kHeaderEnd || Le32(data.data()) != FourCC("DDS ") ||
         Le32(data.data() + 4) != 124)
         return std::nullopt;
     const std::uint32_t height = Le32(data.data() + 12), width = Le32(data.data() + 16);
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX ||
-        static_cast<std::int64_t>(width) * height > maxPixels)
+        static_cast<std::int64_t>(width) * height > max_pixels)
         return std::nullopt;
     const std::uint8_t* pf = data.data() + 76;
     const TPixelFormat format{Le32(pf + 4),  Le32(pf + 8),  Le32(pf + 12), Le32(pf + 16),

@@ -13,6 +13,6 @@ namespace lumbrix {
 
 // Nothing when the file is cut short, of a layout not listed above, or of a
 // size beyond `maxPixels`.
-std::optional<TmoxImage> DecodeDds(std::span<const std::uint8_t> data, std::int64_t maxPixels);
+std::optional<TmoxImage> DecodeDds(std::span<const std::uint8_t> data, std::int64_t max_pixels);
 
 } // namespace lumbrix

@@ -57,11 +57,11 @@ std::optional<TmoxImageInfo> JpegInfo(std::span<const std::uint8_t> d) {
 std::optional<TmoxImageInfo> TgaInfo(std::span<const std::uint8_t> d) {
     if (d.size() < 18)
         return std::nullopt;
-    const std::uint8_t mapType = d[1], type = d[2], bpp = d[16];
-    const bool typeOk =
+    const std::uint8_t map_type = d[1], type = d[2], bpp = d[16];
+    const bool type_ok =
         type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
-    const bool bppOk = bpp == 8 || bpp == 15 || bpp == 16 || bpp == 24 || bpp == 32;
-    if (mapType > 1 || !typeOk || !bppOk)
+    const bool bpp_ok = bpp == 8 || bpp == 15 || bpp == 16 || bpp == 24 || bpp == 32;
+    if (map_type > 1 || !type_ok || !bpp_ok)
         return std::nullopt;
     return Make(TmoxImageFormat::Tga, Le16(&d[12]), Le16(&d[14]));
 }
@@ -157,22 +157,22 @@ std::optional<TmoxImage> DecodeWithSdl(std::span<const std::uint8_t> data,
     // A GIF's first image may be smaller than its canvas (and a damaged one
     // far larger): it is checked before decoding and placed on the canvas
     // after, so that the picture has the size its file gives.
-    std::optional<TGifFrameBox> gifFrame;
+    std::optional<TGifFrameBox> gif_frame;
     if (info.Format == TmoxImageFormat::Gif) {
-        gifFrame = GifFirstFrame(data);
-        if (!gifFrame || !WithinLimits(gifFrame->Width, gifFrame->Height))
+        gif_frame = GifFirstFrame(data);
+        if (!gif_frame || !WithinLimits(gif_frame->Width, gif_frame->Height))
             return std::nullopt;
     }
     std::optional<TmoxImage> decoded = DecodeWithSdlImage(data, type);
     if (!decoded || !WithinLimits(decoded->Width, decoded->Height))
         return std::nullopt;
-    const bool onCanvas =
-        gifFrame && (decoded->Width != info.Width || decoded->Height != info.Height);
-    if (!onCanvas)
+    const bool on_canvas =
+        gif_frame && (decoded->Width != info.Width || decoded->Height != info.Height);
+    if (!on_canvas)
         return decoded;
     TmoxImage image(info.Width, info.Height);
-    const int left = gifFrame->Left;
-    const int top = gifFrame->Top;
+    const int left = gif_frame->Left;
+    const int top = gif_frame->Top;
     const int columns = std::min(decoded->Width, image.Width - left);
     const int rows = std::min(decoded->Height, image.Height - top);
     for (int y = 0; y < rows && columns > 0; ++y)
@@ -183,16 +183,16 @@ std::optional<TmoxImage> DecodeWithSdl(std::span<const std::uint8_t> data,
 
 } // namespace
 
-std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxColor colorKey) {
+std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxColor color_key) {
     const std::optional<TmoxImageInfo> info = ReadImageInfo(data);
     if (!info || !WithinLimits(info->Width, info->Height) || data.size() > INT32_MAX)
         return std::nullopt;
     std::optional<TmoxImage> image = info->Format == TmoxImageFormat::Dds
                                          ? DecodeDds(data, kMaxImagePixels)
                                          : DecodeWithSdl(data, *info);
-    if (image && colorKey != 0)
+    if (image && color_key != 0)
         for (TmoxColor& p : image->Pixels)
-            if (p == colorKey)
+            if (p == color_key)
                 p = 0;
     return image;
 }

@@ -30,6 +30,6 @@ std::optional<TmoxImageInfo> ReadImageInfo(std::span<const std::uint8_t> data);
 // The decoded pixels; nothing when the bytes do not decode or declare a size
 // beyond the limits below. Pixels equal to `colorKey` (ARGB, 0 for none) become
 // transparent black.
-std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxColor colorKey = 0);
+std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxColor color_key = 0);
 
 } // namespace lumbrix

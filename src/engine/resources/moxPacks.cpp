@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 // File names on disk are UTF-8; those that cp1251 can hold are compared in
 // cp1251 so that Cyrillic letters fold too. Others keep their bytes.
-std::string FoldKey(const fs::path& fileName) {
-    const std::string utf8 = fileName.string();
+std::string FoldKey(const fs::path& file_name) {
+    const std::string utf8 = file_name.string();
     std::string text = cp1251::FromUtf8(utf8);
     if (cp1251::ToUtf8(text) != utf8)
         text = utf8;
@@ -30,35 +30,35 @@ TmoxPacks::LowerBound(const std::string& key) const {
                             });
 }
 
-TmoxPacks::TAttachResult TmoxPacks::Attach(const fs::path& fileName, std::uint64_t offset) {
-    std::string key = FoldKey(fileName);
+TmoxPacks::TAttachResult TmoxPacks::Attach(const fs::path& file_name, std::uint64_t offset) {
+    std::string key = FoldKey(file_name);
     const auto at = LowerBound(key);
     if (at != packs_.end() && cp1251::EqualNoCase(at->Key, key))
         return TAttachResult::AlreadyAttached;
     std::error_code ec;
-    if (!fs::is_regular_file(fileName, ec))
+    if (!fs::is_regular_file(file_name, ec))
         return TAttachResult::Missing;
     std::unique_ptr<TmoxZipPack> pack;
     try {
-        pack = std::make_unique<TmoxZipPack>(fileName, offset);
+        pack = std::make_unique<TmoxZipPack>(file_name, offset);
     } catch (const EmoxFileOpenError&) {
         return TAttachResult::Unreadable;
     }
     if (pack->Count() == 0)
         return TAttachResult::Corrupted;
-    packs_.insert(at, TPackSlot{fileName, std::move(key), std::move(pack)});
+    packs_.insert(at, TPackSlot{file_name, std::move(key), std::move(pack)});
     return TAttachResult::Attached;
 }
 
-void TmoxPacks::Detach(const fs::path& fileName) {
-    const std::string key = FoldKey(fileName);
+void TmoxPacks::Detach(const fs::path& file_name) {
+    const std::string key = FoldKey(file_name);
     const auto at = LowerBound(key);
     if (at != packs_.end() && cp1251::EqualNoCase(at->Key, key))
         packs_.erase(at);
 }
 
-const TmoxZipPack* TmoxPacks::Find(const fs::path& fileName) const {
-    const std::string key = FoldKey(fileName);
+const TmoxZipPack* TmoxPacks::Find(const fs::path& file_name) const {
+    const std::string key = FoldKey(file_name);
     const auto at = LowerBound(key);
     if (at != packs_.end() && cp1251::EqualNoCase(at->Key, key))
         return at->Pack.get();

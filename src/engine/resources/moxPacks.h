@@ -24,11 +24,11 @@ public:
     };
 
     // A pack without entries is not kept (Corrupted).
-    TAttachResult Attach(const std::filesystem::path& fileName, std::uint64_t offset = 0);
-    void Detach(const std::filesystem::path& fileName);
+    TAttachResult Attach(const std::filesystem::path& file_name, std::uint64_t offset = 0);
+    void Detach(const std::filesystem::path& file_name);
     void DetachAll() { packs_.clear(); }
 
-    const TmoxZipPack* Find(const std::filesystem::path& fileName) const;
+    const TmoxZipPack* Find(const std::filesystem::path& file_name) const;
     // In look-up order.
     const std::vector<TPackSlot>& Slots() const { return packs_; }
     bool Empty() const { return packs_.empty(); }

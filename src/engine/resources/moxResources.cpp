@@ -10,10 +10,10 @@ namespace lumbrix {
 
 namespace fs = std::filesystem;
 
-bool TmoxResources::AttachPack(const fs::path& fileName, std::uint64_t offset) {
+bool TmoxResources::AttachPack(const fs::path& file_name, std::uint64_t offset) {
     using R = TmoxPacks::TAttachResult;
-    const std::string shown = cp1251::FromUtf8(fileName.string());
-    switch (packs_.Attach(fileName, offset)) {
+    const std::string shown = cp1251::FromUtf8(file_name.string());
+    switch (packs_.Attach(file_name, offset)) {
     case R::Attached:
     case R::AlreadyAttached:
         return true;
@@ -30,13 +30,13 @@ bool TmoxResources::AttachPack(const fs::path& fileName, std::uint64_t offset) {
     return false;
 }
 
-void TmoxResources::DetachPack(const fs::path& fileName) {
-    packs_.Detach(fileName);
+void TmoxResources::DetachPack(const fs::path& file_name) {
+    packs_.Detach(file_name);
 }
 
 std::optional<fs::path> TmoxResources::FindOnDisk(std::string_view name) {
     std::error_code ec;
-    fs::path base = diskFolder_;
+    fs::path base = disk_folder_;
     if (base.empty()) {
         base = fs::current_path(ec);
         if (ec)
@@ -48,14 +48,14 @@ std::optional<fs::path> TmoxResources::FindOnDisk(std::string_view name) {
     return found;
 }
 
-bool TmoxResources::ResourceExists(std::string_view name, bool packsOnly) {
+bool TmoxResources::ResourceExists(std::string_view name, bool packs_only) {
     for (const auto& slot : packs_.Slots())
         if (slot.Pack->IndexOf(name) >= 0)
             return true;
-    return !packsOnly && FindOnDisk(name).has_value();
+    return !packs_only && FindOnDisk(name).has_value();
 }
 
-std::optional<TmoxResourceData> TmoxResources::LoadResource(std::string_view name, bool packsOnly,
+std::optional<TmoxResourceData> TmoxResources::LoadResource(std::string_view name, bool packs_only,
                                                             bool silent) {
     for (const auto& slot : packs_.Slots()) {
         const int index = slot.Pack->IndexOf(name);
@@ -70,7 +70,7 @@ std::optional<TmoxResourceData> TmoxResources::LoadResource(std::string_view nam
             return std::nullopt;
         return data;
     }
-    if (!packsOnly) {
+    if (!packs_only) {
         if (std::optional<fs::path> path = FindOnDisk(name)) {
             std::ifstream in(*path, std::ios::binary);
             std::error_code ec;
@@ -89,13 +89,13 @@ std::optional<TmoxResourceData> TmoxResources::LoadResource(std::string_view nam
 }
 
 std::unique_ptr<std::istream> TmoxResources::OpenResourceStream(std::string_view name,
-                                                                bool packsOnly) {
-    if (!ResourceExists(name, packsOnly))
+                                                                bool packs_only) {
+    if (!ResourceExists(name, packs_only))
         return nullptr;
     if (std::optional<TmoxResourceData> data = LoadResource(name, true, true))
         return std::make_unique<std::istringstream>(std::string(data->begin(), data->end()),
                                                     std::ios::in | std::ios::binary);
-    if (packsOnly)
+    if (packs_only)
         return nullptr;
     std::optional<fs::path> path = FindOnDisk(name);
     if (!path)

@@ -30,27 +30,28 @@ public:
     void SetLogSink(TmoxLogSink log) { log_ = std::move(log); }
     // Folder that relative disk names resolve against; empty (the default)
     // means the current directory at the time of each look-up.
-    void SetDiskFolder(std::filesystem::path folder) { diskFolder_ = std::move(folder); }
+    void SetDiskFolder(std::filesystem::path folder) { disk_folder_ = std::move(folder); }
 
     // `fileName` is a path on disk. Logs and returns false when the file is
     // missing, unreadable or holds no entry.
-    bool AttachPack(const std::filesystem::path& fileName, std::uint64_t offset = 0);
-    void DetachPack(const std::filesystem::path& fileName);
+    bool AttachPack(const std::filesystem::path& file_name, std::uint64_t offset = 0);
+    void DetachPack(const std::filesystem::path& file_name);
     void DetachAllPacks() { packs_.DetachAll(); }
     const TmoxPacks& Packs() const { return packs_; }
 
-    bool ResourceExists(std::string_view name, bool packsOnly = false);
+    bool ResourceExists(std::string_view name, bool packs_only = false);
 
     // The whole resource, or nothing: the first pack holding the name decides
     // (a short or failed extraction gives nothing and the search stops there);
     // then the disk unless packsOnly. Logs a missing resource unless silent.
     // EZipFileCRCError from a damaged entry reaches the caller.
-    std::optional<TmoxResourceData> LoadResource(std::string_view name, bool packsOnly = false,
+    std::optional<TmoxResourceData> LoadResource(std::string_view name, bool packs_only = false,
                                                  bool silent = false);
 
     // A stream over a copy of a packed resource, or over the disk file;
     // nullptr when neither is there.
-    std::unique_ptr<std::istream> OpenResourceStream(std::string_view name, bool packsOnly = false);
+    std::unique_ptr<std::istream> OpenResourceStream(std::string_view name,
+                                                     bool packs_only = false);
 
     // Normalised name of the first entry, in pack order, that matches one of
     // the ";"-separated masks; empty when none does.
@@ -68,7 +69,7 @@ private:
     TmoxLogSink log_;
     TmoxPacks packs_;
     TmoxDiskLookup disk_;
-    std::filesystem::path diskFolder_;
+    std::filesystem::path disk_folder_;
 };
 
 } // namespace lumbrix

@@ -97,10 +97,11 @@ std::vector<std::string_view> SplitMasks(std::string_view masks) {
 
 } // namespace
 
-TmoxZipPack::TmoxZipPack(fs::path fileName, std::uint64_t offset) : fileName_(std::move(fileName)) {
-    File file = OpenForReading(fileName_);
+TmoxZipPack::TmoxZipPack(fs::path file_name, std::uint64_t offset)
+    : file_name_(std::move(file_name)) {
+    File file = OpenForReading(file_name_);
     if (!file)
-        throw EmoxFileOpenError("Cannot open file \"" + fileName_.string() + "\".");
+        throw EmoxFileOpenError("Cannot open file \"" + file_name_.string() + "\".");
     std::FILE* f = file.get();
     const std::uint64_t size = FileSize(f);
     if (offset >= size || !SeekTo(f, offset))
@@ -145,7 +146,7 @@ TmoxZipPack::TmoxZipPack(fs::path fileName, std::uint64_t offset) : fileName_(st
         pos += entry.NameLength + entry.ExtraLength;
         entry.DataOffset = pos;
         entry.Name = DecodeEntryName(raw, entry.Flags);
-        firstIndex_.emplace(entry.Name, static_cast<int>(entries_.size()));
+        first_index_.emplace(entry.Name, static_cast<int>(entries_.size()));
         entries_.push_back(std::move(entry));
 
         pos += entries_.back().CompressedSize;
@@ -168,8 +169,8 @@ std::string TmoxZipPack::NormaliseName(std::string_view name) {
 }
 
 int TmoxZipPack::IndexOf(std::string_view name) const {
-    const auto it = firstIndex_.find(NormaliseName(name));
-    return it == firstIndex_.end() ? -1 : it->second;
+    const auto it = first_index_.find(NormaliseName(name));
+    return it == first_index_.end() ? -1 : it->second;
 }
 
 int TmoxZipPack::FindMatching(std::string_view masks, int start) const {
@@ -213,7 +214,7 @@ bool TmoxZipPack::ReadData(const TLocalFile& entry, std::uint8_t* out) const {
         CheckCrc(entry, 0);
         return true;
     }
-    File file = OpenForReading(fileName_);
+    File file = OpenForReading(file_name_);
     if (!file || !SeekTo(file.get(), entry.DataOffset))
         return false;
     std::FILE* f = file.get();
@@ -239,9 +240,9 @@ bool TmoxZipPack::ReadData(const TLocalFile& entry, std::uint8_t* out) const {
     // Entries of usual size are read whole, so that inflate finishes in one
     // call and needs no window of its own.
     std::uint64_t remaining = entry.CompressedSize;
-    const auto inputSize =
+    const auto input_size =
         static_cast<std::size_t>(std::clamp<std::uint64_t>(remaining, 1, kReadChunk));
-    const auto input = std::make_unique_for_overwrite<std::uint8_t[]>(inputSize);
+    const auto input = std::make_unique_for_overwrite<std::uint8_t[]>(input_size);
     std::uint32_t crc = 0;
     zs.next_out = out;
     zs.avail_out = static_cast<uInt>(size);
@@ -250,7 +251,7 @@ bool TmoxZipPack::ReadData(const TLocalFile& entry, std::uint8_t* out) const {
             if (remaining == 0)
                 break;
             const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(remaining, inputSize));
+                static_cast<std::size_t>(std::min<std::uint64_t>(remaining, input_size));
             const std::size_t got = std::fread(input.get(), 1, want, f);
             if (got == 0)
                 break;
@@ -279,18 +280,18 @@ bool MatchMask(std::string_view name, std::string_view mask) {
     // Greedy matching that backtracks only to the last "*": linear in practice,
     // never exponential.
     std::size_t n = 0, m = 0;
-    std::size_t starMask = std::string_view::npos, starName = 0;
+    std::size_t star_mask = std::string_view::npos, star_name = 0;
     while (n < name.size()) {
         if (m < mask.size() && mask[m] == '*') {
-            starMask = m++;
-            starName = n;
+            star_mask = m++;
+            star_name = n;
         } else if (m < mask.size() &&
                    (mask[m] == '?' || cp1251::ToLower(mask[m]) == cp1251::ToLower(name[n]))) {
             ++m;
             ++n;
-        } else if (starMask != std::string_view::npos) {
-            m = starMask + 1;
-            n = ++starName;
+        } else if (star_mask != std::string_view::npos) {
+            m = star_mask + 1;
+            n = ++star_name;
         } else {
             return false;
         }

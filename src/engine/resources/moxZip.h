@@ -83,10 +83,10 @@ public:
 
     // Reads the entries of the archive that starts at `offset` in the file.
     // Throws EmoxFileOpenError when the file cannot be opened.
-    TmoxZipPack(std::filesystem::path fileName, std::uint64_t offset = 0);
+    TmoxZipPack(std::filesystem::path file_name, std::uint64_t offset = 0);
 
     int Count() const { return static_cast<int>(entries_.size()); }
-    const std::filesystem::path& FileName() const { return fileName_; }
+    const std::filesystem::path& FileName() const { return file_name_; }
     const TLocalFile& Entry(int index) const;
 
     // Throw EmoxPackError "Index out of range." for a bad index.
@@ -113,9 +113,9 @@ private:
     bool ReadData(const TLocalFile& entry, std::uint8_t* out) const;
     void CheckCrc(const TLocalFile& entry, std::uint32_t crc) const;
 
-    std::filesystem::path fileName_;
+    std::filesystem::path file_name_;
     std::vector<TLocalFile> entries_;
-    std::unordered_map<std::string, int> firstIndex_;
+    std::unordered_map<std::string, int> first_index_;
 };
 
 // "*" matches any run of characters, "?" any one; letters match without

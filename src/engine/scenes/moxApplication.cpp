@@ -11,9 +11,9 @@ namespace lumbrix {
 
 using namespace cp1251_literals;
 
-TmoxApplication::TmoxApplication(int screenWidth, int screenHeight, bool windowed,
+TmoxApplication::TmoxApplication(int screen_width, int screen_height, bool windowed,
                                  std::string_view title, std::unique_ptr<ImoxPlatform> platform) {
-    CreateCore(screenWidth, screenHeight, windowed, title, std::move(platform));
+    CreateCore(screen_width, screen_height, windowed, title, std::move(platform));
     gCore->OnFrame = [this](bool& finished, float delta) { Frame(finished, delta); };
     gCore->OnRender = [this] { RenderFrame(); };
 }
@@ -36,8 +36,8 @@ TmoxScene* TmoxApplication::FindScene(const std::string& name) const {
 }
 
 void TmoxApplication::SwitchTo(const std::string& name) {
-    const bool deviceReady = gCore && gCore->Device();
-    if (current_ && deviceReady) {
+    const bool device_ready = gCore && gCore->Device();
+    if (current_ && device_ready) {
         current_->UnloadScene();
     }
     TmoxScene* scene = FindScene(name);
@@ -49,10 +49,10 @@ void TmoxApplication::SwitchTo(const std::string& name) {
         return;
     }
     current_ = scene;
-    if (deviceReady) {
+    if (device_ready) {
         current_->LoadScene();
     }
-    currentName_ = name;
+    current_name_ = name;
 }
 
 void TmoxApplication::Run() {
@@ -108,7 +108,7 @@ void TmoxApplication::FreeScenes() {
         scene->Dispose();
     }
     current_ = nullptr;
-    currentName_.clear();
+    current_name_.clear();
     scenes_.clear();
 }
 

@@ -16,7 +16,7 @@ namespace lumbrix {
 class TmoxApplication {
 public:
     // Creates gCore (title in cp1251). Without a platform the system one is used.
-    TmoxApplication(int screenWidth, int screenHeight, bool windowed, std::string_view title,
+    TmoxApplication(int screen_width, int screen_height, bool windowed, std::string_view title,
                     std::unique_ptr<ImoxPlatform> platform = nullptr);
     // Frees the scenes and the core.
     virtual ~TmoxApplication();
@@ -31,7 +31,7 @@ public:
     void Run();
 
     TmoxScene* CurrentScene() const { return current_; }
-    const std::string& CurrentSceneName() const { return currentName_; }
+    const std::string& CurrentSceneName() const { return current_name_; }
     TmoxScene* FindScene(const std::string& name) const;
     // The frame loop ends after the current frame.
     void Terminate() { terminated_ = true; }
@@ -51,7 +51,7 @@ private:
     void RenderFrame();
     void FreeScenes();
 
-    std::string currentName_;
+    std::string current_name_;
     TmoxScene* current_ = nullptr;
     bool terminated_ = false;
     std::map<std::string, std::unique_ptr<TmoxScene>, cp1251::LessNoCase> scenes_;

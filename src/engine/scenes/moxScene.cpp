@@ -25,13 +25,13 @@ void TmoxScene::OpenChild(TmoxScene* child) {
     }
     child_ = child;
     child->parent_ = this;
-    child->childActive_ = true;
+    child->child_active_ = true;
     child->LoadScene();
 }
 
 void TmoxScene::CloseRequest() {
     if (parent_) {
-        childActive_ = false;
+        child_active_ = false;
     }
 }
 
@@ -65,7 +65,7 @@ void TmoxScene::DeliverEvent(TmoxInputEvent& event) {
     }
     TmoxScene* child = child_;
     child->DeliverEvent(event);
-    if (child_ == child && !child->childActive_) {
+    if (child_ == child && !child->child_active_) {
         CloseChild();
     }
 }

@@ -43,7 +43,7 @@ public:
     bool Loaded() const { return loaded_; }
     TmoxScene* Child() const { return child_; }
     TmoxScene* Parent() const { return parent_; }
-    bool ChildActive() const { return childActive_; }
+    bool ChildActive() const { return child_active_; }
 
 private:
     friend class TmoxApplication;
@@ -56,7 +56,7 @@ private:
     bool loaded_ = false;
     TmoxScene* child_ = nullptr;
     TmoxScene* parent_ = nullptr;
-    bool childActive_ = false;
+    bool child_active_ = false;
 };
 
 } // namespace lumbrix

@@ -66,18 +66,18 @@ TEST(SampledStream, DecodesEachFormatToTheToneAtTheMixerRate) {
 
 TEST(SampleData, ShortSoundsAreDecodedOnceLongOnesStream) {
     std::string error;
-    auto shortOne = TmoxSampleData::Load(MakeWav(440, 0.5), kRate, &error);
-    ASSERT_TRUE(shortOne) << error;
-    EXPECT_TRUE(shortOne->Decoded());
-    EXPECT_EQ(shortOne->Frames(), 22050u);
+    auto short_one = TmoxSampleData::Load(MakeWav(440, 0.5), kRate, &error);
+    ASSERT_TRUE(short_one) << error;
+    EXPECT_TRUE(short_one->Decoded());
+    EXPECT_EQ(short_one->Frames(), 22050u);
 
     // 25 s at 8 kHz is a small file but over a million frames at 44.1 kHz.
-    auto longOne = TmoxSampleData::Load(MakeWav(440, 25, 0.5f, 8000), kRate, &error);
-    ASSERT_TRUE(longOne) << error;
-    EXPECT_FALSE(longOne->Decoded());
-    EXPECT_EQ(longOne->Frames(), 0u);
+    auto long_one = TmoxSampleData::Load(MakeWav(440, 25, 0.5f, 8000), kRate, &error);
+    ASSERT_TRUE(long_one) << error;
+    EXPECT_FALSE(long_one->Decoded());
+    EXPECT_EQ(long_one->Frames(), 0u);
 
-    for (const auto& sample : {shortOne, longOne}) {
+    for (const auto& sample : {short_one, long_one}) {
         auto a = sample->NewDecoder();
         auto b = sample->NewDecoder();
         ASSERT_TRUE(a && b);

@@ -35,19 +35,19 @@ TmoxBytes WithTrack(TmoxBytes events) {
 
 TEST(MidiFile, AcceptsWellFormedFilesAndRefusesDamagedOnes) {
     TmoxBytes good = MakeMidi();
-    TmoxBytes badFormat = good;
-    badFormat[9] = 3;
-    TmoxBytes zeroDivision = good;
-    zeroDivision[12] = zeroDivision[13] = 0;
+    TmoxBytes bad_format = good;
+    bad_format[9] = 3;
+    TmoxBytes zero_division = good;
+    zero_division[12] = zero_division[13] = 0;
     TmoxBytes smpte = good;
     smpte[12] = 0xE7; // 25 frames a second
-    TmoxBytes moreTracksDeclared = good;
-    moreTracksDeclared[11] = 2;
-    TmoxBytes longHeader = good;
-    longHeader[7] = 7;
-    longHeader.insert(longHeader.begin() + 14, 0);
-    TmoxBytes longTrack = good;
-    longTrack[21] += 1; // the track claims a byte more than the file has
+    TmoxBytes more_tracks_declared = good;
+    more_tracks_declared[11] = 2;
+    TmoxBytes long_header = good;
+    long_header[7] = 7;
+    long_header.insert(long_header.begin() + 14, 0);
+    TmoxBytes long_track = good;
+    long_track[21] += 1; // the track claims a byte more than the file has
     struct Case {
         const char* name;
         TmoxBytes data;
@@ -63,9 +63,9 @@ TEST(MidiFile, AcceptsWellFormedFilesAndRefusesDamagedOnes) {
         {"not MIDI", TmoxBytes(good.size(), 'x'), false},
         {"cut in the header", TmoxBytes(good.begin(), good.begin() + 10), false},
         {"cut in the track", TmoxBytes(good.begin(), good.end() - 3), false},
-        {"track longer than the file", longTrack, false},
-        {"format 3", badFormat, false},
-        {"zero division", zeroDivision, false},
+        {"track longer than the file", long_track, false},
+        {"format 3", bad_format, false},
+        {"zero division", zero_division, false},
         {"no tracks", TmoxBytes(good.begin(), good.begin() + 14), false},
         {"running status with none before", WithTrack({0, 60, 100}), false},
         {"event cut short", WithTrack({0, 0x90, 60}), false},
@@ -75,8 +75,8 @@ TEST(MidiFile, AcceptsWellFormedFilesAndRefusesDamagedOnes) {
         {"meta longer than the track", WithTrack({0, 0xFF, 0x01, 0x20, 'a'}), false},
         {"RMID without data", WrapInRmid({}), false},
         {"SMPTE timing", smpte, false},
-        {"fewer tracks than declared", moreTracksDeclared, false},
-        {"longer header", longHeader, false},
+        {"fewer tracks than declared", more_tracks_declared, false},
+        {"longer header", long_header, false},
         {"tempo of two bytes", WithTrack({0, 0xFF, 0x51, 2, 7, 0xA1, 0, 0xFF, 0x2F, 0}), false},
         {"running status across a meta event",
          WithTrack({0, 0x90, 60, 100, 0, 0xFF, 0x01, 1, 'a', 10, 62, 100}), false},
@@ -106,16 +106,16 @@ protected:
 };
 
 TEST_F(MidiSynth, PlaysTheNoteAndEndsWithOrWithoutItsRingingOut) {
-    for (bool ringOut : {false, true}) {
-        SCOPED_TRACE(ringOut);
-        auto d = OpenMidi(synth_, MakeMidi(), ringOut);
+    for (bool ring_out : {false, true}) {
+        SCOPED_TRACE(ring_out);
+        auto d = OpenMidi(synth_, MakeMidi(), ring_out);
         ASSERT_TRUE(d);
         std::vector<float> pcm(2 * 44100 * 5);
         std::size_t got = d->Read(pcm.data(), 44100 * 5);
         pcm.resize(2 * got);
         EXPECT_GT(Rms(pcm, 44100, 0.05, 0.3), 0.01);
         double seconds = static_cast<double>(got) / 44100;
-        if (ringOut) {
+        if (ring_out) {
             EXPECT_GT(seconds, 0.55);
             EXPECT_LE(seconds, 3.6);
         } else {

@@ -49,8 +49,8 @@ protected:
     std::map<std::string, TmoxBytes> files_;
     std::vector<std::string> loads_;
     std::vector<std::string> log_;
-    TmoxSound sound_{[this](const std::string& name, bool packsOnly) -> std::optional<TmoxBytes> {
-                         loads_.push_back(name + (packsOnly ? " packs" : " any"));
+    TmoxSound sound_{[this](const std::string& name, bool packs_only) -> std::optional<TmoxBytes> {
+                         loads_.push_back(name + (packs_only ? " packs" : " any"));
                          auto it = files_.find(name);
                          if (it == files_.end()) {
                              return std::nullopt;

@@ -63,17 +63,17 @@ TEST_P(GeneratedFont, DrawsSentencesAsTheReferenceShows) {
         GTEST_SKIP() << "no lumbrix.pak in the build folder";
     const std::string text = std::string(kEnglish) + "\r\n" + std::string(kRussian);
     const TmoxImage frame = Draw(*font, text, 4, 4);
-    const auto referencePath = fonttest::DataDir() / reference;
+    const auto reference_path = fonttest::DataDir() / reference;
     if (std::getenv("LUMBRIX_WRITE_FONT_REFERENCES")) {
         const auto png = EncodePng(frame);
         ASSERT_TRUE(png);
-        std::ofstream(referencePath, std::ios::binary)
+        std::ofstream(reference_path, std::ios::binary)
             .write(reinterpret_cast<const char*>(png->data()),
                    static_cast<std::streamsize>(png->size()));
-        GTEST_SKIP() << "wrote " << referencePath;
+        GTEST_SKIP() << "wrote " << reference_path;
     }
-    const auto expected = DecodeImage(fonttest::ReadBytes(referencePath));
-    ASSERT_TRUE(expected) << referencePath;
+    const auto expected = DecodeImage(fonttest::ReadBytes(reference_path));
+    ASSERT_TRUE(expected) << reference_path;
     EXPECT_TRUE(LooksLike(frame, *expected));
 }
 
@@ -86,9 +86,9 @@ TEST_P(GeneratedFont, MeasuredWidthIsTheDrawnAdvance) {
     if (!font)
         GTEST_SKIP() << "no lumbrix.pak in the build folder";
     for (const std::string_view text : {kEnglish, kRussian}) {
-        const std::string withBar = std::string(text) + "|";
+        const std::string with_bar = std::string(text) + "|";
         const float width = font->Measure(text).Width;
-        const TmoxImage whole = Draw(*font, withBar, 3, 2);
+        const TmoxImage whole = Draw(*font, with_bar, 3, 2);
         const TmoxImage parts = Frame([&] {
             font->Render(text, 3, 2);
             font->Render("|", 3 + width, 2);
@@ -116,15 +116,15 @@ TEST_P(GeneratedFont, TrimsToWidth) {
         GTEST_SKIP() << "no lumbrix.pak in the build folder";
     const auto doc = GenerateFontDocument(bytes, ParseFontDescriptor(spec).Params);
     const TmoxBMFont font(ReadBMFontDocument(*doc), nullptr);
-    for (const float maxWidth : {40.0f, 150.0f, 300.0f}) {
-        const std::string trimmed = font.TrimToWidth(kRussian, "...", maxWidth);
+    for (const float max_width : {40.0f, 150.0f, 300.0f}) {
+        const std::string trimmed = font.TrimToWidth(kRussian, "...", max_width);
         ASSERT_GT(trimmed.size(), 3u);
         ASSERT_TRUE(trimmed.ends_with("..."));
-        EXPECT_LE(font.Measure(trimmed).Width, maxWidth);
+        EXPECT_LE(font.Measure(trimmed).Width, max_width);
         const std::size_t kept = trimmed.size() - 3;
         EXPECT_EQ(trimmed.substr(0, kept), kRussian.substr(0, kept));
         const std::string longer = std::string(kRussian.substr(0, kept + 1)) + "...";
-        EXPECT_GT(font.Measure(longer).Width, maxWidth);
+        EXPECT_GT(font.Measure(longer).Width, max_width);
     }
     EXPECT_EQ(font.TrimToWidth(kEnglish, "...", 1000), kEnglish);
     EXPECT_EQ(font.TrimToWidth(kEnglish, "...", 5), "");

@@ -56,13 +56,13 @@ TEST(FontPacker, StartsFromTheSmallestAtlasThatHoldsTheArea) {
 }
 
 TEST(FontPacker, FailsBeyond2048) {
-    TfgFont tooWide;
-    tooWide.Letters.push_back(Box(2045, 4)); // its cell needs 2047 of the 2046 usable pixels
-    EXPECT_FALSE(PackLetters(tooWide));
-    TfgFont tooMany;
+    TfgFont too_wide;
+    too_wide.Letters.push_back(Box(2045, 4)); // its cell needs 2047 of the 2046 usable pixels
+    EXPECT_FALSE(PackLetters(too_wide));
+    TfgFont too_many;
     for (int i = 0; i < 5; ++i)
-        tooMany.Letters.push_back(Box(1000, 1000));
-    EXPECT_FALSE(PackLetters(tooMany));
+        too_many.Letters.push_back(Box(1000, 1000));
+    EXPECT_FALSE(PackLetters(too_many));
 }
 
 // Every letter lies inside the atlas with a clear pixel on every side, and
@@ -139,30 +139,30 @@ TEST_F(Rasteriser, CropsEachGlyphWithAClearColumnLeftAndRowBelow) {
     EXPECT_EQ(font.Size, 16);
     EXPECT_GT(font.Space, 0);
     ASSERT_GT(font.Letters.size(), 150u);
-    int lineHeight = 0;
+    int line_height = 0;
     for (const auto& l : font.Letters) {
         SCOPED_TRACE(int{l.Code});
         const auto& img = l.Image;
         ASSERT_GE(img.Width, 2);
         ASSERT_GE(img.Height, 2);
         const auto alpha = [&](int x, int y) { return img.At(x, y) >> 24; };
-        bool inkTop = false, inkRight = false;
+        bool ink_top = false, ink_right = false;
         for (int y = 0; y < img.Height; ++y) {
             EXPECT_EQ(alpha(0, y), 0u);
-            inkRight = inkRight || alpha(img.Width - 1, y) > 0;
+            ink_right = ink_right || alpha(img.Width - 1, y) > 0;
         }
         for (int x = 0; x < img.Width; ++x) {
             EXPECT_EQ(alpha(x, img.Height - 1), 0u);
-            inkTop = inkTop || alpha(x, 0) > 0;
+            ink_top = ink_top || alpha(x, 0) > 0;
         }
-        EXPECT_TRUE(inkTop);
-        EXPECT_TRUE(inkRight);
+        EXPECT_TRUE(ink_top);
+        EXPECT_TRUE(ink_right);
         // Clear pixels keep the background colour, as anti-aliased edges blend towards it.
         EXPECT_EQ(img.At(0, 0), 0x00626262u);
-        lineHeight = std::max(lineHeight, img.Height + l.SY);
+        line_height = std::max(line_height, img.Height + l.SY);
         EXPECT_GT(l.Adv, 0);
     }
-    EXPECT_EQ(font.LineHeight, lineHeight);
+    EXPECT_EQ(font.LineHeight, line_height);
     const auto letters = ByCode(font);
     // The baseline is the same for every glyph: "x" and "H" sit on it, "p" hangs below it.
     const auto bottom = [&](char c) {
@@ -204,7 +204,7 @@ TEST_F(Rasteriser, FacesWithoutCyrillicMapBytesDirectly) {
 }
 
 TEST_F(Rasteriser, GammaShapesCoverageAndWeightThickens) {
-    const auto letterO = [&](double gamma, double weight) {
+    const auto letter_o = [&](double gamma, double weight) {
         const TfgFont font = RasteriseFont(sans_, {24, gamma, weight, 0});
         for (const auto& l : font.Letters)
             if (l.Code == 'O')
@@ -212,8 +212,8 @@ TEST_F(Rasteriser, GammaShapesCoverageAndWeightThickens) {
         ADD_FAILURE() << "no O";
         return TfgLetter{};
     };
-    const TfgLetter linear = letterO(1.0, 0.0);
-    const TfgLetter curved = letterO(0.5, 0.0);
+    const TfgLetter linear = letter_o(1.0, 0.0);
+    const TfgLetter curved = letter_o(0.5, 0.0);
     ASSERT_EQ(linear.Image.Pixels.size(), curved.Image.Pixels.size());
     int partial = 0;
     for (std::size_t i = 0; i < linear.Image.Pixels.size(); ++i) {
@@ -232,16 +232,16 @@ TEST_F(Rasteriser, GammaShapesCoverageAndWeightThickens) {
             sum += p >> 24;
         return sum;
     };
-    const TfgLetter thin = letterO(1.0, -1.0);
-    const TfgLetter bold = letterO(1.0, 1.0);
+    const TfgLetter thin = letter_o(1.0, -1.0);
+    const TfgLetter bold = letter_o(1.0, 1.0);
     EXPECT_LT(ink(thin), ink(linear) * 0.9);
     EXPECT_GT(ink(bold), ink(linear) * 1.1);
     EXPECT_GT(bold.Image.Width, linear.Image.Width);
     // A weight within 0.01 of zero leaves the outline alone.
-    EXPECT_EQ(letterO(1.0, 0.005).Image.Pixels, linear.Image.Pixels);
+    EXPECT_EQ(letter_o(1.0, 0.005).Image.Pixels, linear.Image.Pixels);
     // Weights beyond reason are held at an offset of the size, both ways.
-    EXPECT_EQ(letterO(1.0, 1e12).Image.Pixels, letterO(1.0, 20).Image.Pixels);
-    EXPECT_EQ(letterO(1.0, -1e12).Image.Pixels, letterO(1.0, -20).Image.Pixels);
+    EXPECT_EQ(letter_o(1.0, 1e12).Image.Pixels, letter_o(1.0, 20).Image.Pixels);
+    EXPECT_EQ(letter_o(1.0, -1e12).Image.Pixels, letter_o(1.0, -20).Image.Pixels);
 }
 
 TEST_F(Rasteriser, BrokenFacesAndSizesGiveNoLetters) {

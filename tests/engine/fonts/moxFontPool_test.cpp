@@ -16,9 +16,9 @@ namespace {
 
 class FontPool : public ::testing::Test {
 protected:
-    ImoxFontRef Load(std::string_view spec, bool packsOnly) {
+    ImoxFontRef Load(std::string_view spec, bool packs_only) {
         asked_.emplace_back(spec);
-        EXPECT_FALSE(packsOnly);
+        EXPECT_FALSE(packs_only);
         if (spec.starts_with("missing"))
             return nullptr;
         auto font = std::make_shared<TmoxBMFont>();
@@ -29,8 +29,8 @@ protected:
     ImoxFontRef system_ = std::make_shared<TmoxBMFont>();
     ImoxFontRef menu_ = std::make_shared<TmoxBMFont>();
     std::vector<std::string> asked_;
-    TlxFontPool pool_{system_, menu_, [this](std::string_view spec, bool packsOnly) {
-                          return Load(spec, packsOnly);
+    TlxFontPool pool_{system_, menu_, [this](std::string_view spec, bool packs_only) {
+                          return Load(spec, packs_only);
                       }};
 };
 

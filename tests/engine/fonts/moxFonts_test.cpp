@@ -87,10 +87,10 @@ TEST(BMFontFile, ReadsPropertiesLettersAndImage) {
 TEST(BMFontFile, DamagedDocuments) {
     // Broken Base64 leaves no image; a broken PNG does not decode.
     EXPECT_FALSE(ReadBmf("broken_base64.bmf").Png);
-    const TmoxBMFontFile brokenPng = ReadBmf("broken_png.bmf");
-    ASSERT_TRUE(brokenPng.Png);
-    EXPECT_FALSE(DecodeImage(*brokenPng.Png));
-    EXPECT_EQ(brokenPng.Letters.size(), 4u);
+    const TmoxBMFontFile broken_png = ReadBmf("broken_png.bmf");
+    ASSERT_TRUE(broken_png.Png);
+    EXPECT_FALSE(DecodeImage(*broken_png.Png));
+    EXPECT_EQ(broken_png.Letters.size(), 4u);
     // Malformed XML gives a font without letters.
     EXPECT_TRUE(ReadBmf("not_xml.bmf").Letters.empty());
     try {
@@ -177,8 +177,8 @@ TEST(BMFont, MeasuresLinesAndFallbacks) {
     pugi::xml_document doc;
     doc.load_string("<f><properties lineheight='10' space='3'/><letters>"
                     "<l code='65' adv='7'/></letters></f>");
-    const TmoxBMFont noQuestion(ReadBMFontDocument(doc), nullptr);
-    EXPECT_FLOAT_EQ(noQuestion.Measure("AxA").Width, 14);
+    const TmoxBMFont no_question(ReadBMFontDocument(doc), nullptr);
+    EXPECT_FLOAT_EQ(no_question.Measure("AxA").Width, 14);
 }
 
 TEST(BMFont, TrimsToWidth) {

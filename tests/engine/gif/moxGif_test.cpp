@@ -184,10 +184,10 @@ TEST(GifPlayer, SpeedSuspendAndSetFrame) {
 
 TEST(GifImage, DamagedFilesAreRefusedWithinBounds) {
     TBytes good = MakeGif(8, 8, {Fill(0, 0, 8, 8, kRed), Fill(2, 2, 4, 4, kBlue)});
-    TBytes hugeCanvas = good;
-    hugeCanvas[6] = hugeCanvas[7] = hugeCanvas[8] = hugeCanvas[9] = 0xFF;
+    TBytes huge_canvas = good;
+    huge_canvas[6] = huge_canvas[7] = huge_canvas[8] = huge_canvas[9] = 0xFF;
     // The second frame's descriptor claims 65535 x 65535 pixels.
-    TBytes hugeFrame = good;
+    TBytes huge_frame = good;
     std::size_t second = 0;
     for (std::size_t i = good.size() - 1; i > 0; --i) {
         if (good[i] == 0x2C && good[i + 1] == 2 && good[i + 3] == 2) {
@@ -197,11 +197,11 @@ TEST(GifImage, DamagedFilesAreRefusedWithinBounds) {
     }
     ASSERT_NE(second, 0u);
     // The global colour table taken out, so the frames have none.
-    TBytes noTable = good;
-    noTable[10] &= 0x7F;
-    noTable.erase(noTable.begin() + 13, noTable.begin() + 13 + 8 * 3);
-    hugeFrame[second + 5] = hugeFrame[second + 6] = hugeFrame[second + 7] = hugeFrame[second + 8] =
-        0xFF;
+    TBytes no_table = good;
+    no_table[10] &= 0x7F;
+    no_table.erase(no_table.begin() + 13, no_table.begin() + 13 + 8 * 3);
+    huge_frame[second + 5] = huge_frame[second + 6] = huge_frame[second + 7] =
+        huge_frame[second + 8] = 0xFF;
     struct Case {
         const char* name;
         TBytes data;
@@ -213,9 +213,9 @@ TEST(GifImage, DamagedFilesAreRefusedWithinBounds) {
         {"cut in the header", TBytes(good.begin(), good.begin() + 8), nullptr},
         {"cut in the first frame", TBytes(good.begin(), good.begin() + 60), nullptr},
         {"cut in the second frame", TBytes(good.begin(), good.end() - 6), nullptr},
-        {"huge canvas", hugeCanvas, "picture size out of bounds"},
-        {"huge frame", hugeFrame, "frames too large"},
-        {"no colour table", noTable, "no colour table"},
+        {"huge canvas", huge_canvas, "picture size out of bounds"},
+        {"huge frame", huge_frame, "frames too large"},
+        {"no colour table", no_table, "no colour table"},
         {"no frames", MakeGif(4, 4, {}), "no frames"},
     };
     for (const Case& c : cases) {
@@ -229,9 +229,9 @@ TEST(GifImage, DamagedFilesAreRefusedWithinBounds) {
         }
     }
     // Only the trailer missing: the frames are all there.
-    auto noTrailer = TmoxGifImage::Decode(TBytes(good.begin(), good.end() - 1));
-    ASSERT_TRUE(noTrailer);
-    EXPECT_EQ(noTrailer->FrameCount(), 2u);
+    auto no_trailer = TmoxGifImage::Decode(TBytes(good.begin(), good.end() - 1));
+    ASSERT_TRUE(no_trailer);
+    EXPECT_EQ(no_trailer->FrameCount(), 2u);
 }
 
 TEST(GifImage, OverwrittenBytesNeverBreakThePlayer) {

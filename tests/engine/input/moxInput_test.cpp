@@ -27,9 +27,9 @@ std::vector<TmoxInputEvent> Drain(TmoxInput& input) {
     return events;
 }
 
-TmoxRawEvent KeypadDown(int usage, bool numLock) {
+TmoxRawEvent KeypadDown(int usage, bool num_lock) {
     TmoxRawEvent e = KeyDown(usage);
-    e.NumLock = numLock;
+    e.NumLock = num_lock;
     return e;
 }
 

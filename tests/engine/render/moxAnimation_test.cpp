@@ -33,8 +33,8 @@ TEST(FrameStrip, WrapsIntoRowsThatStartAtTexX) {
 TEST(FrameStrip, DegenerateStripsDoNotDivideByZero) {
     EXPECT_EQ(LocateFrame(5, 0, 0, 0, 32, 32, 128).Frame, 0);
     EXPECT_EQ(LocateFrame(5, -3, 0, 0, 32, 32, 128).Frame, 0);
-    const TmoxFrameSpot noWidth = LocateFrame(2, 4, 0, 0, 0, 32, 128);
-    EXPECT_EQ(noWidth.Frame, 2);
+    const TmoxFrameSpot no_width = LocateFrame(2, 4, 0, 0, 0, 32, 128);
+    EXPECT_EQ(no_width.Frame, 2);
     const TmoxFrameSpot wide = LocateFrame(1, 4, 0, 0, 200, 32, 128); // wider than the image
     EXPECT_FLOAT_EQ(wide.X, 0);
     EXPECT_FLOAT_EQ(wide.Y, 32);

@@ -118,13 +118,13 @@ TEST(Blenders, SavedMidwayTheyContinueWhereTheyStood) {
     pos.Step(0.3f);
     value.Step(0.3f);
 
-    std::size_t colorBytes = 0, posBytes = 0, valueBytes = 0;
-    auto color2 = SaveAndLoad(color, &colorBytes);
-    auto pos2 = SaveAndLoad(pos, &posBytes);
-    auto value2 = SaveAndLoad(value, &valueBytes);
-    EXPECT_EQ(colorBytes, 1u + 12 * 4 + 2 * 4);
-    EXPECT_EQ(posBytes, 1u + 3 * 8);
-    EXPECT_EQ(valueBytes, 1u + 3 * 4);
+    std::size_t color_bytes = 0, pos_bytes = 0, value_bytes = 0;
+    auto color2 = SaveAndLoad(color, &color_bytes);
+    auto pos2 = SaveAndLoad(pos, &pos_bytes);
+    auto value2 = SaveAndLoad(value, &value_bytes);
+    EXPECT_EQ(color_bytes, 1u + 12 * 4 + 2 * 4);
+    EXPECT_EQ(pos_bytes, 1u + 3 * 8);
+    EXPECT_EQ(value_bytes, 1u + 3 * 4);
     EXPECT_EQ(color2->Color, color.Color);
     EXPECT_TRUE(color2->Active);
 

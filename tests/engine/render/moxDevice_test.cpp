@@ -16,13 +16,13 @@ namespace {
 class Batch : public ::testing::Test {
 protected:
     void SetUp() override {
-        log_.SetPath(logPath_);
+        log_.SetPath(log_path_);
         log_.Restart();
         device_.Configure(800, 600, true, 800, 600);
         world_->StateCalls = 0;
         ASSERT_TRUE(device_.BeginScene(nullptr));
     }
-    void TearDown() override { std::filesystem::remove(logPath_); }
+    void TearDown() override { std::filesystem::remove(log_path_); }
 
     static TmoxQuad Quad(std::shared_ptr<TmoxDeviceTexture> tex, std::int32_t blend, float x = 0) {
         TmoxQuad q;
@@ -39,19 +39,19 @@ protected:
         t.Blend = blend;
         return t;
     }
-    std::string LogText() const { return test::ReadFileText(logPath_); }
+    std::string LogText() const { return test::ReadFileText(log_path_); }
 
-    std::filesystem::path logPath_ = test::PerTestPath("batch", ".log");
+    std::filesystem::path log_path_ = test::PerTestPath("batch", ".log");
     std::shared_ptr<TFakeWorld> world_ = std::make_shared<TFakeWorld>();
     TmoxLog log_;
     TmoxDevice device_{std::make_unique<TBackend>(world_), log_};
-    std::shared_ptr<TmoxDeviceTexture> texA_ = std::make_shared<TTexture>(64, 64);
-    std::shared_ptr<TmoxDeviceTexture> texB_ = std::make_shared<TTexture>(32, 32);
+    std::shared_ptr<TmoxDeviceTexture> tex_a_ = std::make_shared<TTexture>(64, 64);
+    std::shared_ptr<TmoxDeviceTexture> tex_b_ = std::make_shared<TTexture>(32, 32);
 };
 
 TEST_F(Batch, EqualQuadsGoOutAThousandPerDrawCall) {
     for (int i = 0; i < 2500; ++i) {
-        device_.RenderQuad(Quad(texA_, bmDefault, static_cast<float>(i)));
+        device_.RenderQuad(Quad(tex_a_, bmDefault, static_cast<float>(i)));
     }
     device_.EndScene();
     ASSERT_EQ(world_->Draws.size(), 3u);
@@ -65,11 +65,11 @@ TEST_F(Batch, EqualQuadsGoOutAThousandPerDrawCall) {
 }
 
 TEST_F(Batch, TextureOrBlendChangesStartANewBatch) {
-    device_.RenderQuad(Quad(texA_, bmDefault));
-    device_.RenderQuad(Quad(texA_, bmDefault));
-    device_.RenderQuad(Quad(texB_, bmDefault));
-    device_.RenderQuad(Quad(texB_, bmColorAdd | bmAlphaBlend));
-    device_.RenderQuad(Quad(texB_, 0));
+    device_.RenderQuad(Quad(tex_a_, bmDefault));
+    device_.RenderQuad(Quad(tex_a_, bmDefault));
+    device_.RenderQuad(Quad(tex_b_, bmDefault));
+    device_.RenderQuad(Quad(tex_b_, bmColorAdd | bmAlphaBlend));
+    device_.RenderQuad(Quad(tex_b_, 0));
     device_.RenderQuad(Quad(nullptr, bmZWrite));
     device_.EndScene();
     struct Expected {
@@ -78,8 +78,8 @@ TEST_F(Batch, TextureOrBlendChangesStartANewBatch) {
         bool colorAdd, alphaBlend, depthWrite;
     };
     const Expected expected[] = {
-        {2, texA_.get(), false, true, false}, {1, texB_.get(), false, true, false},
-        {1, texB_.get(), true, true, false},  {1, texB_.get(), false, false, false},
+        {2, tex_a_.get(), false, true, false}, {1, tex_b_.get(), false, true, false},
+        {1, tex_b_.get(), true, true, false},  {1, tex_b_.get(), false, false, false},
         {1, nullptr, false, false, true},
     };
     ASSERT_EQ(world_->Draws.size(), std::size(expected));
@@ -103,7 +103,7 @@ TEST_F(Batch, StateIsSentOnlyWhenItChanges) {
     // Only the bits that differ are switched.
     device_.RenderQuad(Quad(nullptr, bmAlphaBlend | bmZWrite));
     EXPECT_EQ(world_->StateCalls, 1);
-    device_.RenderQuad(Quad(texA_, bmColorAdd | bmZWrite));
+    device_.RenderQuad(Quad(tex_a_, bmColorAdd | bmZWrite));
     EXPECT_EQ(world_->StateCalls, 4) << "alpha blend and colour add, plus the texture";
     EXPECT_EQ(device_.Stats().BlendChanges, 2u);
     EXPECT_EQ(device_.Stats().TextureChanges, 1u);
@@ -114,7 +114,7 @@ TEST_F(Batch, LinesAndTrianglesHaveTheirOwnLimits) {
         device_.RenderLine(0, 0, 1, 1, 0xFF00FF00, 0.25f);
     }
     for (int i = 0; i < 1334; ++i) {
-        device_.RenderTriple(Triple(texA_, bmDefault));
+        device_.RenderTriple(Triple(tex_a_, bmDefault));
     }
     device_.EndScene();
     ASSERT_EQ(world_->Draws.size(), 4u);
@@ -129,7 +129,7 @@ TEST_F(Batch, LinesAndTrianglesHaveTheirOwnLimits) {
 }
 
 TEST_F(Batch, LinesDropTheTextureAndTheBlendMode) {
-    device_.RenderQuad(Quad(texA_, bmColorAdd));
+    device_.RenderQuad(Quad(tex_a_, bmColorAdd));
     device_.RenderLine(0, 0, 1, 1, 0xFFFFFFFF, 0);
     device_.EndScene();
     ASSERT_EQ(world_->Draws.size(), 2u);
@@ -143,7 +143,7 @@ TEST_F(Batch, SceneRulesAndPrimitivesOutsideAScene) {
     EXPECT_NE(LogText().find("Gfx_BeginScene: Scene is already being rendered.\r\n"),
               std::string::npos);
     device_.EndScene();
-    device_.RenderQuad(Quad(texA_, bmDefault));
+    device_.RenderQuad(Quad(tex_a_, bmDefault));
     device_.RenderLine(0, 0, 1, 1, 0, 0);
     device_.EndScene();
     EXPECT_TRUE(world_->Draws.empty());

@@ -81,12 +81,12 @@ TEST(ProjectionTransform, MapsTheAreaOntoClipSpace) {
     // Full screen: the logical screen lands inside the bars.
     const TmoxLetterbox box = ComputeLetterbox(1920, 1080, 800, 600);
     const TmoxMatrix full = ProjectionTransform(&box, {0, 0, 1920, 1080});
-    const auto topLeft = apply(full, 0, 0, 0);
-    const auto bottomRight = apply(full, 800, 600, 0);
-    EXPECT_FLOAT_EQ(topLeft[0], 2.0f * 240 / 1920 - 1);
-    EXPECT_FLOAT_EQ(topLeft[1], 1);
-    EXPECT_FLOAT_EQ(bottomRight[0], 2.0f * 1680 / 1920 - 1);
-    EXPECT_FLOAT_EQ(bottomRight[1], -1);
+    const auto top_left = apply(full, 0, 0, 0);
+    const auto bottom_right = apply(full, 800, 600, 0);
+    EXPECT_FLOAT_EQ(top_left[0], 2.0f * 240 / 1920 - 1);
+    EXPECT_FLOAT_EQ(top_left[1], 1);
+    EXPECT_FLOAT_EQ(bottom_right[0], 2.0f * 1680 / 1920 - 1);
+    EXPECT_FLOAT_EQ(bottom_right[1], -1);
 }
 
 } // namespace

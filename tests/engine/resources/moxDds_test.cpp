@@ -87,46 +87,46 @@ TEST(Dds, UncompressedLayoutsByTheirMasks) {
 
 TEST(Dds, BlockCompressedColoursAndAlpha) {
     // Red and blue end points; the sixteen pixels use indices 0, 1, 2, 3 in turn.
-    const Bytes redBlue = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
-    const Bytes blueRed = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0xE4, 0xE4, 0xE4};
-    const TmoxColor twoThirdsRed = 0xFFAA0055, oneThirdRed = 0xFF5500AA;
+    const Bytes red_blue = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
+    const Bytes blue_red = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0xE4, 0xE4, 0xE4};
+    const TmoxColor two_thirds_red = 0xFFAA0055, one_third_red = 0xFF5500AA;
 
-    auto dxt1 = DecodeImage(MakeDds(4, 4, {kFourCC, "DXT1"}, redBlue));
+    auto dxt1 = DecodeImage(MakeDds(4, 4, {kFourCC, "DXT1"}, red_blue));
     ASSERT_TRUE(dxt1);
     EXPECT_EQ(dxt1->At(0, 0), 0xFFFF0000u);
     EXPECT_EQ(dxt1->At(1, 0), 0xFF0000FFu);
-    EXPECT_EQ(dxt1->At(2, 0), twoThirdsRed);
-    EXPECT_EQ(dxt1->At(3, 0), oneThirdRed);
+    EXPECT_EQ(dxt1->At(2, 0), two_thirds_red);
+    EXPECT_EQ(dxt1->At(3, 0), one_third_red);
     // The first end point not above the second: a midpoint and transparency.
-    dxt1 = DecodeImage(MakeDds(4, 4, {kFourCC, "DXT1"}, blueRed));
+    dxt1 = DecodeImage(MakeDds(4, 4, {kFourCC, "DXT1"}, blue_red));
     ASSERT_TRUE(dxt1);
     EXPECT_EQ(dxt1->At(2, 1), 0xFF7F007Fu);
     EXPECT_EQ(dxt1->At(3, 1), 0u);
 
     // DXT3: four bits of alpha a pixel, 0x0 to 0xF in turn.
-    Bytes dxt3Block = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
-    dxt3Block.insert(dxt3Block.end(), redBlue.begin(), redBlue.end());
-    const auto dxt3 = DecodeImage(MakeDds(4, 4, {kFourCC, "DXT3"}, dxt3Block));
+    Bytes dxt3_block = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
+    dxt3_block.insert(dxt3_block.end(), red_blue.begin(), red_blue.end());
+    const auto dxt3 = DecodeImage(MakeDds(4, 4, {kFourCC, "DXT3"}, dxt3_block));
     ASSERT_TRUE(dxt3);
     EXPECT_EQ(dxt3->At(0, 0), 0x00FF0000u);
     EXPECT_EQ(dxt3->At(1, 0), 0x110000FFu);
-    EXPECT_EQ(dxt3->At(3, 3), 0xFF000000u | (oneThirdRed & 0xFFFFFF));
+    EXPECT_EQ(dxt3->At(3, 3), 0xFF000000u | (one_third_red & 0xFFFFFF));
 
     // DXT5: end points 255 and 0; pixel 0 takes index 0, pixel 1 index 1,
     // pixel 2 index 2 (six sevenths of the way to the first), the rest index 0.
-    Bytes dxt5Block = {255, 0, 0x88, 0x00, 0x00, 0x00, 0x00, 0x00};
-    dxt5Block.insert(dxt5Block.end(), redBlue.begin(), redBlue.end());
-    const auto dxt5 = DecodeImage(MakeDds(4, 4, {kFourCC, "DXT5"}, dxt5Block));
+    Bytes dxt5_block = {255, 0, 0x88, 0x00, 0x00, 0x00, 0x00, 0x00};
+    dxt5_block.insert(dxt5_block.end(), red_blue.begin(), red_blue.end());
+    const auto dxt5 = DecodeImage(MakeDds(4, 4, {kFourCC, "DXT5"}, dxt5_block));
     ASSERT_TRUE(dxt5);
     EXPECT_EQ(dxt5->At(0, 0) >> 24, 255u);
     EXPECT_EQ(dxt5->At(1, 0) >> 24, 0u);
     EXPECT_EQ(dxt5->At(2, 0) >> 24, 218u);
 
     // Sizes that are no multiple of four use the top-left part of the blocks.
-    const auto small = DecodeImage(MakeDds(3, 2, {kFourCC, "DXT1"}, redBlue));
+    const auto small = DecodeImage(MakeDds(3, 2, {kFourCC, "DXT1"}, red_blue));
     ASSERT_TRUE(small);
     EXPECT_EQ(small->Width, 3);
-    EXPECT_EQ(small->At(2, 1), twoThirdsRed);
+    EXPECT_EQ(small->At(2, 1), two_thirds_red);
 }
 
 TEST(Dds, DamagedOrUnknownFilesGiveNothing) {

@@ -87,13 +87,13 @@ TEST(DiskLookupCwd, RelativeBaseFollowsTheCurrentDirectory) {
 
     TmoxDiskLookup lookup;
     fs::current_path(root / "one");
-    const bool inOne = lookup.Find(".", "FILE.TXT").has_value();
+    const bool in_one = lookup.Find(".", "FILE.TXT").has_value();
     fs::current_path(root / "two");
-    const bool inTwo = lookup.Find(".", "FILE.TXT").has_value();
+    const bool in_two = lookup.Find(".", "FILE.TXT").has_value();
     fs::current_path(saved);
     fs::remove_all(root);
-    EXPECT_TRUE(inOne);
-    EXPECT_FALSE(inTwo);
+    EXPECT_TRUE(in_one);
+    EXPECT_FALSE(in_two);
 }
 
 } // namespace

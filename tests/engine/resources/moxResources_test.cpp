@@ -24,8 +24,8 @@ protected:
         WriteFile(dir_ / name, zip.Build());
         return dir_ / name;
     }
-    std::string Load(std::string_view name, bool packsOnly = false) {
-        auto data = res_.LoadResource(name, packsOnly);
+    std::string Load(std::string_view name, bool packs_only = false) {
+        auto data = res_.LoadResource(name, packs_only);
         return data ? std::string(data->begin(), data->end()) : "<none>";
     }
 

@@ -83,12 +83,12 @@ TEST_F(ZipPack, ReadsAnArchiveAppendedToAnotherFile) {
 }
 
 TEST_F(ZipPack, NormalisesEntryNames) {
-    const std::string cyrUtf8 = "Скины/Главное.XML";
+    const std::string cyr_utf8 = "Скины/Главное.XML";
     const std::string cp866 = "\x8A\xAE\xAC\xAD\xA0\xE2\xA0.PNG"; // "Комната.PNG"
     const fs::path file =
         Write("names.zip", ZipBuilder()
                                .Add("Skins/Main.XML", ToBytes("1"))
-                               .Add(ZipEntry(cyrUtf8, ToBytes("2")).Flags(1 << 11))
+                               .Add(ZipEntry(cyr_utf8, ToBytes("2")).Flags(1 << 11))
                                .Add(cp866, ToBytes("3"))
                                .Add("skins\\main.xml", ToBytes("4"))
                                .Build());
