@@ -146,10 +146,10 @@ TEST_F(CoreLoop, EventsNotFetchedAreDroppedAtTheEndOfTheFrame) {
     world_->At(t0, Wheel(-240));
     world_->At(t0 + 17, KeyDown(usage::Space));
     std::vector<std::vector<std::int32_t>> fetched;
-    std::vector<std::int32_t> lastKeys;
+    std::vector<std::int32_t> last_keys;
     std::vector<std::int32_t> wheel_sums;
     on_frame_ = [&](int) {
-        lastKeys.push_back(core_->LastKey());
+        last_keys.push_back(core_->LastKey());
         wheel_sums.push_back(core_->WheelSum());
         TmoxInputEvent e;
         fetched.emplace_back();
@@ -163,7 +163,7 @@ TEST_F(CoreLoop, EventsNotFetchedAreDroppedAtTheEndOfTheFrame) {
     EXPECT_EQ(fetched[1], std::vector<std::int32_t>{vk::Space})
         << "Tab and the wheel went with the first frame";
     EXPECT_TRUE(fetched[2].empty());
-    EXPECT_EQ(lastKeys, (std::vector<std::int32_t>{vk::Tab, vk::Space, 0}));
+    EXPECT_EQ(last_keys, (std::vector<std::int32_t>{vk::Tab, vk::Space, 0}));
     EXPECT_EQ(wheel_sums, (std::vector<std::int32_t>{-2, 0, 0}));
 }
 

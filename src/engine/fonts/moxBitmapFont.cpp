@@ -134,21 +134,21 @@ TmoxTextSize TmoxBMFont::Measure(std::string_view text, std::size_t count) const
 }
 
 void TmoxBMFont::Render(std::string_view text, float x, float y) {
-    const auto lineHeight = static_cast<float>(line_height_);
+    const auto line_height = static_cast<float>(line_height_);
     const auto space = static_cast<float>(space_width_);
-    float pen_x = x, penY = y;
+    float pen_x = x, pen_y = y;
     WalkText(
         text, std::string_view::npos,
         [&] {
             pen_x = x;
-            penY += lineHeight;
+            pen_y += line_height;
         },
         [&](std::uint8_t c) {
             if (c == ' ' || c == kNoBreakSpace) {
                 pen_x += space;
             } else if (TmoxBMLetter* letter = Find(c)) {
                 letter->Render(pen_x + static_cast<float>(letter->SX) - 1,
-                               penY + static_cast<float>(letter->SY) - 1);
+                               pen_y + static_cast<float>(letter->SY) - 1);
                 pen_x += static_cast<float>(letter->Adv);
             } else {
                 pen_x += space;

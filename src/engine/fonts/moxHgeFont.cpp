@@ -164,12 +164,12 @@ TmoxTextSize TmoxHGEFont::Measure(std::string_view text, std::size_t count) cons
 }
 
 void TmoxHGEFont::Render(std::string_view text, float x, float y) {
-    float pen_x = x, penY = y;
+    float pen_x = x, pen_y = y;
     WalkText(
         text, std::string_view::npos,
         [&] {
             pen_x = x;
-            penY += std::trunc(height_);
+            pen_y += std::trunc(height_);
         },
         [&](std::uint8_t c) {
             if (!letters_[c] && c == ' ') {
@@ -180,7 +180,7 @@ void TmoxHGEFont::Render(std::string_view text, float x, float y) {
             if (!letter)
                 return;
             const float pre = std::trunc(letter->Pre);
-            letter->RenderEx(pen_x + pre, penY, 0, 1);
+            letter->RenderEx(pen_x + pre, pen_y, 0, 1);
             pen_x += pre + std::trunc(letter->Width() + letter->Post);
         });
 }
