@@ -59,7 +59,10 @@ public:
                 continue;
             }
             done = false;
-            if (line_start > last_fit) {
+            if (line_start > last_fit && Chunk(line_start.Chunk).IsPicture()) {
+                // A picture that begins the line may end it too.
+                last_fit = line_start;
+            } else if (line_start > last_fit) {
                 // No break point fits: the longest run narrower than the
                 // line, but at least one character or picture.
                 TmoxTextPos save = line_start;
