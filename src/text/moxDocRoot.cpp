@@ -33,8 +33,9 @@ void TmoxDocRoot::DeleteFrom(int index) {
 }
 
 void TmoxDocRoot::BuildLinkCache() {
+    // One lit link per document: the one lit so far goes out with its item.
+    Unhover();
     link_cache_.clear();
-    hovered_ = -1;
     const int first = FirstVisible();
     if (first >= 0) {
         const int last = std::min(LastVisible(), ChildCount() - 1);

@@ -91,22 +91,24 @@ TSpan InkColumns(const TmoxImage& frame, int top, int bottom) {
     return span;
 }
 
+std::string LineText(const TmoxUnionSlice& line) {
+    std::string text;
+    for (int i = 0; i < line.ChildCount(); ++i)
+        if (line.Child(i).SliceType() == kSlicePicture)
+            text += "[picture]";
+        else
+            text += static_cast<const TmoxTextSlice&>(line.Child(i)).Text;
+    return text;
+}
+
 std::vector<std::string> Lines(const TmoxDocRoot& root) {
     std::vector<std::string> lines;
     for (int p = 0; p < root.ChildCount(); ++p) {
         const auto& para = static_cast<const TmoxUnionSlice&>(root.Child(p));
         for (int l = 0; l < para.ChildCount(); ++l)
-            lines.push_back(
-                std::to_string(static_cast<const TmoxUnionSlice&>(para.Child(l)).ChildCount()));
+            lines.push_back(LineText(static_cast<const TmoxUnionSlice&>(para.Child(l))));
     }
     return lines;
-}
-
-std::string LineText(const TmoxUnionSlice& line) {
-    std::string text;
-    for (int i = 0; i < line.ChildCount(); ++i)
-        text += static_cast<const TmoxTextSlice&>(line.Child(i)).Text;
-    return text;
 }
 
 TEST_F(TextRender, WrapsToTheWidthAndAligns) {
@@ -298,7 +300,9 @@ TEST_F(TextRender, PicturesStandInTheLineAndMissingOnesLeaveAGap) {
             root.Draw(kX, kY);
         },
         kMargin);
-    ASSERT_EQ(Lines(root).size(), 2u) << "the line breaks after the gap";
+    ASSERT_EQ(Lines(root),
+              (std::vector<std::string>{
+                  "A key [picture] lies by [picture] the gate, with [picture]", " half a key."}));
 
     // The tile, whole, on the first line's bottom.
     const TmoxCustomSlice& tile = Leaf(root, 0, 0, 1);
@@ -319,8 +323,8 @@ TEST_F(TextRender, PicturesStandInTheLineAndMissingOnesLeaveAGap) {
         for (int x = gx; x < gx + 30; ++x)
             ASSERT_EQ(frame.At(x, y), kPaper) << x << ", " << y;
 
-    // The half tile on the second line: its right edge is the image's middle.
-    const TmoxCustomSlice& half = Leaf(root, 0, 1, 1);
+    // The half tile ends the first line: its right edge is the image's middle.
+    const TmoxCustomSlice& half = Leaf(root, 0, 0, 5);
     const int hx = static_cast<int>(kX + half.AbsoluteLeft());
     const int hy = static_cast<int>(kY + half.AbsoluteTop());
     EXPECT_EQ(half.Width(), 12);
