@@ -112,7 +112,7 @@ std::vector<std::string> Lines(const TmoxDocRoot& root) {
 }
 
 TEST_F(TextRender, WrapsToTheWidthAndAligns) {
-    LUMBRIX_START_GCORE(360, 160);
+    LUMBRIX_START_GCORE(360, 200);
     const ImoxFontRef font = Font("sans[16]");
     ASSERT_TRUE(font);
     struct Case {
@@ -134,8 +134,9 @@ TEST_F(TextRender, WrapsToTheWidthAndAligns) {
         block.SetY(kY);
         block.AddText("The lamp flickers. A narrow stair leads ");
         block.AddLink("down into the cellar", "CELLAR");
-        block.AddText(std::string(", and a draught comes from the well-worn door.\r\n"
-                                  "Лампа мигает, дверь скрипит."_cp));
+        block.AddText(
+            std::string(", and a draught comes from the well-worn door.\r\n"
+                        "Лампа мигает, дверь скрипит. Shhhhhhhhhhhhhhhhhhhhhhhhhhhh!"_cp));
         block.Update();
         const TmoxImage frame = Show(block);
 
@@ -145,7 +146,8 @@ TEST_F(TextRender, WrapsToTheWidthAndAligns) {
         EXPECT_GE(all.Min, kX - 1);
         EXPECT_LE(all.Max, kX + c.width + 1);
 
-        // Each line's ink starts where its alignment puts it and ends where
+        // Each line's ink (a word wider than the column cut between letters)
+        // starts where its alignment puts it and ends where
         // its visible text (without the space it broke at) ends.
         int lines = 0;
         for (int p = 0; p < block.Root().ChildCount(); ++p) {
