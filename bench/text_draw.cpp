@@ -1,0 +1,140 @@
+// Queueing one full screen (800 by 600) of formatted text for drawing. The
+// engine runs on a platform whose device throws every batch away, so that
+// the figure is this program's work alone, without the GL driver's.
+
+#include "engine/moxCore.h"
+#include "engine/moxDeviceTexture.h"
+#include "engine/platform/moxPlatform.h"
+#include "text/moxDocRoot.h"
+#include "text/moxFormatter.h"
+#include "textBench.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace lumbrix;
+using namespace lumbrix::textbench;
+
+class TNullTexture : public TmoxDeviceTexture {
+public:
+    TNullTexture(int width, int height) : TmoxDeviceTexture(width, height) {}
+};
+
+class TNullWindow : public ImoxWindow {
+public:
+    bool PollEvent(TmoxRawEvent&) override { return false; }
+    void SetTitle(const std::string&) override {}
+    bool SetFullscreen(bool) override { return true; }
+    void SurfaceSize(int& width, int& height) const override {
+        width = 800;
+        height = 600;
+    }
+    bool PointerInside() const override { return false; }
+    void WarpMouse(int, int) override {}
+    void CaptureMouse(bool) override {}
+    void ShowCursor(bool) override {}
+};
+
+class TNullBackend : public ImoxRenderBackend {
+public:
+    std::string Vendor() const override { return "null"; }
+    std::string Renderer() const override { return "null"; }
+    std::string Version() const override { return "0"; }
+    std::string FormatName() const override { return "A8R8G8B8"; }
+    std::shared_ptr<TmoxDeviceTexture> CreateTexture(const TmoxImage& image, bool) override {
+        return std::make_shared<TNullTexture>(image.Width, image.Height);
+    }
+    std::unique_ptr<TmoxRenderTarget> CreateTarget(int, int, bool) override { return nullptr; }
+    bool SetTarget(TmoxRenderTarget*, int, int) override { return true; }
+    void SetViewport(const TmoxIntRect&) override {}
+    void SetTransform(const TmoxMatrix&) override {}
+    void SetColorAdd(bool) override {}
+    void SetAlphaBlend(bool) override {}
+    void SetDepthWrite(bool) override {}
+    void SetDepthTest(bool) override {}
+    void SetLinearFilter(bool) override {}
+    void BindTexture(const TmoxDeviceTexture*) override {}
+    void SetVSync(bool) override {}
+    void Draw(int, const TmoxVertex* vertices, int count) override {
+        benchmark::DoNotOptimize(vertices);
+        quads += count;
+    }
+    void Clear(TmoxColor, bool) override {}
+    bool ReadPixels(TmoxImage&) override { return false; }
+    void Present() override {}
+
+    static inline long quads = 0;
+};
+
+class TNullClock : public ImoxClock {
+public:
+    std::uint32_t NowMs() override {
+        return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    }
+    void SleepMs(std::uint32_t ms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+};
+
+class TNullPlatform : public ImoxPlatform {
+public:
+    bool Start(std::string&) override { return true; }
+    void Stop() override {}
+    bool DesktopSize(int& width, int& height) override {
+        width = 1920;
+        height = 1080;
+        return true;
+    }
+    std::unique_ptr<ImoxWindow> CreateWindow(const TmoxWindowParams&, std::string&) override {
+        return std::make_unique<TNullWindow>();
+    }
+    std::unique_ptr<ImoxRenderBackend> CreateBackend(ImoxWindow&, std::string&) override {
+        return std::make_unique<TNullBackend>();
+    }
+    ImoxClock& Clock() override { return clock_; }
+
+private:
+    TNullClock clock_;
+};
+
+void QueueFullScreen(benchmark::State& state) {
+    gCore.reset();
+    CreateCore(800, 600, true, "lumbrix text benchmark", std::make_unique<TNullPlatform>());
+    gCore->SetLogPath(std::filesystem::temp_directory_path() / "lumbrix_bench_text.log");
+    gCore->UseSound = false;
+    if (!gCore->InitEngine()) {
+        state.SkipWithError("the engine did not start");
+        return;
+    }
+    const ImoxFontRef font = MakeFont("PTS55F.ttf", "sans[16]");
+    const ImoxFontRef italic = MakeFont("PTS56F.ttf", "sans-italic[16]");
+    if (!font || !italic) {
+        state.SkipWithError("no fonts-paratype here");
+        return;
+    }
+    // As many paragraphs as fill the screen.
+    TmoxTextSource source;
+    TmoxDocRoot root(780);
+    TmoxFormatter formatter(source, root);
+    for (int i = 0; root.Height() < 600; ++i) {
+        AddParagraph(source, i, font, italic);
+        formatter.FormatRest();
+    }
+    gCore->Gfx_BeginScene();
+    TNullBackend::quads = 0;
+    for (auto _ : state)
+        root.Draw(10, 0);
+    state.counters["glyphs"] = benchmark::Counter(static_cast<double>(TNullBackend::quads),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["height"] = root.Height();
+    gCore->EndScene();
+    gCore.reset();
+}
+BENCHMARK(QueueFullScreen)->Unit(benchmark::kMicrosecond);
+
+} // namespace
