@@ -120,7 +120,8 @@ void TmoxFramedButtonView::Render(std::string_view text, TmoxButtonState state, 
         text_x += static_cast<float>(inner - w);
     else if (align == 2)
         text_x += static_cast<float>(inner / 2 - w / 2);
-    const float text_y = y + std::trunc((static_cast<float>(frame.Height()) - font_->GetHeight()) / 2);
+    const float text_y =
+        y + std::trunc((static_cast<float>(frame.Height()) - font_->GetHeight()) / 2);
     font_->Render(text, text_x, text_y);
 }
 

@@ -36,8 +36,8 @@ public:
                                 std::string_view suffix) const = 0;
     // The frame of the state and the text in its colour; a width below 1
     // means the text's own width. align: 0 left, 1 right, 2 centre.
-    virtual void Render(std::string_view text, TmoxButtonState state, float x, float y,
-                        int width, std::uint8_t align) = 0;
+    virtual void Render(std::string_view text, TmoxButtonState state, float x, float y, int width,
+                        std::uint8_t align) = 0;
     // Snapped up to whole middle tiles.
     virtual int AdjustWidth(int width) const = 0;
 };
@@ -49,12 +49,13 @@ public:
     // The look of state i is the width x height cell at (texX + i * width,
     // texY); each frame spans one pixel less than its cell both ways. A null
     // font is replaced by the fallback font; use Create to refuse one.
-    TmoxFramedButtonView(const std::shared_ptr<ImoxTexture>& texture, int texX, int texY,
-                         int width, int height, int leftWidth, int middleWidth, ImoxFontRef font);
+    TmoxFramedButtonView(const std::shared_ptr<ImoxTexture>& texture, int texX, int texY, int width,
+                         int height, int leftWidth, int middleWidth, ImoxFontRef font);
     // Null without a font.
-    static std::shared_ptr<TmoxFramedButtonView>
-    Create(const std::shared_ptr<ImoxTexture>& texture, int texX, int texY, int width, int height,
-           int leftWidth, int middleWidth, ImoxFontRef font);
+    static std::shared_ptr<TmoxFramedButtonView> Create(const std::shared_ptr<ImoxTexture>& texture,
+                                                        int texX, int texY, int width, int height,
+                                                        int leftWidth, int middleWidth,
+                                                        ImoxFontRef font);
 
     int Height() const override { return frames_[0].Height(); }
     int MinWidth() const override { return frames_[0].TotalWidth(); }

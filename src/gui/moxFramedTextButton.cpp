@@ -36,7 +36,8 @@ void TmoxFramedTextButton::SetAutoSize(bool value) {
 
 void TmoxFramedTextButton::SetWidth(float width) {
     auto_size_ = false;
-    const float w = std::isnan(width) ? 0 : std::clamp(std::nearbyint(width), -kMaxWidth, kMaxWidth);
+    const float w =
+        std::isnan(width) ? 0 : std::clamp(std::nearbyint(width), -kMaxWidth, kMaxWidth);
     width_ = static_cast<int>(w);
     if (view_)
         width_ = view_->AdjustWidth(width_);

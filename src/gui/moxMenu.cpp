@@ -125,8 +125,8 @@ void TmoxMenu::SetSelected(int index) {
 }
 
 void TmoxMenu::RebuildQuads() {
-    background_ = TmoxCore::RectToQuad(InitRect(X(), Y(), X() + width_, Y() + height_),
-                                       style_.BgColor);
+    background_ =
+        TmoxCore::RectToQuad(InitRect(X(), Y(), X() + width_, Y() + height_), style_.BgColor);
     SetSelected(selected_);
 }
 

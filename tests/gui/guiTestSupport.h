@@ -5,8 +5,8 @@
 // a font of fixed metrics that draws nothing, and a control of fixed size.
 
 #include "engine/moxCore.h"
-#include "engine/moxFonts.h"
 #include "engine/moxFakePlatform.h"
+#include "engine/moxFonts.h"
 #include "gui/moxCustomButton.h"
 #include "gui/moxGUI.h"
 #include "testSupport.h"
@@ -41,7 +41,8 @@ public:
 // A button of a fixed size that draws nothing.
 class TBoxButton : public TmoxCustomButton {
 public:
-    TBoxButton(float x, float y, float w = 40, float h = 20) : TmoxCustomButton(x, y), w_(w), h_(h) {}
+    TBoxButton(float x, float y, float w = 40, float h = 20)
+        : TmoxCustomButton(x, y), w_(w), h_(h) {}
     float Width() const override { return w_; }
     float Height() const override { return h_; }
 

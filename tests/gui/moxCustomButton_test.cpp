@@ -50,10 +50,7 @@ TEST_F(Buttons, PressAndReleaseDecideTheClick) {
     const Case cases[] = {
         // Pressed until the pointer the click re-posts arrives.
         {"press and release on A", {{kMove, 20, 20}, {kPress}, {kRelease}}, {"A"}, bsPressed},
-        {"released off A",
-         {{kMove, 20, 20}, {kPress}, {kMove, 70, 20}, {kRelease}},
-         {},
-         bsNormal},
+        {"released off A", {{kMove, 20, 20}, {kPress}, {kMove, 70, 20}, {kRelease}}, {}, bsNormal},
         {"released outside the window: the engine still reports it",
          {{kMove, 20, 20}, {kPress}, {kMove, -50, -40}, {kRelease}},
          {},
@@ -100,7 +97,8 @@ TEST_F(Buttons, TheLookFollowsPointerPressAndFocus) {
         {{"pressing B", bsNormal, bsPressed}, [&] { Press(); }},
         {{"held off B", bsNormal, bsFocused}, [&] { Move(300, 200); }},
         {{"held back on B", bsNormal, bsPressed}, [&] { Move(110, 20); }},
-        {{"released off B", bsNormal, bsNormal}, [&] {
+        {{"released off B", bsNormal, bsNormal},
+         [&] {
              Move(300, 200);
              Release();
          }},

@@ -20,7 +20,7 @@ TEST(HorizFrame, WidthsSnapToWholeMiddleTiles) {
         int width, up, down;
     };
     const Case cases[] = {
-        {-5, 30, 30}, {0, 30, 30}, {29, 30, 30}, {30, 30, 30}, {33, 36, 30},
+        {-5, 30, 30}, {0, 30, 30},  {29, 30, 30}, {30, 30, 30},    {33, 36, 30},
         {35, 36, 30}, {36, 36, 36}, {37, 42, 36}, {600, 600, 600},
     };
     for (const Case& c : cases) {
@@ -86,7 +86,8 @@ TEST_F(ButtonView, FitTextShortensWithAnEllipsisBeforeTheSuffix) {
         {"ab", 70, " (1)", "ab (1)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(view_.FitText(c.text, c.width, c.suffix), c.fitted) << c.text << " in " << c.width;
+        EXPECT_EQ(view_.FitText(c.text, c.width, c.suffix), c.fitted)
+            << c.text << " in " << c.width;
     EXPECT_EQ(view_.FitText("abcdef", 52), "a...");
 }
 

@@ -38,7 +38,8 @@ protected:
         more->AddItem("Sub A");
         more->AddItem("Sub B");
         root_.AddItem("-");
-        for (TmoxMenuItem* item : {root_.Item(0), checked, root_.Item(3), more->Item(0), more->Item(1)})
+        for (TmoxMenuItem* item :
+             {root_.Item(0), checked, root_.Item(3), more->Item(0), more->Item(1)})
             item->OnClick = [this](TmoxMenuItem& chosen) {
                 log_.push_back(chosen.Caption() + (menu_->Visible() ? " (menu open)" : ""));
             };
@@ -86,10 +87,10 @@ TEST_F(MenuEvents, KeyboardNavigationSkipsSeparators) {
         bool consumed;
     };
     const Step steps[] = {
-        {vk::Down, 2, true}, {vk::Down, 3, true}, {vk::Down, 4, true},
-        {vk::Down, 4, true}, // only a separator follows
-        {vk::Up, 3, true},   {vk::Up, 2, true},   {vk::Up, 0, true},
-        {vk::Up, 0, false}, // nothing above
+        {vk::Down, 2, true}, {vk::Down, 3, true},
+        {vk::Down, 4, true}, {vk::Down, 4, true}, // only a separator follows
+        {vk::Up, 3, true},   {vk::Up, 2, true},
+        {vk::Up, 0, true},   {vk::Up, 0, false}, // nothing above
     };
     for (const Step& step : steps) {
         KeyDown(step.key);
@@ -212,13 +213,15 @@ TEST_F(MenuEvents, TheMenuClosesWhenThePlayerTurnsElsewhere) {
     const Case cases[] = {
         {"a click on empty ground", [&] { ClickAt(300, 230); }, {}},
         {"a click on another control, which takes it", [&] { ClickAt(20, 210); }, {"button"}},
-        {"the right button elsewhere", [&] {
+        {"the right button elsewhere",
+         [&] {
              Move(300, 230);
              Press(mbRight);
          },
          {}},
         {"Tab", [&] { KeyDown(vk::Tab); }, {}},
-        {"Escape, once for each open menu", [&] {
+        {"Escape, once for each open menu",
+         [&] {
              KeyDown(vk::Escape);
              KeyDown(vk::Escape);
          },
