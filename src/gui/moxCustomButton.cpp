@@ -50,9 +50,10 @@ void TmoxCustomButton::Changed() {
 }
 
 void TmoxCustomButton::RestingLook() {
-    // The engine re-posts the pointer so that the next move sets the look;
-    // until that move arrives the button already shows what it can know
-    // without one (keeping a hover it has).
+    // The GUI feeds no events to a disabled control, and the pointer move
+    // the engine re-posts need not come (putting the pointer where it already
+    // is may produce none): the look a state change decides is shown at once,
+    // and a hover the button has is kept.
     if (!Enabled())
         SetState(bsDisabled);
     else if (down_)

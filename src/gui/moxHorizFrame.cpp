@@ -82,8 +82,9 @@ void TmoxHorizFrame::Draw(int width, float x, float y) const {
     // than a screenful of them.
     const float screen = GuiScreenWidth();
     const float first = x + static_cast<float>(left_width_);
-    const int hidden =
-        first < 0 ? static_cast<int>(std::min(-first / tile, static_cast<float>(tiles))) : 0;
+    const int hidden = first < 0 && tiles > 0
+                           ? static_cast<int>(std::min(-first / tile, static_cast<float>(tiles)))
+                           : 0;
     for (int i = hidden; i < tiles; ++i) {
         const float left = first + tile * static_cast<float>(i);
         if (left >= screen)
