@@ -1,0 +1,26 @@
+#include "gui/moxFallbackFont.h"
+
+#include "engine/moxCore.h"
+#include "engine/moxFontPool.h"
+#include "engine/moxHgeFont.h"
+
+namespace lumbrix {
+
+ImoxFontRef GuiFallbackFont() {
+    ImoxFontRef font;
+    try {
+        font = LoadFont(kFallbackFontSpec, true);
+    } catch (const EmoxFontError& error) {
+        if (gCore)
+            gCore->Log("Can't make the fallback font: %s", error.what());
+    }
+    if (!font) {
+        auto blank = std::make_shared<TmoxHGEFont>();
+        blank->SetSpec(kFallbackFontSpec);
+        font = std::move(blank);
+    }
+    font->SetColor(0xFFFFFFFF);
+    return font;
+}
+
+} // namespace lumbrix
