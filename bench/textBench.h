@@ -3,10 +3,10 @@
 // and quest-like text of plain runs, links and a second font, in English and
 // Russian.
 
-#include "core/cp1251_literal.h"
-#include "engine/lxFontGen.h"
-#include "engine/moxBitmapFont.h"
-#include "engine/moxFontDescriptor.h"
+#include "base/cp1251_literal.h"
+#include "engine/fonts/lxFontGen.h"
+#include "engine/fonts/moxBitmapFont.h"
+#include "engine/fonts/moxFontDescriptor.h"
 #include "text/moxTextSource.h"
 
 #include <fstream>

@@ -3,8 +3,8 @@
 // the figure is this program's work alone, without the GL driver's.
 
 #include "engine/moxCore.h"
-#include "engine/moxDeviceTexture.h"
-#include "engine/platform/moxPlatform.h"
+#include "engine/render/moxDeviceTexture.h"
+#include "engine/moxPlatform.h"
 #include "text/moxDocRoot.h"
 #include "text/moxFormatter.h"
 #include "textBench.h"

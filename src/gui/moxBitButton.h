@@ -2,7 +2,7 @@
 // A picture button: its four looks are four frames of a sprite, frame index
 // = button state, laid out in the texture as animation frames are.
 
-#include "engine/moxSprites.h"
+#include "engine/render/moxSprites.h"
 #include "gui/moxCustomButton.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // feeds it. A control is owned by its GUI once added; it may also live
 // without a GUI (a quest's decorator button does), driven by its owner.
 
-#include "engine/moxInput.h"
+#include "engine/input/moxInput.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "gui/moxCustomButton.h"
 
-#include "engine/moxKeyCodes.h"
+#include "engine/input/moxKeyCodes.h"
 #include "gui/moxPointer.h"
 
 namespace lumbrix {

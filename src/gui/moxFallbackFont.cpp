@@ -1,8 +1,8 @@
 #include "gui/moxFallbackFont.h"
 
 #include "engine/moxCore.h"
-#include "engine/moxFontPool.h"
-#include "engine/moxHgeFont.h"
+#include "engine/fonts/moxFontPool.h"
+#include "engine/fonts/moxHgeFont.h"
 
 namespace lumbrix {
 

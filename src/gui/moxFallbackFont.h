@@ -3,7 +3,7 @@
 // font from the resource pack, or, when even that cannot be had, a font
 // without letters (text takes no room and draws nothing; sizes stay defined).
 
-#include "engine/moxFonts.h"
+#include "engine/fonts/moxFonts.h"
 
 namespace lumbrix {
 

@@ -4,8 +4,8 @@
 // by text buttons, by the choice buttons under the quest's text and by the
 // skin's button frames; shared by reference.
 
-#include "engine/moxFonts.h"
-#include "engine/moxTexture.h"
+#include "engine/fonts/moxFonts.h"
+#include "engine/render/moxTexture.h"
 #include "engine/moxTypes.h"
 #include "gui/moxButtonState.h"
 #include "gui/moxHorizFrame.h"

@@ -1,6 +1,6 @@
 #include "gui/moxGUI.h"
 
-#include "engine/moxKeyCodes.h"
+#include "engine/input/moxKeyCodes.h"
 #include "gui/moxPointer.h"
 
 #include <algorithm>

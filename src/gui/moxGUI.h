@@ -4,7 +4,7 @@
 // them once per frame. A scene that wants controls makes one GUI and forwards
 // its update, events and drawing to it.
 
-#include "engine/moxInput.h"
+#include "engine/input/moxInput.h"
 #include "gui/moxControl.h"
 
 #include <cstddef>

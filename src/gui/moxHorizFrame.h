@@ -3,7 +3,7 @@
 // tile and a right cap. Drawn at any width of whole tiles, it is the
 // background of buttons.
 
-#include "engine/moxTexture.h"
+#include "engine/render/moxTexture.h"
 #include "engine/moxTypes.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "gui/moxMenu.h"
 
 #include "engine/moxCore.h"
-#include "engine/moxKeyCodes.h"
+#include "engine/input/moxKeyCodes.h"
 #include "gui/moxFallbackFont.h"
 #include "gui/moxPointer.h"
 

@@ -10,7 +10,7 @@
 // that closing the whole chain from inside a submenu's own event handling
 // frees nothing that is still running.
 
-#include "engine/moxFonts.h"
+#include "engine/fonts/moxFonts.h"
 #include "engine/moxTypes.h"
 #include "gui/moxControl.h"
 #include "gui/moxMenuAnchor.h"

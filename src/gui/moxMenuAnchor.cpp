@@ -1,6 +1,6 @@
 #include "gui/moxMenuAnchor.h"
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "gui/moxPointer.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 // document's links on and off. Owners that show a scrolled window of the
 // document answer the visible range and the scroll offset themselves.
 
-#include "engine/moxInput.h"
+#include "engine/input/moxInput.h"
 #include "engine/moxTypes.h"
 #include "text/moxSlices.h"
 

@@ -5,7 +5,7 @@
 // slice knows its size and draws itself; positions are relative to the
 // parent.
 
-#include "engine/moxFonts.h"
+#include "engine/fonts/moxFonts.h"
 #include "engine/moxTypes.h"
 #include "text/lxPictures.h"
 

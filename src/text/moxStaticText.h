@@ -4,8 +4,8 @@
 // out on Update. Text decorators draw their text through it. By default the
 // block is as wide as its longest line.
 
-#include "engine/moxFonts.h"
-#include "engine/moxInput.h"
+#include "engine/fonts/moxFonts.h"
+#include "engine/input/moxInput.h"
 #include "engine/moxProtoObject.h"
 #include "engine/moxTypes.h"
 #include "text/moxDocRoot.h"

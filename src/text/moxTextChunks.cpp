@@ -1,6 +1,6 @@
 #include "text/moxTextChunks.h"
 
-#include "core/lumxFiler.h"
+#include "base/filer.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // inline picture. Chunks save themselves into save files and read themselves
 // back, making their fonts and pictures again by spec and by name.
 
-#include "engine/moxFontPool.h"
-#include "engine/moxFonts.h"
+#include "engine/fonts/moxFontPool.h"
+#include "engine/fonts/moxFonts.h"
 #include "engine/moxTypes.h"
 #include "text/lxPictures.h"
 

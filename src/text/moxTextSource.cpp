@@ -1,8 +1,7 @@
 #include "text/moxTextSource.h"
 
-#include "core/cp1251_literal.h"
-#include "core/lumxErrors.h"
-#include "core/lumxFiler.h"
+#include "base/cp1251_literal.h"
+#include "base/filer.h"
 
 #include <stdexcept>
 

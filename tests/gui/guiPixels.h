@@ -5,7 +5,7 @@
 
 #include "engine/fontTestData.h"
 #include "engine/gCoreFixture.h"
-#include "engine/moxFontPool.h"
+#include "engine/fonts/moxFontPool.h"
 
 #include <gtest/gtest.h>
 #include <memory>

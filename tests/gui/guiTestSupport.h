@@ -6,7 +6,7 @@
 
 #include "engine/moxCore.h"
 #include "engine/moxFakePlatform.h"
-#include "engine/moxFonts.h"
+#include "engine/fonts/moxFonts.h"
 #include "gui/moxCustomButton.h"
 #include "gui/moxGUI.h"
 #include "testSupport.h"

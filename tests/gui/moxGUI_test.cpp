@@ -1,4 +1,4 @@
-#include "engine/moxKeyCodes.h"
+#include "engine/input/moxKeyCodes.h"
 #include "gui/moxGUI.h"
 #include "guiTestSupport.h"
 

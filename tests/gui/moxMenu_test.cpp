@@ -1,5 +1,5 @@
 #include "engine/fontTestData.h"
-#include "engine/moxKeyCodes.h"
+#include "engine/input/moxKeyCodes.h"
 #include "gui/moxFallbackFont.h"
 #include "gui/moxMenu.h"
 #include "guiTestSupport.h"

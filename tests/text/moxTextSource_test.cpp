@@ -1,6 +1,5 @@
-#include "core/cp1251_literal.h"
-#include "core/lumxErrors.h"
-#include "core/lumxFiler.h"
+#include "base/cp1251_literal.h"
+#include "base/filer.h"
 #include "text/moxTextSource.h"
 #include "textFakes.h"
 

@@ -3,8 +3,8 @@
 // which record what they were asked to draw; and a short way to read a laid
 // out document back as text.
 
-#include "engine/moxFontPool.h"
-#include "engine/moxFonts.h"
+#include "engine/fonts/moxFontPool.h"
+#include "engine/fonts/moxFonts.h"
 #include "text/lxPictures.h"
 #include "text/moxSlices.h"
 
