@@ -2,12 +2,12 @@
 
 namespace lumbrix {
 
-TmoxBitButton::TmoxBitButton(std::shared_ptr<ImoxTexture> texture, float x, float y, int texX,
-                             int texY, int frameWidth, int frameHeight)
+TmoxBitButton::TmoxBitButton(std::shared_ptr<ImoxTexture> texture, float x, float y, int tex_x,
+                             int tex_y, int frame_width, int frame_height)
     : TmoxCustomButton(x, y),
       sprite_(std::make_shared<TmoxMultiFrameSprite>(
-          std::move(texture), static_cast<float>(texX), static_cast<float>(texY),
-          static_cast<float>(frameWidth), static_cast<float>(frameHeight), kButtonStateCount)) {}
+          std::move(texture), static_cast<float>(tex_x), static_cast<float>(tex_y),
+          static_cast<float>(frame_width), static_cast<float>(frame_height), kButtonStateCount)) {}
 
 void TmoxBitButton::SetState(TmoxButtonState state) {
     TmoxCustomButton::SetState(state);

@@ -13,8 +13,8 @@ class TmoxBitButton : public TmoxCustomButton {
 public:
     // Frames of frameWidth x frameHeight from (texX, texY) of the texture.
     // Without a texture the button keeps its size and draws nothing.
-    TmoxBitButton(std::shared_ptr<ImoxTexture> texture, float x, float y, int texX, int texY,
-                  int frameWidth, int frameHeight);
+    TmoxBitButton(std::shared_ptr<ImoxTexture> texture, float x, float y, int tex_x, int tex_y,
+                  int frame_width, int frame_height);
 
     float Height() const override { return sprite_->Height(); }
     float Width() const override { return sprite_->Width(); }

@@ -11,11 +11,11 @@ namespace {
 constexpr TmoxColor kDefaultTextColor = 0xFF000000;
 constexpr std::string_view kEllipsis = "...";
 
-TmoxHorizFrame Cut(const std::shared_ptr<ImoxTexture>& texture, int state, int texX, int texY,
-                   int width, int height, int leftWidth, int middleWidth) {
-    const int x1 = texX + state * width;
-    return TmoxHorizFrame(texture, x1, texY, x1 + width - 1, texY + height - 1, leftWidth,
-                          middleWidth);
+TmoxHorizFrame Cut(const std::shared_ptr<ImoxTexture>& texture, int state, int tex_x, int tex_y,
+                   int width, int height, int left_width, int middle_width) {
+    const int x1 = tex_x + state * width;
+    return TmoxHorizFrame(texture, x1, tex_y, x1 + width - 1, tex_y + height - 1, left_width,
+                          middle_width);
 }
 
 TmoxButtonState Checked(TmoxButtonState state) {
@@ -24,24 +24,24 @@ TmoxButtonState Checked(TmoxButtonState state) {
 
 } // namespace
 
-TmoxFramedButtonView::TmoxFramedButtonView(const std::shared_ptr<ImoxTexture>& texture, int texX,
-                                           int texY, int width, int height, int leftWidth,
-                                           int middleWidth, ImoxFontRef font)
+TmoxFramedButtonView::TmoxFramedButtonView(const std::shared_ptr<ImoxTexture>& texture, int tex_x,
+                                           int tex_y, int width, int height, int left_width,
+                                           int middle_width, ImoxFontRef font)
     : text_colors_{kDefaultTextColor, kDefaultTextColor, kDefaultTextColor, kDefaultTextColor},
       font_(font ? std::move(font) : GuiFallbackFont()),
-      frames_{Cut(texture, 0, texX, texY, width, height, leftWidth, middleWidth),
-              Cut(texture, 1, texX, texY, width, height, leftWidth, middleWidth),
-              Cut(texture, 2, texX, texY, width, height, leftWidth, middleWidth),
-              Cut(texture, 3, texX, texY, width, height, leftWidth, middleWidth)} {}
+      frames_{Cut(texture, 0, tex_x, tex_y, width, height, left_width, middle_width),
+              Cut(texture, 1, tex_x, tex_y, width, height, left_width, middle_width),
+              Cut(texture, 2, tex_x, tex_y, width, height, left_width, middle_width),
+              Cut(texture, 3, tex_x, tex_y, width, height, left_width, middle_width)} {}
 
 std::shared_ptr<TmoxFramedButtonView>
-TmoxFramedButtonView::Create(const std::shared_ptr<ImoxTexture>& texture, int texX, int texY,
-                             int width, int height, int leftWidth, int middleWidth,
+TmoxFramedButtonView::Create(const std::shared_ptr<ImoxTexture>& texture, int tex_x, int tex_y,
+                             int width, int height, int left_width, int middle_width,
                              ImoxFontRef font) {
     if (!font)
         return nullptr;
-    return std::make_shared<TmoxFramedButtonView>(texture, texX, texY, width, height, leftWidth,
-                                                  middleWidth, std::move(font));
+    return std::make_shared<TmoxFramedButtonView>(texture, tex_x, tex_y, width, height, left_width,
+                                                  middle_width, std::move(font));
 }
 
 TmoxColor TmoxFramedButtonView::GetTextColor(TmoxButtonState state) const {

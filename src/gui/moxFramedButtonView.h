@@ -5,8 +5,8 @@
 // skin's button frames; shared by reference.
 
 #include "engine/fonts/moxFonts.h"
-#include "engine/render/moxTexture.h"
 #include "engine/moxTypes.h"
+#include "engine/render/moxTexture.h"
 #include "gui/moxButtonState.h"
 #include "gui/moxHorizFrame.h"
 
@@ -49,12 +49,12 @@ public:
     // The look of state i is the width x height cell at (texX + i * width,
     // texY); each frame spans one pixel less than its cell both ways. A null
     // font is replaced by the fallback font; use Create to refuse one.
-    TmoxFramedButtonView(const std::shared_ptr<ImoxTexture>& texture, int texX, int texY, int width,
-                         int height, int leftWidth, int middleWidth, ImoxFontRef font);
+    TmoxFramedButtonView(const std::shared_ptr<ImoxTexture>& texture, int tex_x, int tex_y,
+                         int width, int height, int left_width, int middle_width, ImoxFontRef font);
     // Null without a font.
     static std::shared_ptr<TmoxFramedButtonView> Create(const std::shared_ptr<ImoxTexture>& texture,
-                                                        int texX, int texY, int width, int height,
-                                                        int leftWidth, int middleWidth,
+                                                        int tex_x, int tex_y, int width, int height,
+                                                        int left_width, int middle_width,
                                                         ImoxFontRef font);
 
     int Height() const override { return frames_[0].Height(); }

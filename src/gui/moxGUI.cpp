@@ -146,12 +146,12 @@ TmoxControl* TmoxGUI::TopmostVisible() const {
     return nullptr;
 }
 
-void TmoxGUI::MoveInDrawOrder(TmoxControl* control, bool toTop) {
+void TmoxGUI::MoveInDrawOrder(TmoxControl* control, bool to_top) {
     const auto found = std::find(draw_order_.begin(), draw_order_.end(), control);
     if (found == draw_order_.end())
         return;
     draw_order_.erase(found);
-    if (toTop)
+    if (to_top)
         draw_order_.insert(draw_order_.begin(), control);
     else
         draw_order_.push_back(control);

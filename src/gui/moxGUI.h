@@ -76,7 +76,7 @@ private:
     void Forget(TmoxControl* control);
     void FocusStep(bool keep, int step);
     int IndexOf(const TmoxControl* control) const;
-    void MoveInDrawOrder(TmoxControl* control, bool toTop);
+    void MoveInDrawOrder(TmoxControl* control, bool to_top);
 
     bool focus_to_front_ = true;
     std::vector<TmoxControl*> draw_order_;

@@ -40,15 +40,15 @@ void Place(TmoxQuad quad, float x1, float y1, float x2, float y2) {
 } // namespace
 
 TmoxHorizFrame::TmoxHorizFrame(const std::shared_ptr<ImoxTexture>& texture, int x1, int y1, int x2,
-                               int y2, int leftWidth, int middleWidth)
-    : height_(y2 - y1), left_width_(leftWidth), middle_width_(middleWidth),
-      right_width_(x2 - x1 - leftWidth - middleWidth), total_width_(x2 - x1) {
+                               int y2, int left_width, int middle_width)
+    : height_(y2 - y1), left_width_(left_width), middle_width_(middle_width),
+      right_width_(x2 - x1 - left_width - middle_width), total_width_(x2 - x1) {
     const int tw = TextureWidth(texture.get());
     const int th = TextureHeight(texture.get());
     const float width = tw > 0 ? static_cast<float>(tw) : 1;
     const float height = th > 0 ? static_cast<float>(th) : 1;
-    const int middle = x1 + leftWidth;
-    const int right = middle + middleWidth;
+    const int middle = x1 + left_width;
+    const int right = middle + middle_width;
     left_ = CutQuad(texture, width, height, x1, y1, middle, y2);
     middle_ = CutQuad(texture, width, height, middle, y1, right, y2);
     right_ = CutQuad(texture, width, height, right, y1, x2, y2);

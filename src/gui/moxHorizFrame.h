@@ -3,8 +3,8 @@
 // tile and a right cap. Drawn at any width of whole tiles, it is the
 // background of buttons.
 
-#include "engine/render/moxTexture.h"
 #include "engine/moxTypes.h"
+#include "engine/render/moxTexture.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ public:
     // leftWidth wide, the middle tile middleWidth, the right cap the rest.
     // Without a texture the parts are drawn as plain white quads.
     TmoxHorizFrame(const std::shared_ptr<ImoxTexture>& texture, int x1, int y1, int x2, int y2,
-                   int leftWidth, int middleWidth);
+                   int left_width, int middle_width);
 
     // Below one whole cut: the whole cut's width; otherwise snapped to whole
     // middle tiles, up or down.

@@ -28,8 +28,8 @@ std::string_view MenuAnchorName(int anchor) {
     return kNames[static_cast<std::size_t>(anchor)];
 }
 
-TmoxPoint PlaceRect(const TmoxRect& target, TmoxPoint size, int anchor, float screenWidth,
-                    float screenHeight) {
+TmoxPoint PlaceRect(const TmoxRect& target, TmoxPoint size, int anchor, float screen_width,
+                    float screen_height) {
     const std::string_view name = MenuAnchorName(anchor);
     const float left = target.X1;
     const float right = target.X2;
@@ -71,18 +71,18 @@ TmoxPoint PlaceRect(const TmoxRect& target, TmoxPoint size, int anchor, float sc
     // The other side of the target when the first choice leaves the screen.
     if (name[0] == 'L' && x < 0)
         x = right + 1;
-    else if (name[0] == 'R' && x + w > screenWidth)
+    else if (name[0] == 'R' && x + w > screen_width)
         x = left - w - 1;
     else if (name[0] == 'T' && y < 0)
         y = bottom + 1;
-    else if (name[0] == 'B' && y + h > screenHeight)
+    else if (name[0] == 'B' && y + h > screen_height)
         y = top - h - 1;
-    if (x + w > screenWidth)
-        x = screenWidth - w;
+    if (x + w > screen_width)
+        x = screen_width - w;
     if (x < 0)
         x = 0;
-    if (y + h > screenHeight)
-        y = screenHeight - h;
+    if (y + h > screen_height)
+        y = screen_height - h;
     if (y < 0)
         y = 0;
     return {std::nearbyint(x), std::nearbyint(y)};

@@ -39,8 +39,8 @@ std::string_view MenuAnchorName(int anchor);
 // other side of the target when the first choice leaves the screen, then
 // clamped into it (the top-left edge winning for a menu larger than the
 // screen), in whole pixels. An anchor out of range is TL.
-TmoxPoint PlaceRect(const TmoxRect& target, TmoxPoint size, int anchor, float screenWidth,
-                    float screenHeight);
+TmoxPoint PlaceRect(const TmoxRect& target, TmoxPoint size, int anchor, float screen_width,
+                    float screen_height);
 // On the engine's screen.
 TmoxPoint PlaceRect(const TmoxRect& target, TmoxPoint size, int anchor);
 
