@@ -13,6 +13,7 @@
 #include "core/lxSaveLoadManager.h"
 #include "game/lxHostContext.h"
 #include "game/lxHostTypes.h"
+#include "game/lxQuestDialect.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -71,6 +72,11 @@ public:
     void SetSaveFolder(std::filesystem::path folder) { save_folder_ = std::move(folder); }
     // Takes the ".qs2" key set from this file instead of beside the program.
     void SetQs2KeyFile(std::filesystem::path path) { qs2_key_file_ = std::move(path); }
+    // Plays quests in this dialect whatever their manifest says; none: the
+    // manifest decides.
+    void SetDialect(std::optional<TLUMXDialect> forced) { forced_dialect_ = forced; }
+    // The dialect of the loaded quest and why it was chosen.
+    const TlxDialectChoice& DialectChoice() const { return dialect_choice_; }
 
     // --- Quest lifecycle -------------------------------------------------------
 
@@ -212,6 +218,8 @@ private:
     std::uint64_t statement_limit_ = 0;
     std::filesystem::path qs2_key_file_;
     std::filesystem::path save_folder_;
+    std::optional<TLUMXDialect> forced_dialect_;
+    TlxDialectChoice dialect_choice_;
 
     std::filesystem::path quest_file_;
     std::string quest_title_;
