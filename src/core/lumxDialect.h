@@ -73,6 +73,9 @@ public:
     bool SilentJavascript() const { return IsUrqw(); }
     // "image" names "file|alt": the file is the part before the bar.
     bool ImageWithAlt() const { return IsUrqw(); }
+    // INPUT keeps typed text that is not a number as a string, whatever the
+    // variable held before.
+    bool TextInput() const { return IsUrqw(); }
 
 private:
     bool IsUrqw() const { return mode_ == TLUMXDialectMode::Urqw; }

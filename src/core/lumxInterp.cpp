@@ -121,6 +121,19 @@ void CheckVariableName(std::string_view name) {
         Fail(std::string("Недопустимое имя переменной: "_cp) + "\"" + std::string(name) + "\"");
 }
 
+// Assignments also take names with "-" after their first character, as
+// other players' quests write the names of the flags that hide inventory
+// actions ("hide_use_Item_on-off"); no such statement could mean anything
+// else here. The variable is read back by name only.
+void CheckAssignedName(std::string_view name) {
+    std::string plain(name);
+    for (std::size_t i = 1; i < plain.size(); ++i)
+        if (plain[i] == '-')
+            plain[i] = '_';
+    if (!IsValidVariableName(plain))
+        CheckVariableName(name);
+}
+
 std::string NumberText(double x) {
     const int n = std::snprintf(nullptr, 0, "%.2f", x);
     std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
@@ -292,10 +305,11 @@ bool TLUMXInterpreter::Resume() {
             const std::string name = c.OpArg(1);
             if (name.empty())
                 break;
-            if (c.GetVariable(name).IsString())
+            const std::optional<double> number = TryParseNumber(answer);
+            if (c.GetVariable(name).IsString() || (!number && c.Code().Dialect().TextInput()))
                 c.SetVariable(name, TLUMXValue(answer));
             else
-                c.SetVariable(name, TLUMXValue(TryParseNumber(answer).value_or(0.0)));
+                c.SetVariable(name, TLUMXValue(number.value_or(0.0)));
             break;
         }
         case rsAnyKey:
@@ -615,7 +629,7 @@ void TLUMXInterpreter::Assign(const std::string& text) {
     if (eq == std::string::npos)
         UnknownOperator(text);
     const std::string_view name = TrimBlanks(std::string_view(text).substr(0, eq));
-    CheckVariableName(name);
+    CheckAssignedName(name);
     TLUMXContext& c = Ctx();
     // Scripts of a browser player cannot run here; their results stay unset.
     if (c.Code().Dialect().SilentJavascript() && cp1251::EqualNoCase(name, "javascript"))

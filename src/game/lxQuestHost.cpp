@@ -6,6 +6,7 @@
 #include "core/lumxInterp.h"
 #include "engine/moxCore.h"
 #include "game/lxHostMenus.h"
+#include "game/lxMarkup.h"
 #include "game/lxQuestReader.h"
 
 #include <charconv>
@@ -325,8 +326,9 @@ void TlxQuestHost::ShowChoices() {
 void TlxQuestHost::RebuildChoices() {
     RebuildInventoryMenu();
     choices_.clear();
+    const bool markup = code_->Dialect().HtmlMarkup();
     for (const TLUMXButton& button : context_->Buttons())
-        choices_.push_back({button.Caption, button.Key});
+        choices_.push_back({markup ? MarkupPlainText(button.Caption) : button.Caption, button.Key});
     if (listener_)
         listener_->HostChoicesChanged();
     std::string title = context_->GetVariable("gametitle").AsText();
