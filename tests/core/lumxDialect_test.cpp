@@ -1,6 +1,7 @@
 // The rows of the dialect modes: each fixture quest behaves as its dialect
 // means it, and quests of our own language keep their meaning.
 
+#include "core/cp1251.h"
 #include "core/cp1251_literal.h"
 #include "core/lumxDialect.h"
 #include "lumxInterpTestFixture.h"
@@ -64,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                                               "<HTML> </html>",
                    "A"},
         AlwaysCase{"UkrainianAndBelarusianLettersMakeNames",
-                   S("кіт = 3 & Їжак = 2 & ґанок = 1 & ўзор = 4 & Єва = 5\n"
-                     "p #кіт + Їжак + ґанок + ўзор + Єва$"_cp),
+                   cp1251::FromUtf8("кіт = 3 & Їжак = 2 & ґанок = 1 & ўзор = 4 & Єва = 5\n"
+                                    "p #кіт + Їжак + ґанок + ўзор + Єва$"),
                    "15"},
         AlwaysCase{"UnclosedHashInQuotesIsText",
                    "c = \"#000\" & p #%c$\np \"#ab #1$\"", "#000\"#ab 1\""},
@@ -119,8 +120,8 @@ TEST_P(DosAndUrqw, GotoCountsNumbersCompareAndCommonNamesItsLocation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DosAndUrqw,
-                         ::testing::Values(ModeCase{TLUMXDialectMode::Lumbrix, "0T5N"},
-                                           ModeCase{TLUMXDialectMode::RipUrq, "0T5N"},
+                         ::testing::Values(ModeCase{TLUMXDialectMode::Lumbrix, "0T 5N"},
+                                           ModeCase{TLUMXDialectMode::RipUrq, "0T 5N"},
                                            ModeCase{TLUMXDialectMode::DosUrq, "1FEN"},
                                            ModeCase{TLUMXDialectMode::Urqw, "1FEN"}));
 

@@ -32,7 +32,7 @@ TEST(QuestManifest, ReadsTopLevelStrings) {
 
 class QuestDialect : public HostFixture {
 protected:
-    TlxDialectChoice Choose(const std::string& manifest,
+    TlxDialectChoice Detect(const std::string& manifest,
                             std::optional<TLUMXDialect> forced = std::nullopt) {
         Write("quest.qst", "end\n");
         if (!manifest.empty())
@@ -64,13 +64,13 @@ TEST_F(QuestDialect, ManifestChoosesTheModeAndTheCommandLineOverrides) {
     };
     for (const Case& c : cases) {
         fs::remove(folder_ / "Manifest.JSON");
-        const TlxDialectChoice choice = Choose(c.manifest, c.forced);
+        const TlxDialectChoice choice = Detect(c.manifest, c.forced);
         EXPECT_EQ(choice.Dialect.Mode(), c.mode) << c.manifest;
         EXPECT_EQ(choice.Encoding, c.encoding) << c.manifest;
         EXPECT_EQ(choice.Reason, c.reason) << c.manifest;
         EXPECT_EQ(choice.Explicit, !c.manifest.empty() || c.forced) << c.manifest;
     }
-    EXPECT_NE(Choose("{broken").Reason.find("manifest.json не прочитан"), std::string::npos);
+    EXPECT_NE(Detect("{broken").Reason.find("manifest.json не прочитан"), std::string::npos);
 }
 
 TEST_F(QuestDialect, ManifestEncodingIsHonoured) {
@@ -202,8 +202,9 @@ TEST_F(SharedDialectQuest, ZolushkaWantsThreeWaterings) {
                                  "Полить розовый куст водой из ведра"})
             ASSERT_TRUE(ChooseU8(step)) << step << " in watering " << watering;
         EXPECT_EQ(Var("count_ending1"), watering < 3 ? "0" : "1") << watering;
-        if (watering < 3)
+        if (watering < 3) {
             ASSERT_TRUE(ChooseU8("Дальше"));
+        }
     }
     EXPECT_TRUE(recorder_.quest_errors.empty()) << recorder_.quest_errors.front();
 }
@@ -241,8 +242,9 @@ TEST_F(SharedDialectQuest, DeadOrAliveSaloonLinksOpenMenus) {
         GTEST_SKIP() << "no shared quests";
     ASSERT_TRUE(host_.ChooseLink(recorder_.link_keys.back(), cp1251::FromUtf8("Начать")));
     ASSERT_TRUE(host_.ChooseLink(recorder_.link_keys.back(), cp1251::FromUtf8("Дальше")));
-    ASSERT_EQ(recorder_.link_keys.size(), 2u) << recorder_.screen;
-    ASSERT_TRUE(host_.ChooseLink(recorder_.link_keys[0], cp1251::FromUtf8("Дверь")));
+    // The saloon's links: the door and the stairs.
+    ASSERT_EQ(recorder_.link_keys.size(), 4u) << recorder_.screen;
+    ASSERT_TRUE(host_.ChooseLink(recorder_.link_keys[2], cp1251::FromUtf8("Дверь")));
     EXPECT_EQ(Captions(host_.ActionMenu()),
               (std::vector<std::string>{"осмотреть", "подойти", "выстрелить"}));
     ASSERT_TRUE(host_.ChooseMenuEntry({0}));
