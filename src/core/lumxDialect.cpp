@@ -22,8 +22,24 @@ constexpr std::array<TNamedMode, 5> kModes{{
 
 // Keywords whose presence at the start of a target marks it as code.
 constexpr std::array<std::string_view, 18> kCodeKeywords{{
-    "p", "print", "pln", "println", "btn", "goto", "proc", "end", "inv", "invkill", "perkill",
-    "input", "instr", "pause", "cls", "clst", "clsb", "quit",
+    "p",
+    "print",
+    "pln",
+    "println",
+    "btn",
+    "goto",
+    "proc",
+    "end",
+    "inv",
+    "invkill",
+    "perkill",
+    "input",
+    "instr",
+    "pause",
+    "cls",
+    "clst",
+    "clsb",
+    "quit",
 }};
 
 } // namespace
@@ -102,7 +118,8 @@ TLUMXActionPtr CodeTargetAction(std::string_view target, bool allow_menu) {
     const std::string_view code = cp1251::TrimBlanks(target);
     if (code.empty() || !LooksLikeCode(code))
         return nullptr;
-    return std::make_shared<TLUMXActionData>(-1, akCode, std::vector<std::string>{std::string(code)});
+    return std::make_shared<TLUMXActionData>(-1, akCode,
+                                             std::vector<std::string>{std::string(code)});
 }
 
 } // namespace lumbrix

@@ -50,8 +50,7 @@ bool InsideLink(std::string_view text, std::size_t pos) {
 // Whether the piece is a BTN statement.
 bool IsButtonStatement(std::string_view piece) {
     piece = TrimLeftBlanks(piece);
-    return piece.size() > 3 && cp1251::StartsWithNoCase(piece, "btn") &&
-           cp1251::IsBlank(piece[3]);
+    return piece.size() > 3 && cp1251::StartsWithNoCase(piece, "btn") && cp1251::IsBlank(piece[3]);
 }
 
 // Whether a comma outside parentheses follows `pos`.

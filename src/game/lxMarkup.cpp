@@ -44,9 +44,8 @@ std::optional<std::string> Attribute(std::string_view attrs, std::string_view na
             ++i;
         if (i < attrs.size() && (attrs[i] == '"' || attrs[i] == '\'')) {
             const std::size_t end = attrs.find(attrs[i], i + 1);
-            return std::string(attrs.substr(i + 1, end == std::string_view::npos
-                                                       ? std::string_view::npos
-                                                       : end - i - 1));
+            return std::string(attrs.substr(
+                i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
         }
         std::size_t end = i;
         while (end < attrs.size() && !cp1251::IsBlank(attrs[end]) && attrs[end] != '/')
@@ -85,9 +84,9 @@ std::optional<std::uint8_t> AlignOf(std::string_view value) {
 }
 
 bool IsBlockTag(std::string_view name) {
-    static constexpr std::array<std::string_view, 14> kBlocks{
-        {"p", "div", "center", "h1", "h2", "h3", "h4", "h5", "h6", "li", "ul", "ol", "blockquote",
-         "table"}};
+    static constexpr std::array<std::string_view, 14> kBlocks{{"p", "div", "center", "h1", "h2",
+                                                               "h3", "h4", "h5", "h6", "li", "ul",
+                                                               "ol", "blockquote", "table"}};
     for (std::string_view block : kBlocks)
         if (name == block)
             return true;
@@ -324,9 +323,7 @@ std::vector<TlxMarkupRun> TlxMarkupReader::Read(std::string_view text) {
     std::vector<TlxMarkupRun> runs;
     std::size_t plain = 0; // start of text not yet emitted
     std::size_t i = 0;
-    auto flush = [&](std::size_t end) {
-        Emit(text.substr(plain, end - plain), runs);
-    };
+    auto flush = [&](std::size_t end) { Emit(text.substr(plain, end - plain), runs); };
     while (i < text.size()) {
         const char c = text[i];
         if (c == '\r' || c == '\n') {

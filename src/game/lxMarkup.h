@@ -19,8 +19,8 @@ struct TlxMarkupStyle {
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
-    std::uint8_t Heading = 0;          // 1 to 3 inside h1 to h3
-    std::optional<std::uint8_t> Align; // 0 left, 1 right, 2 centre
+    std::uint8_t Heading = 0;           // 1 to 3 inside h1 to h3
+    std::optional<std::uint8_t> Align;  // 0 left, 1 right, 2 centre
     std::optional<std::uint32_t> Color; // 0xAARRGGBB
 
     bool operator==(const TlxMarkupStyle&) const = default;

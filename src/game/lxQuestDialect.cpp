@@ -96,7 +96,8 @@ std::vector<std::string> QuestFilesToLoad(const std::filesystem::path& quest_fil
         quest_file.parent_path().empty() ? std::filesystem::path(".") : quest_file.parent_path();
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
-        if (!it->is_regular_file(ec) || !cp1251::EqualNoCase(it->path().extension().string(), ".qst"))
+        if (!it->is_regular_file(ec) ||
+            !cp1251::EqualNoCase(it->path().extension().string(), ".qst"))
             continue;
         std::string name = cp1251::FromUtf8(it->path().filename().string());
         (name.front() == '_' ? first : rest).push_back(std::move(name));

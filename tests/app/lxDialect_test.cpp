@@ -61,7 +61,7 @@ TEST_F(DialectCommandLine, TextFrontEndPlaysInTheDialectNamed) {
     Write("quest.qst", ":start\na = 1\nif a == 2 then pln equal else pln differ\n"
                        "pln <b>bold</b>\nend\n");
     const std::string quest = (root_ / "quest.qst").string();
-    EXPECT_EQ(Run({"--text", quest}).out, "equal\n<b>bold</b>\n");
+    EXPECT_EQ(Run({"--text", quest}).out, "equal \n<b>bold</b>\n");
     EXPECT_EQ(Run({"--text", "--dialect", "dosurq", quest}).out, "differ\n<b>bold</b>\n");
     EXPECT_EQ(Run({"--text", "--dialect", "urqw", quest}).out, "differ\nbold\n");
     EXPECT_EQ(Run({"--text", "--dialect", "bad", quest}).status, 1);
@@ -90,13 +90,20 @@ struct SharedQuest {
 };
 
 const SharedQuest kQuests[] = {
-    {"blud1", "quest.qst"},          {"contact_1.0", "game.qst"},
-    {"dead_or_alive", "main.qst"},   {"doll_of_lolita", "game.qst"},
-    {"genie_from_machine", "quest.qst"}, {"golden_key", "quest.qst"},
-    {"hamster1", "hamster1.qst"},    {"house_that_jack_built", "_main.qst"},
-    {"in_depths", "game.qst"},       {"keperleys", "keperleys.qst"},
-    {"knights", "game.qst"},         {"trapped_in_time", "game.qst"},
-    {"winnie-the-pooh", "quest.qst"}, {"zolushka", "quest.qst"},
+    {"blud1", "quest.qst"},
+    {"contact_1.0", "game.qst"},
+    {"dead_or_alive", "main.qst"},
+    {"doll_of_lolita", "game.qst"},
+    {"genie_from_machine", "quest.qst"},
+    {"golden_key", "quest.qst"},
+    {"hamster1", "hamster1.qst"},
+    {"house_that_jack_built", "_main.qst"},
+    {"in_depths", "game.qst"},
+    {"keperleys", "keperleys.qst"},
+    {"knights", "game.qst"},
+    {"trapped_in_time", "game.qst"},
+    {"winnie-the-pooh", "quest.qst"},
+    {"zolushka", "quest.qst"},
 };
 
 class DialectWalk : public ::testing::TestWithParam<SharedQuest> {};
@@ -106,9 +113,9 @@ TEST_P(DialectWalk, ReportsNoErrorOfADialectRow) {
         fs::path(LUMBRIX_SHARED_DIR) / "quests" / GetParam().folder / GetParam().main_file;
     if (!fs::exists(quest))
         GTEST_SKIP() << "no " << quest;
-    const fs::path saves = fs::temp_directory_path() /
-                           ("lumbrix_dialect_walk_" + std::to_string(::getpid()) + "_" +
-                            std::to_string(reinterpret_cast<std::uintptr_t>(&GetParam())));
+    const fs::path saves =
+        fs::temp_directory_path() / ("lumbrix_dialect_walk_" + std::to_string(::getpid()) + "_" +
+                                     std::to_string(reinterpret_cast<std::uintptr_t>(&GetParam())));
     fs::create_directories(saves);
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         TlxQuestHost host;

@@ -61,15 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "a = 1 & b = \"x\"\nif a != 1 then p A else p B\nif b!=\"y\" then p C\n", "BC"},
         AlwaysCase{"SlashLinesAreComments", "p A\n// p B\n  //p C\n_B\np C", "ABC"},
         AlwaysCase{"VarkillClearsVariables", "x = 5\nvarkill\np #x$", "0"},
-        AlwaysCase{"HtmlSwitchAndFrameLines", "<html>\nhtml true\np A\nhtml FALSE\n</html>\n"
-                                              "<HTML> </html>",
+        AlwaysCase{"HtmlSwitchAndFrameLines",
+                   "<html>\nhtml true\np A\nhtml FALSE\n</html>\n"
+                   "<HTML> </html>",
                    "A"},
         AlwaysCase{"UkrainianAndBelarusianLettersMakeNames",
                    cp1251::FromUtf8("кіт = 3 & Їжак = 2 & ґанок = 1 & ўзор = 4 & Єва = 5\n"
                                     "p #кіт + Їжак + ґанок + ўзор + Єва$"),
                    "15"},
-        AlwaysCase{"UnclosedHashInQuotesIsText",
-                   "c = \"#000\" & p #%c$\np \"#ab #1$\"", "#000\"#ab 1\""},
+        AlwaysCase{"UnclosedHashInQuotesIsText", "c = \"#000\" & p #%c$\np \"#ab #1$\"",
+                   "#000\"#ab 1\""},
         AlwaysCase{"NamesWithHyphensTakeAssignments", "hide_use_x_on-off = 1\np ok", "ok"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -126,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, DosAndUrqw,
                                            ModeCase{TLUMXDialectMode::Urqw, "1FEN"}));
 
 TEST_F(Dialect, NumericSimilarStillMatchesTexts) {
-    Start("s = \"Hello\"\nif s == \"he*\" then p A\nif 2 == 2 then p B\n", TLUMXDialectMode::DosUrq);
+    Start("s = \"Hello\"\nif s == \"he*\" then p A\nif 2 == 2 then p B\n",
+          TLUMXDialectMode::DosUrq);
     EXPECT_EQ(Output(), "AB");
 }
 

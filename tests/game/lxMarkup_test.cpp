@@ -1,6 +1,5 @@
-#include "game/lxMarkup.h"
-
 #include "core/cp1251.h"
+#include "game/lxMarkup.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "para\r\nnext\r\nd\r\nend"},
         PlainCase{"BlockEndBeforeALineBreakMakesOne", "<h1>Title</h1>\r\ntext", "Title\r\ntext"},
         PlainCase{"BlockStartAfterTextBreaks", "text<div>block</div>", "text\r\nblock"},
-        PlainCase{"Entities", "a &lt;b&gt; &amp; &quot;c&quot;&nbsp;&#65;&#x42;", "a <b> & \"c\" AB"},
-        PlainCase{"UnknownEntitiesAndLoneBracketsStay", "a < b && c &zz; <3 >", "a < b && c &zz; <3 >"},
+        PlainCase{"Entities", "a &lt;b&gt; &amp; &quot;c&quot;&nbsp;&#65;&#x42;",
+                  "a <b> & \"c\" AB"},
+        PlainCase{"UnknownEntitiesAndLoneBracketsStay", "a < b && c &zz; <3 >",
+                  "a < b && c &zz; <3 >"},
         PlainCase{"CommentsVanish", "a<!-- <b>hidden</b> -->b", "ab"},
         PlainCase{"UnclosedTagIsText", "a <b", "a <b"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

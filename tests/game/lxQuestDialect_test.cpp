@@ -25,8 +25,8 @@ TEST(QuestManifest, ReadsTopLevelStrings) {
     EXPECT_EQ(manifest->Field("t"), "Ж\"x\\");
     EXPECT_FALSE(manifest->Field("n"));
     EXPECT_FALSE(manifest->Field("missing"));
-    for (const char* bad : {"", "[]", "{\"a\" \"b\"}", "{\"a\": \"b\"", "{\"a\": \"b\"} x",
-                            "{\"a\": \"\\u12\"}"})
+    for (const char* bad :
+         {"", "[]", "{\"a\" \"b\"}", "{\"a\": \"b\"", "{\"a\": \"b\"} x", "{\"a\": \"\\u12\"}"})
         EXPECT_FALSE(ParseQuestManifest(bad, nullptr)) << bad;
 }
 
@@ -108,9 +108,10 @@ TEST_F(QuestDialect, FolderQuestLoadsEveryFileUnderscoreFirst) {
 
 TEST_F(QuestDialect, LinksCarryCodeAndMenusOfActions) {
     Write("manifest.json", R"({"urq_mode": "urqw"})");
-    Start(":start\nword = \"****\"\n"
-          "pln The [[#word$|w=\"malt\" & goto set]] and the [[Door|door_|look, open, kick]].\n"
-          "end\n:set\npln set #w$\nend\n:door_look\npln looked\nend\n:door_open\npln opened\nend\n");
+    Start(
+        ":start\nword = \"****\"\n"
+        "pln The [[#word$|w=\"malt\" & goto set]] and the [[Door|door_|look, open, kick]].\n"
+        "end\n:set\npln set #w$\nend\n:door_look\npln looked\nend\n:door_open\npln opened\nend\n");
     EXPECT_EQ(recorder_.screen, "The ****{1} and the Door{2}.\r\n");
     ASSERT_EQ(recorder_.link_keys.size(), 2u);
 
@@ -132,8 +133,7 @@ TEST_F(QuestDialect, HtmlIsMarkupInUrqwOnly) {
         "pln <h1>Title</h1>\npln a<br>b <b>[[bold|next]]</b> c\n"
         "btn next, <span lang=\"en\">Go</span>\nend\n:next\nhtml false\npln <i>raw</i>\nend\n";
     Start(source);
-    EXPECT_EQ(recorder_.screen,
-              "<h1>Title</h1>\r\na<br>b <b>bold{1}</b> c\r\n");
+    EXPECT_EQ(recorder_.screen, "<h1>Title</h1>\r\na<br>b <b>bold{1}</b> c\r\n");
     Write("manifest.json", R"({"urq_mode": "urqw"})");
     Start(source);
     EXPECT_EQ(recorder_.screen, "Title\r\na\r\nb bold{1} c\r\n");
@@ -197,9 +197,9 @@ TEST_F(SharedDialectQuest, ZolushkaWantsThreeWaterings) {
                              "Идти в сад", "Идти в сарай", "Взять ведро", "Дальше", "Идти в сад"})
         ASSERT_TRUE(ChooseU8(step)) << step;
     for (int watering = 1; watering <= 3; ++watering) {
-        for (const char* step : {"Идти к колодцу", "Наполнить ведро водой из старого колодца",
-                                 "Дальше", "Идти по жовтой дорожке в сад",
-                                 "Полить розовый куст водой из ведра"})
+        for (const char* step :
+             {"Идти к колодцу", "Наполнить ведро водой из старого колодца", "Дальше",
+              "Идти по жовтой дорожке в сад", "Полить розовый куст водой из ведра"})
             ASSERT_TRUE(ChooseU8(step)) << step << " in watering " << watering;
         EXPECT_EQ(Var("count_ending1"), watering < 3 ? "0" : "1") << watering;
         if (watering < 3) {
@@ -220,9 +220,7 @@ TEST_F(SharedDialectQuest, HouseThatJackBuiltPlaysItsEnglishPages) {
     ASSERT_TRUE(host_.ChooseLink(recorder_.link_keys.back(), "****"));
     ASSERT_EQ(host_.Wait().Kind, TlxWaitKind::Input);
     ASSERT_TRUE(host_.SubmitInput("cheese"));
-    EXPECT_NE(recorder_.screen.find("This is the cheese{"),
-              std::string::npos)
-        << recorder_.screen;
+    EXPECT_NE(recorder_.screen.find("This is the cheese{"), std::string::npos) << recorder_.screen;
     for (int page = 3; page <= 12; ++page)
         ASSERT_TRUE(ChooseU8("Next")) << page;
     EXPECT_NE(recorder_.screen.find("sowing his corn"), std::string::npos);
