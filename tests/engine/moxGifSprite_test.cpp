@@ -52,7 +52,7 @@ protected:
 #define START_IN()                                                                                 \
     do {                                                                                           \
         if (!StartIn())                                                                            \
-            LUMBRIX_NO_GL("no OpenGL 3.3 core context here");                                      \
+            LUMBRIX_NO_GL("no OpenGL 3.3 core context here");                                     \
     } while (false)
 
 TEST_F(GifSprite, StillPictureIsDrawnAndNeverRebuilt) {
