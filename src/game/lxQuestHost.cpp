@@ -135,20 +135,18 @@ void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
     // A file that is missing or cannot be opened contributes no lines; one
     // that cannot be decoded ends the load, and the game that was running
     // stays as it was.
-    code->Load(
-        main_file,
-        [&](const std::string& name) -> std::string {
-            try {
-                return reader.Read(name);
-            } catch (const ElxQuestFileUnreadable&) {
-                ShowError(std::string("Файл "_cp) + NameWithoutFolder(name) +
-                          std::string(" не найден"_cp));
-                return {};
-            } catch (const ELUMXLoadError& e) {
-                throw ElxQuestFileError(e.what(), name);
-            }
-        },
-        files);
+    const TLUMXCodeReader read = [&](const std::string& name) -> std::string {
+        try {
+            return reader.Read(name);
+        } catch (const ElxQuestFileUnreadable&) {
+            ShowError(std::string("Файл "_cp) + NameWithoutFolder(name) +
+                      std::string(" не найден"_cp));
+            return {};
+        } catch (const ELUMXLoadError& e) {
+            throw ElxQuestFileError(e.what(), name);
+        }
+    };
+    code->Load(main_file, read, files);
     dialect_choice_ = std::move(dialect);
     context_.reset();
     quest_file_ = quest_file;
