@@ -21,15 +21,17 @@
 namespace lumbrix {
 namespace {
 
-constexpr const char* kUsage = "usage: lumbrix --check QUEST\n"
+constexpr const char* kUsage = "usage: lumbrix --check [--dialect NAME] QUEST\n"
                                "       lumbrix --text [-d] [--seed N] [--walk STEPS] "
-                               "[--limit STATEMENTS] QUEST\n";
+                               "[--limit STATEMENTS] [--dialect NAME] QUEST\n"
+                               "NAME: lumbrix, urqw, dosurq, ripurq, akurq\n";
 
 struct TTextOptions {
     bool Debug = false;
     std::optional<std::uint32_t> Seed;
     std::optional<std::uint64_t> Walk;
     std::optional<std::uint64_t> Limit;
+    std::optional<TLUMXDialect> Dialect;
     std::string Quest;
 };
 
@@ -56,6 +58,10 @@ std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>
             const auto text = value();
             if (!text || !(options.Limit = ParseInteger<std::uint64_t>(*text)))
                 return std::nullopt;
+        } else if (arg == "--dialect") {
+            const auto text = value();
+            if (!text || !(options.Dialect = TLUMXDialect::FromName(*text)))
+                return std::nullopt;
         } else if (!arg.empty() && arg.front() == '-') {
             return std::nullopt;
         } else if (options.Quest.empty()) {
@@ -77,6 +83,7 @@ int RunText(const TTextOptions& options) {
     }
     TlxQuestHost host;
     host.SetDebugMode(options.Debug);
+    host.SetDialect(options.Dialect);
     TlxTextView view(host, std::cout, std::cerr);
     host.SetListener(&view);
     try {
@@ -119,6 +126,9 @@ int RunPlayer(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "--check")
         return RunCheck(std::string(args[1]), std::cout, std::cerr);
+    if (args.size() == 4 && args[0] == "--check" && args[1] == "--dialect")
+        if (const auto dialect = TLUMXDialect::FromName(args[2]))
+            return RunCheck(std::string(args[3]), std::cout, std::cerr, dialect);
     if (!args.empty() && args[0] == "--text") {
         args.erase(args.begin());
         if (const auto options = ParseTextOptions(args))

@@ -16,10 +16,16 @@ namespace lumbrix {
 class TmoxFiler;
 
 // The kind of a target: plain, written with a leading "!", or with "%".
+// Dialects whose buttons and links carry code add two kinds without a
+// label: code to run (the one parameter is the code) and a menu of actions
+// (the first parameter is a label prefix, the others the actions, each
+// leading to the label prefix + action).
 enum TLUMXActionKind : std::uint8_t {
     akPlain = 0,
     akLocal = 1,
     akMenu = 2,
+    akCode = 3,
+    akActionList = 4,
 };
 
 // A parameter as written; `Value` is set once the parameter was evaluated

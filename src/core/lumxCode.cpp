@@ -59,6 +59,30 @@ std::string NormalizePath(std::string path) {
     return out;
 }
 
+// The ";" that starts the line's comment, for dialects where quotes and HTML
+// tags hold text: a ";" between double quotes, or between a tag's "<" (one
+// followed by a letter, "/" or "!") and the ">" that closes it, is text.
+std::size_t CommentStart(std::string_view line) {
+    bool quoted = false;
+    std::size_t tag_end = std::string_view::npos; // the ">" of the tag we are in
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (tag_end != std::string_view::npos && i >= tag_end)
+            tag_end = std::string_view::npos;
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '<' && tag_end == std::string_view::npos && i + 1 < line.size()) {
+            const char next = line[i + 1];
+            if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '/' ||
+                next == '!')
+                tag_end = line.find('>', i + 1);
+        } else if (c == ';' && !quoted && tag_end == std::string_view::npos) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -77,7 +101,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-void RemoveComments(std::vector<std::string>& lines) {
+void RemoveComments(std::vector<std::string>& lines, const TLUMXDialect& dialect) {
     bool in_comment = false;
     for (std::string& line : lines) {
         if (in_comment) {
@@ -104,13 +128,14 @@ void RemoveComments(std::vector<std::string>& lines) {
         }
     }
     for (std::string& line : lines) {
-        auto semicolon = line.find(';');
+        auto semicolon = dialect.QuotedSemicolons() ? CommentStart(line) : line.find(';');
         if (semicolon != std::string::npos)
             line.erase(semicolon);
     }
 }
 
-void TLUMXCode::Load(const std::string& main_file, const TLUMXCodeReader& reader) {
+void TLUMXCode::Load(const std::string& main_file, const TLUMXCodeReader& reader,
+                     const std::vector<std::string>& more_files) {
     lines_.clear();
     points_.clear();
     files_.clear();
@@ -121,6 +146,8 @@ void TLUMXCode::Load(const std::string& main_file, const TLUMXCodeReader& reader
     const std::string main_path = NormalizePath(main_file);
     base_dir_ = DirectoryOf(main_path);
     LoadFile(main_path, reader);
+    for (const std::string& file : more_files)
+        LoadFile(NormalizePath(file), reader);
 
     for (std::string& line : lines_) {
         std::string normal;
@@ -149,7 +176,7 @@ void TLUMXCode::LoadFile(const std::string& path, const TLUMXCodeReader& reader)
             return;
 
     std::vector<std::string> file_lines = SplitLines(reader(path));
-    RemoveComments(file_lines);
+    RemoveComments(file_lines, dialect_);
 
     const auto file_index = static_cast<std::int32_t>(files_.size());
     files_.push_back(relative);

@@ -2,6 +2,8 @@
 // The preprocessed source of one quest: lines of the main file and of every
 // file it includes, the label table, the "use_" labels and the code digest.
 
+#include "core/lumxDialect.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -29,8 +31,16 @@ public:
     };
 
     // Replaces everything with the quest whose main file is `main_file`;
-    // reader errors propagate unchanged.
-    void Load(const std::string& main_file, const TLUMXCodeReader& reader);
+    // reader errors propagate unchanged. `more_files` (full paths) are loaded
+    // after the main file and its includes, in order, as if the main file
+    // included them: a folder quest of a dialect that has no includes.
+    void Load(const std::string& main_file, const TLUMXCodeReader& reader,
+              const std::vector<std::string>& more_files = {});
+
+    // The dialect the quest is read in; it stays set across loads and is
+    // set before Load, whose comment rules depend on it.
+    void SetDialect(const TLUMXDialect& dialect) { dialect_ = dialect; }
+    const TLUMXDialect& Dialect() const { return dialect_; }
 
     int LineCount() const { return static_cast<int>(lines_.size()); }
     const std::string& Line(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
@@ -71,13 +81,16 @@ private:
     std::vector<UseLabel> use_labels_;
     std::array<std::uint8_t, 16> digest_{};
     std::string base_dir_;
+    TLUMXDialect dialect_;
 };
 
 // Splits a text at CR LF, LF or CR; a final line break does not start a line.
 std::vector<std::string> SplitLines(std::string_view text);
 
 // Removes "/* */" block comments (lines inside or closing one begin with
-// the continuation mark "_") and then ";" line comments.
-void RemoveComments(std::vector<std::string>& lines);
+// the continuation mark "_") and then ";" line comments. In a dialect with
+// QuotedSemicolons, a ";" inside double quotes or inside an HTML tag is
+// text.
+void RemoveComments(std::vector<std::string>& lines, const TLUMXDialect& dialect = {});
 
 } // namespace lumbrix

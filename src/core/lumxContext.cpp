@@ -4,6 +4,7 @@
 #include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxNumberFormat.h"
+#include "core/lumxSplitter.h"
 #include "core/lumxSystemProcs.h"
 
 #include <algorithm>
@@ -206,6 +207,12 @@ void TLUMXContext::AddButton(std::string_view target, const std::vector<std::str
     list.push_back({std::move(caption), std::move(key)});
 }
 
+void TLUMXContext::AddActionButton(const TLUMXActionPtr& action, std::string caption) {
+    std::string key = AddAction(action);
+    auto& list = building_menu_ ? menu_buttons_ : buttons_;
+    list.push_back({std::move(caption), std::move(key)});
+}
+
 std::string TLUMXContext::AddAction(const TLUMXActionPtr& action, TLUMXActionTable* table) {
     std::string key = ActionKey(*action);
     TLUMXActionTable& target = building_menu_ ? menu_actions_ : table ? *table : actions_;
@@ -214,6 +221,10 @@ std::string TLUMXContext::AddAction(const TLUMXActionPtr& action, TLUMXActionTab
 }
 
 bool TLUMXContext::PerformAction(TLUMXActionPtr action) {
+    if (action && action->Kind() == akCode)
+        return ExecuteAction(std::move(action));
+    if (action && action->Kind() == akActionList)
+        return AddListedEntries(action);
     if (!action || !IsLabel(action->LabelIdx()))
         return false;
     if (action->Kind() == akPlain)
@@ -227,12 +238,42 @@ bool TLUMXContext::PerformAction(TLUMXActionPtr action) {
 
 bool TLUMXContext::IsPlainAction(std::string_view key) {
     TLUMXActionPtr action = FindAction(key);
-    return !action || action->Kind() == akPlain;
+    return !action || action->Kind() == akPlain || action->Kind() == akCode;
 }
 
 bool TLUMXContext::IsMenuAction(std::string_view key) {
     TLUMXActionPtr action = FindAction(key);
-    return action && action->Kind() == akMenu;
+    return action && (action->Kind() == akMenu || action->Kind() == akActionList);
+}
+
+bool TLUMXContext::AddListedEntries(const TLUMXActionPtr& action) {
+    const auto& params = action->Params();
+    if (!building_menu_ || params.empty())
+        return false;
+    for (std::size_t i = 1; i < params.size(); ++i)
+        AddButton(params.front().Text + params[i].Text, {}, akPlain, params[i].Text);
+    // The menu's location ends at once.
+    GotoLine(code_->LineCount());
+    return true;
+}
+
+bool TLUMXContext::RunCode(const TLUMXActionPtr& action) {
+    if (action->Params().empty())
+        return false;
+    std::shared_ptr<TLUMXOperator> chain;
+    try {
+        TlumxLexer lexer;
+        chain = SplitStatements(action->Params().front().Text, lexer, code_->Dialect());
+    } catch (...) {
+        ClearActionTables();
+        throw;
+    }
+    ClearActionTables();
+    // Past the last line: when the code ends without a jump, the run waits.
+    GotoLine(code_->LineCount());
+    if (chain)
+        current_->SetChain(std::move(chain));
+    return true;
 }
 
 bool TLUMXContext::IsLabel(int label_index) const {
@@ -331,6 +372,8 @@ void TLUMXContext::ClearOpArgs() {
 // --- Extension points --------------------------------------------------------
 
 bool TLUMXContext::ExecuteAction(TLUMXActionPtr action) {
+    if (action && action->Kind() == akCode)
+        return RunCode(action);
     if (!action || !IsLabel(action->LabelIdx()))
         return false;
     const int label = action->LabelIdx();
@@ -339,9 +382,7 @@ bool TLUMXContext::ExecuteAction(TLUMXActionPtr action) {
         GotoLabel(label);
         SetVariable("previous_loc", GetVariable("current_loc"));
         SetVariable("current_loc", TLUMXValue(code_->LabelName(label)));
-        const double common = GetVariable("common").AsNumber();
-        const std::string common_name = common != 0 ? "common_" + FormatNumber(common) : "common";
-        const int common_label = code_->LabelIndex(common_name);
+        const int common_label = code_->LabelIndex(CommonLocationName());
         if (common_label >= 0)
             CallLabel(common_label);
     } catch (...) {
@@ -350,6 +391,14 @@ bool TLUMXContext::ExecuteAction(TLUMXActionPtr action) {
     }
     ClearActionTables();
     return true;
+}
+
+std::string TLUMXContext::CommonLocationName() {
+    const TLUMXValue common = GetVariable("common");
+    if (code_->Dialect().NamedCommon() && common.IsString() && !common.AsText().empty())
+        return "common_" + common.AsText();
+    const double number = common.AsNumber();
+    return number != 0 ? "common_" + FormatNumber(number) : "common";
 }
 
 std::optional<TLUMXValue> TLUMXContext::GetSystemVariable(std::string_view name) {

@@ -148,17 +148,23 @@ public:
     // unless "hide_phantoms" is set outside a menu: then nothing is added.
     void AddButton(std::string_view target, const std::vector<std::string>& params,
                    std::uint8_t kind, std::string caption);
+    // Adds a choice (or menu entry) for an action that was made already, such
+    // as the code of a dialect's button.
+    void AddActionButton(const TLUMXActionPtr& action, std::string caption);
     // Registers the action under its key in MenuActions while a menu is
     // built, else in `table`, else in Actions. A key already present keeps its
     // first action. Returns the key.
     std::string AddAction(const TLUMXActionPtr& action, TLUMXActionTable* table = nullptr);
-    // Plain actions move the player (ExecuteAction); "!" and "%" actions
-    // jump (or, during a pause, call) without the move's side effects.
+    // Plain and code actions move the player (ExecuteAction); "!" and "%"
+    // actions jump (or, during a pause, call) without the move's side
+    // effects; a menu of actions adds its entries while a menu is built.
     // False when there is no action or its label is not in the code.
     bool PerformAction(TLUMXActionPtr action);
-    // True when no action has the key or it is plain.
+    // True when no action has the key or it is plain (or code, which moves
+    // the player as a plain choice does).
     bool IsPlainAction(std::string_view key);
-    // True when an action with the key exists and its kind is akMenu.
+    // True when an action with the key exists and opens a menu: akMenu or
+    // akActionList.
     bool IsMenuAction(std::string_view key);
 
     std::vector<TLUMXButton>& Buttons() { return buttons_; }
@@ -243,7 +249,9 @@ public:
 
     // The move to a location chosen by the player: visit count, jump,
     // previous_loc and current_loc, the "common" location as a procedure.
-    // Buttons and all action tables are emptied afterwards, also on failure.
+    // A code action instead runs its code in place of the current line; the
+    // run waits when the code ends without a jump. Buttons and all action
+    // tables are emptied afterwards, also on failure.
     virtual bool ExecuteAction(TLUMXActionPtr action);
     // Reads back what SaveToFiler wrote. A derived context reads the base
     // state first and then its own. Damage raises ELUMXRunTimeError or
@@ -281,12 +289,18 @@ public:
     // The built-in procedures; the result goes to "_result". False when the
     // name is not built in or too few parameters are given.
     virtual bool CallSystemProc(std::string_view name, const std::vector<TLUMXValue>& params);
+    // "html true|false": HTML markup of printed text on or off, where the
+    // output knows markup; nothing by default.
+    virtual void SetMarkupEnabled(bool /*enabled*/) {}
 
 private:
     struct TSavedState;
 
     bool IsLabel(int label_index) const;
     void ClearActionTables();
+    bool RunCode(const TLUMXActionPtr& action);
+    bool AddListedEntries(const TLUMXActionPtr& action);
+    std::string CommonLocationName();
 
     const TLUMXCode* code_;
     TLUMXActionTable actions_;

@@ -3,6 +3,9 @@
 #include "base/cp1251.h"
 #include "base/cp1251_literal.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace lumbrix {
 namespace {
 
@@ -95,6 +98,36 @@ TLUMXValue TlumxSimularEvalNode::Evaluate() const {
     TLUMXValue left = left_->Evaluate();
     TLUMXValue right = right_->Evaluate();
     return Truth(WildcardMatch(left.AsText(), right.AsText()));
+}
+
+TLUMXValue TlumxNumericSimularEvalNode::Evaluate() const {
+    TLUMXValue left = left_->Evaluate();
+    TLUMXValue right = right_->Evaluate();
+    if (left.IsNumber() && right.IsNumber())
+        return Truth(left.AsNumber() == right.AsNumber());
+    return Truth(WildcardMatch(left.AsText(), right.AsText()));
+}
+
+TLUMXValue TlumxJoinEvalNode::Evaluate() const {
+    TLUMXValue left = left_->Evaluate();
+    TLUMXValue right = right_->Evaluate();
+    if (left.IsString() && right.IsNumber())
+        return TLUMXValue(left.AsText() + ShortestNumberText(right.AsNumber()));
+    if (left.IsNumber() && right.IsString())
+        return TLUMXValue(ShortestNumberText(left.AsNumber()) + right.AsText());
+    if (left.IsString() && right.IsString())
+        return TLUMXValue(left.AsText() + right.AsText());
+    return TLUMXValue(left.AsNumber() + right.AsNumber());
+}
+
+std::string ShortestNumberText(double x) {
+    if (x == 0)
+        return "0"; // also for -0
+    if (!std::isfinite(x))
+        return std::isnan(x) ? "NaN" : x < 0 ? "-Infinity" : "Infinity";
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
 bool WildcardMatch(std::string_view text_in, std::string_view pattern_in) {

@@ -150,6 +150,26 @@ public:
     TLUMXValue Evaluate() const override;
 };
 
+// Dialects where "==" between two numbers compares them as numbers; any
+// other pair is matched as by the wildcard node.
+class TlumxNumericSimularEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+// Dialects where a string plus a number joins them as text (the number in
+// its shortest exact decimal form); other pairs add as the sum node does.
+class TlumxJoinEvalNode : public TlumxBinaryEvalNode {
+public:
+    using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
+    TLUMXValue Evaluate() const override;
+};
+
+// A number in its shortest decimal form that reads back exactly ("1",
+// "2.5", "-0.1").
+std::string ShortestNumberText(double x);
+
 // "*" is any run of characters, "?" one character; both sides are
 // compared in upper case.
 bool WildcardMatch(std::string_view text, std::string_view pattern);

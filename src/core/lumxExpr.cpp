@@ -128,7 +128,10 @@ TlumxExprEvaluator::Parsed TlumxExprEvaluator::ParseComparison(int nesting) {
             left = Join<TlumxGreaterOrEqualEvalNode>(std::move(left), std::move(right));
             break;
         default:
-            left = Join<TlumxSimularEvalNode>(std::move(left), std::move(right));
+            if (context_.Code().Dialect().NumericSimilar())
+                left = Join<TlumxNumericSimularEvalNode>(std::move(left), std::move(right));
+            else
+                left = Join<TlumxSimularEvalNode>(std::move(left), std::move(right));
             break;
         }
     }
@@ -142,7 +145,9 @@ TlumxExprEvaluator::Parsed TlumxExprEvaluator::ParseAdditive(int nesting) {
             return left;
         lexer_.Next();
         Parsed right = ParseMultiplicative(nesting);
-        if (op == tkPlus)
+        if (op == tkPlus && context_.Code().Dialect().TextJoin())
+            left = Join<TlumxJoinEvalNode>(std::move(left), std::move(right));
+        else if (op == tkPlus)
             left = Join<TlumxSummaEvalNode>(std::move(left), std::move(right));
         else
             left = Join<TlumxSubtractEvalNode>(std::move(left), std::move(right));

@@ -2,6 +2,7 @@
 
 #include "base/cp1251.h"
 #include "base/cp1251_literal.h"
+#include "core/lumxDialect.h"
 #include "core/lumxErrors.h"
 #include "core/lumxExpr.h"
 #include "core/lumxNumberFormat.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace lumbrix {
@@ -119,6 +121,19 @@ void CheckVariableName(std::string_view name) {
         Fail(std::string("Недопустимое имя переменной: "_cp) + "\"" + std::string(name) + "\"");
 }
 
+// Assignments also take names with "-" after their first character, as
+// other players' quests write the names of the flags that hide inventory
+// actions ("hide_use_Item_on-off"); no such statement could mean anything
+// else here. The variable is read back by name only.
+void CheckAssignedName(std::string_view name) {
+    std::string plain(name);
+    for (std::size_t i = 1; i < plain.size(); ++i)
+        if (plain[i] == '-')
+            plain[i] = '_';
+    if (!IsValidVariableName(plain))
+        CheckVariableName(name);
+}
+
 std::string NumberText(double x) {
     const int n = std::snprintf(nullptr, 0, "%.2f", x);
     std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
@@ -145,8 +160,10 @@ public:
     TRunScope(TLUMXInterpreter& owner, TLUMXContext& context)
         : owner_(owner), previous_(owner.context_) {
         owner.context_ = &context;
-        if (owner.depth_++ == 0)
+        if (owner.depth_++ == 0) {
             owner.budget_start_ = owner.executed_;
+            owner.SyncDialect(context.Code().Dialect());
+        }
     }
     ~TRunScope() {
         owner_.context_ = previous_;
@@ -191,6 +208,15 @@ void TLUMXInterpreter::BuildMenu(TLUMXContext& context, const std::string& key,
         throw;
     }
     restore();
+}
+
+void TLUMXInterpreter::SyncDialect(const TLUMXDialect& dialect) {
+    // Split lines and parsed expressions depend on the dialect.
+    if (dialect == cache_dialect_)
+        return;
+    cache_dialect_ = dialect;
+    split_lines_.clear();
+    expressions_.clear();
 }
 
 bool TLUMXInterpreter::IsValidVariableName(std::string_view name) {
@@ -279,10 +305,11 @@ bool TLUMXInterpreter::Resume() {
             const std::string name = c.OpArg(1);
             if (name.empty())
                 break;
-            if (c.GetVariable(name).IsString())
+            const std::optional<double> number = TryParseNumber(answer);
+            if (c.GetVariable(name).IsString() || (!number && c.Code().Dialect().TextInput()))
                 c.SetVariable(name, TLUMXValue(answer));
             else
-                c.SetVariable(name, TLUMXValue(TryParseNumber(answer).value_or(0.0)));
+                c.SetVariable(name, TLUMXValue(number.value_or(0.0)));
             break;
         }
         case rsAnyKey:
@@ -307,6 +334,8 @@ bool TLUMXInterpreter::Resume() {
 
 bool TLUMXInterpreter::PerformAnswerAction(const TLUMXActionPtr& action) {
     TLUMXContext& c = Ctx();
+    if (action && (action->Kind() == akCode || action->Kind() == akActionList))
+        return c.PerformAction(action);
     if (!action || action->LabelIdx() < 0 || action->LabelIdx() >= c.Code().LabelCount())
         return false;
     try {
@@ -345,9 +374,16 @@ void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
     std::string& text = line_text_;
     text.clear();
     int first = -1;
+    const bool separators = code.Dialect().UnderscoreSeparators();
     while (frame.Line < count) {
         const std::string_view line = TrimLeftBlanks(code.Line(frame.Line));
-        if (line.empty()) {
+        if (line.empty() || IsSlashCommentLine(line)) {
+            ++frame.Line;
+            continue;
+        }
+        if (separators && IsSeparatorLine(line)) {
+            if (!text.empty())
+                break;
             ++frame.Line;
             continue;
         }
@@ -384,7 +420,7 @@ void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
         split.Chain.reset();
         split.Error.clear();
         try {
-            split.Chain = SplitStatements(text, split_lexer_);
+            split.Chain = SplitStatements(text, split_lexer_, code.Dialect());
         } catch (const ELUMXRunTimeError& e) {
             split.Error = e.what();
         }
@@ -440,7 +476,8 @@ void TLUMXInterpreter::ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperato
 
     const TOpEntry* entry = FindOperator(keyword);
     if (!entry) {
-        if (!ExecExtOperator(keyword, std::string(argument)))
+        if (!ExecDialectStatement(keyword, argument, text) &&
+            !ExecExtOperator(keyword, std::string(argument)))
             Assign(text);
         return;
     }
@@ -532,14 +569,75 @@ void TLUMXInterpreter::ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperato
     }
 }
 
+namespace {
+
+// "true" or "false" in any letter case.
+std::optional<bool> TruthWord(std::string_view word) {
+    word = TrimBlanks(word);
+    if (cp1251::EqualNoCase(word, "true"))
+        return true;
+    if (cp1251::EqualNoCase(word, "false"))
+        return false;
+    return std::nullopt;
+}
+
+// A statement made only of "<html>" and "</html>" tags.
+bool IsHtmlFrame(std::string_view text) {
+    for (;;) {
+        text = TrimLeftBlanks(text);
+        if (text.empty())
+            return true;
+        if (cp1251::StartsWithNoCase(text, "<html>"))
+            text.remove_prefix(6);
+        else if (cp1251::StartsWithNoCase(text, "</html>"))
+            text.remove_prefix(7);
+        else
+            return false;
+    }
+}
+
+} // namespace
+
+bool TLUMXInterpreter::ExecDialectStatement(const std::string& keyword, std::string_view argument,
+                                            const std::string& text) {
+    TLUMXContext& c = Ctx();
+    if (keyword == "VARKILL" && argument.find('=') == std::string_view::npos) {
+        if (TrimBlanks(argument).empty()) {
+            c.ClearVariables();
+            return true;
+        }
+        for (const std::string& name : SplitAtCommas(argument))
+            c.DeleteVariable(name);
+        return true;
+    }
+    if (keyword == "INV_VISIBLE") {
+        if (const auto visible = TruthWord(argument)) {
+            c.SetVariable("inventory_enabled", TLUMXValue(*visible ? 1 : 0));
+            return true;
+        }
+        return false;
+    }
+    if (keyword == "HTML") {
+        if (const auto enabled = TruthWord(argument)) {
+            c.SetMarkupEnabled(*enabled);
+            return true;
+        }
+        return false;
+    }
+    return !keyword.empty() && keyword.front() == '<' && IsHtmlFrame(text);
+}
+
 void TLUMXInterpreter::Assign(const std::string& text) {
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos)
         UnknownOperator(text);
     const std::string_view name = TrimBlanks(std::string_view(text).substr(0, eq));
-    CheckVariableName(name);
-    const TLUMXValue value = Evaluate(TrimBlanks(std::string_view(text).substr(eq + 1)));
+    CheckAssignedName(name);
     TLUMXContext& c = Ctx();
+    // Scripts of a browser player cannot run here; their results stay unset.
+    if (c.Code().Dialect().SilentJavascript() && cp1251::EqualNoCase(name, "javascript"))
+        return;
+    const TLUMXValue value = Evaluate(TrimBlanks(std::string_view(text).substr(eq + 1)));
     c.SetVariable(name, value);
     if (cp1251::EqualNoCase(name, "music"))
         OpMusic(value.IsString() ? value.AsText() : c.FormatNumber(value.AsNumber()));
@@ -584,7 +682,55 @@ std::vector<TLUMXActionParam> ToParams(std::vector<std::string>& texts) {
 
 } // namespace
 
+namespace {
+
+// The target part and the caption of a button whose target may be code: the
+// caption starts after the first comma outside double quotes and
+// parentheses.
+std::pair<std::string_view, std::optional<std::string_view>> SplitButton(std::string_view arg) {
+    bool quoted = false;
+    int depth = 0;
+    for (std::size_t i = 0; i < arg.size(); ++i) {
+        const char ch = arg[i];
+        if (ch == '"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (ch == '(')
+            ++depth;
+        else if (ch == ')' && depth > 0)
+            --depth;
+        else if (ch == ',' && depth == 0)
+            return {arg.substr(0, i), arg.substr(i + 1)};
+    }
+    return {arg, std::nullopt};
+}
+
+} // namespace
+
+bool TLUMXInterpreter::AddCodeButton(std::string_view arg) {
+    const auto [target_text, caption_text] = SplitButton(arg);
+    TLUMXContext& c = Ctx();
+    // A target that parses and names a location is an ordinary button.
+    try {
+        const TlumxTarget target = ParseTarget(arg);
+        if (c.Code().LabelIndex(target.Name) >= 0)
+            return false;
+    } catch (const ELUMXRunTimeError&) {
+    }
+    TLUMXActionPtr action = CodeTargetAction(target_text, false);
+    if (!action)
+        return false;
+    std::string caption(TrimBlanks(caption_text.value_or(std::string_view())));
+    if (caption.empty())
+        caption = TrimBlanks(target_text);
+    c.AddActionButton(action, std::move(caption));
+    return true;
+}
+
 void TLUMXInterpreter::OpBtn(std::string_view arg) {
+    if (Ctx().Code().Dialect().CodeTargets() && AddCodeButton(arg))
+        return;
     TlumxTarget target = ParseTarget(arg);
     if (target.Name.empty())
         BadTarget();
@@ -594,26 +740,52 @@ void TLUMXInterpreter::OpBtn(std::string_view arg) {
     Ctx().AddButton(target.Name, target.Params, target.Kind, std::move(caption));
 }
 
+int TLUMXInterpreter::ParenthesisedLabel(std::string_view arg) {
+    const TLUMXCode& code = Ctx().Code();
+    const std::string_view name = TrimBlanks(arg);
+    if (!code.Dialect().ParenthesisedLabels() || name.find('(') == std::string_view::npos)
+        return -1;
+    return code.LabelIndex(name);
+}
+
 void TLUMXInterpreter::OpGoto(std::string_view arg) {
+    TLUMXContext& c = Ctx();
+    const bool count_visit =
+        c.Code().Dialect().GotoCountsVisit() || c.GetVariable("dosurq_count").AsNumber() != 0;
+    if (const int exact = ParenthesisedLabel(arg); exact >= 0) {
+        std::vector<TLUMXActionParam> none;
+        PassParameters(exact, none);
+        c.GotoLabel(exact);
+        if (count_visit)
+            c.IncVisitCount(exact);
+        return;
+    }
     TlumxTarget target = ParseTarget(arg);
     if (target.HasCaption || target.Kind != akPlain)
         BadTarget();
-    TLUMXContext& c = Ctx();
     const int label = c.Code().LabelIndex(target.Name);
     if (label < 0)
         Fail(std::string("Переход на несуществующую метку: "_cp) + std::string(arg));
     std::vector<TLUMXActionParam> params = ToParams(target.Params);
     PassParameters(label, params);
     c.GotoLabel(label);
-    if (c.GetVariable("dosurq_count").AsNumber() != 0)
+    if (count_visit)
         c.IncVisitCount(label);
 }
 
 void TLUMXInterpreter::OpProc(std::string_view arg) {
+    TLUMXContext& c = Ctx();
+    if (const int exact = ParenthesisedLabel(arg); exact >= 0) {
+        std::vector<TLUMXActionParam> none;
+        PassParameters(exact, none);
+        c.CallLabel(exact);
+        if (c.GetVariable("dosurq_count").AsNumber() != 0)
+            c.IncVisitCount(exact);
+        return;
+    }
     TlumxTarget target = ParseTarget(arg);
     if (target.HasCaption || target.Kind != akPlain)
         BadTarget();
-    TLUMXContext& c = Ctx();
     const int label = c.Code().LabelIndex(target.Name);
     if (label >= 0) {
         std::vector<TLUMXActionParam> params = ToParams(target.Params);

@@ -6,6 +6,7 @@
 
 #include "core/lumxCompiledExpr.h"
 #include "core/lumxContext.h"
+#include "core/lumxDialect.h"
 #include "core/lumxLexer.h"
 #include "core/lumxOperators.h"
 #include "core/lumxValue.h"
@@ -88,6 +89,18 @@ private:
     void ExecuteCurrent(TLUMXExecutionPoint& frame);
     void ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op);
     void Assign(const std::string& text);
+    // The statements every dialect accepts without error: "varkill",
+    // "inv_visible true|false", "html true|false" and lines of "<html>" and
+    // "</html>" tags. False for anything else.
+    bool ExecDialectStatement(const std::string& keyword, std::string_view argument,
+                              const std::string& text);
+    // A dialect's button whose target is code; false for an ordinary button.
+    bool AddCodeButton(std::string_view arg);
+    // The label written exactly as the target ("name()"), in dialects that
+    // have such labels; -1 otherwise.
+    int ParenthesisedLabel(std::string_view arg);
+    // Forgets split lines and parsed expressions of another dialect.
+    void SyncDialect(const TLUMXDialect& dialect);
     void ReportError(const std::string& message);
 
     void OpBtn(std::string_view arg);
@@ -125,6 +138,7 @@ private:
     };
     std::vector<TSplitLine> split_lines_;
     std::string line_text_;
+    TLUMXDialect cache_dialect_;
 
     // Parsed expressions by text; none for a text that does not parse.
     struct TTextHash {

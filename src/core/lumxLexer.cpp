@@ -62,7 +62,26 @@ TlumxCharSet MakeCharSet(std::string_view chars) {
 bool IsNameStart(char c) {
     auto u = static_cast<unsigned char>(c);
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == 168 || u == 184 ||
-           u >= 192;
+           u >= 192 || IsUkrainianOrBelarusianLetter(c);
+}
+
+bool IsUkrainianOrBelarusianLetter(char c) {
+    // Ў ў Ґ Є Ї І і ґ є ї in cp1251.
+    switch (static_cast<unsigned char>(c)) {
+    case 0xA1:
+    case 0xA2:
+    case 0xA5:
+    case 0xAA:
+    case 0xAF:
+    case 0xB2:
+    case 0xB3:
+    case 0xB4:
+    case 0xBA:
+    case 0xBF:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsNameChar(char c) {
@@ -172,6 +191,15 @@ void TlumxLexer::ReadToken() {
             Emit(tkGreaterOrEqual, 2);
         } else {
             Emit(tkGreater, 1);
+        }
+        return;
+    case '!':
+        // "!=" is a second spelling of "<>".
+        if (next == '=') {
+            vlen_ = 2;
+            Emit(tkNotEqual, 2);
+        } else {
+            Emit(tkOther, 1);
         }
         return;
     case '&':

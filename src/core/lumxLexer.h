@@ -46,8 +46,10 @@ enum TlumxTokenType : std::uint8_t {
 using TlumxCharSet = std::bitset<256>;
 TlumxCharSet MakeCharSet(std::string_view chars);
 
-// Letters, "_" and the cp1251 letters; digits only continue a name.
+// Letters, "_" and the cp1251 letters (Ukrainian and Belarusian ones
+// included); digits only continue a name.
 bool IsNameStart(char c);
+bool IsUkrainianOrBelarusianLetter(char c);
 bool IsNameChar(char c);
 
 class TlumxLexer {

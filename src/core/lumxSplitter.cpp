@@ -1,5 +1,6 @@
 #include "core/lumxSplitter.h"
 
+#include "base/cp1251.h"
 #include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxTargets.h"
@@ -34,7 +35,47 @@ private:
     TLUMXOperator* tail_ = nullptr;
 };
 
-std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer, int nesting);
+std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer,
+                                     const TLUMXDialect& dialect, int nesting);
+
+// Whether `pos` lies inside link markup "[[...]]" of the text.
+bool InsideLink(std::string_view text, std::size_t pos) {
+    const std::size_t open = text.rfind("[[", pos);
+    if (open == std::string_view::npos)
+        return false;
+    const std::size_t close = text.find("]]", open + 2);
+    return close != std::string_view::npos && close > pos;
+}
+
+// Whether the piece is a BTN statement.
+bool IsButtonStatement(std::string_view piece) {
+    piece = TrimLeftBlanks(piece);
+    return piece.size() > 3 && cp1251::StartsWithNoCase(piece, "btn") && cp1251::IsBlank(piece[3]);
+}
+
+// Whether a comma outside parentheses follows `pos`.
+bool CommaFollows(std::string_view text, std::size_t pos) {
+    int depth = 0;
+    for (std::size_t i = pos; i < text.size(); ++i) {
+        if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')' && depth > 0)
+            --depth;
+        else if (text[i] == ',' && depth == 0)
+            return true;
+    }
+    return false;
+}
+
+// In dialects with code targets, an "&" inside link markup, or in the target
+// part of a BTN statement that has a caption after it, belongs to that code.
+bool AmpersandIsCode(std::string_view text, std::size_t piece, std::size_t pos,
+                     bool piece_has_comma) {
+    if (InsideLink(text, pos))
+        return true;
+    return !piece_has_comma && IsButtonStatement(text.substr(piece, pos - piece)) &&
+           CommaFollows(text, pos + 1);
+}
 
 [[noreturn]] void IfWithoutThen() {
     throw ELUMXRunTimeError(std::string("IF без THEN"_cp));
@@ -42,20 +83,21 @@ std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer, i
 
 std::unique_ptr<TLUMXCondition> MakeCondition(std::string condition, std::string then_text,
                                               const std::string* else_text, TlumxLexer& lexer,
-                                              int nesting) {
+                                              const TLUMXDialect& dialect, int nesting) {
     if (condition.empty())
         IfWithoutThen();
     if (nesting >= kMaxConditionNesting)
         throw ELUMXRunTimeError(std::string("Слишком глубокая вложенность условий"_cp));
-    auto then_chain = Split(then_text, lexer, nesting + 1);
+    auto then_chain = Split(then_text, lexer, dialect, nesting + 1);
     std::unique_ptr<TLUMXOperator> else_chain;
     if (else_text)
-        else_chain = Split(*else_text, lexer, nesting + 1);
+        else_chain = Split(*else_text, lexer, dialect, nesting + 1);
     return std::make_unique<TLUMXCondition>(std::move(condition), std::move(then_chain),
                                             std::move(else_chain));
 }
 
-std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer, int nesting) {
+std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer,
+                                     const TLUMXDialect& dialect, int nesting) {
     lexer.QuotedStrings = false;
     lexer.SpacedNames = true;
     lexer.SetText(line);
@@ -70,6 +112,8 @@ std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer, i
     bool statement_start = true;
     std::size_t piece = 0;
     std::string condition;
+    int parentheses = 0;
+    bool piece_has_comma = false;
 
     for (;; lexer.Next()) {
         switch (lexer.TokenType()) {
@@ -100,14 +144,19 @@ std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer, i
                 std::string then_text = text.substr(piece, begin_of() - piece);
                 const std::string else_text = text.substr(end_of());
                 chain.Append(MakeCondition(std::move(condition), std::move(then_text), &else_text,
-                                           lexer, nesting));
+                                           lexer, dialect, nesting));
                 return chain.Take();
             }
             --depth;
             statement_start = true;
             continue;
         case tkAmpersand:
+            if (!inside_if && dialect.CodeTargets() &&
+                AmpersandIsCode(text, piece, begin_of(), piece_has_comma))
+                break;
             if (!inside_if) {
+                piece_has_comma = false;
+                parentheses = 0;
                 chain.AddStatement(std::string_view(text).substr(piece, begin_of() - piece));
                 piece = end_of();
             }
@@ -116,11 +165,22 @@ std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer, i
         case tkEnd:
             if (inside_if) {
                 chain.Append(MakeCondition(std::move(condition), text.substr(piece), nullptr, lexer,
-                                           nesting));
+                                           dialect, nesting));
             } else {
                 chain.AddStatement(std::string_view(text).substr(piece));
             }
             return chain.Take();
+        case tkOpen:
+            ++parentheses;
+            break;
+        case tkClose:
+            if (parentheses > 0)
+                --parentheses;
+            break;
+        case tkComma:
+            if (parentheses == 0)
+                piece_has_comma = true;
+            break;
         default:
             break;
         }
@@ -130,8 +190,9 @@ std::unique_ptr<TLUMXOperator> Split(std::string_view line, TlumxLexer& lexer, i
 
 } // namespace
 
-std::unique_ptr<TLUMXOperator> SplitStatements(std::string_view line, TlumxLexer& lexer) {
-    return Split(line, lexer, 0);
+std::unique_ptr<TLUMXOperator> SplitStatements(std::string_view line, TlumxLexer& lexer,
+                                               const TLUMXDialect& dialect) {
+    return Split(line, lexer, dialect, 0);
 }
 
 } // namespace lumbrix

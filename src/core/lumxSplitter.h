@@ -4,6 +4,7 @@
 // line ("&" after THEN belongs to the branch; ELSE pairs with the innermost
 // open IF).
 
+#include "core/lumxDialect.h"
 #include "core/lumxLexer.h"
 #include "core/lumxOperators.h"
 
@@ -14,7 +15,10 @@ namespace lumbrix {
 
 // The chain of the line's statements; none for a line without statements.
 // A condition without THEN raises ELUMXRunTimeError "IF без THEN". The
-// lexer is scratch space (quoted strings are switched off in it).
-std::unique_ptr<TLUMXOperator> SplitStatements(std::string_view line, TlumxLexer& lexer);
+// lexer is scratch space (quoted strings are switched off in it). In a
+// dialect with code targets, an "&" inside link markup, or in the target of
+// a BTN statement before its caption's comma, does not split.
+std::unique_ptr<TLUMXOperator> SplitStatements(std::string_view line, TlumxLexer& lexer,
+                                               const TLUMXDialect& dialect = {});
 
 } // namespace lumbrix

@@ -15,6 +15,15 @@ using namespace cp1251_literals;
 
 enum class TForm { Number, String, Character };
 
+// Whether the character at `pos` stands between double quotes of the text.
+bool InsideQuotes(std::string_view text, std::size_t pos) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < pos; ++i)
+        if (text[i] == '"')
+            quoted = !quoted;
+    return quoted;
+}
+
 class TSubstitution {
 public:
     explicit TSubstitution(TLUMXContext& context) : context_(context), evaluator_(context) {}
@@ -41,9 +50,12 @@ public:
             }
             const std::size_t inner_start = i;
             int level = 0;
+            bool closed = true;
             for (;; ++i) {
-                if (i >= text.size())
-                    throw ELUMXRunTimeError(std::string("Подстановка не закрыта"_cp));
+                if (i >= text.size()) {
+                    closed = false;
+                    break;
+                }
                 if (text[i] == '#') {
                     ++level;
                 } else if (text[i] == '$') {
@@ -51,6 +63,15 @@ public:
                         break;
                     --level;
                 }
+            }
+            if (!closed) {
+                // A "#" inside a string literal that no "$" closes is text,
+                // as in a colour written "#000".
+                if (!InsideQuotes(text, hash))
+                    throw ELUMXRunTimeError(std::string("Подстановка не закрыта"_cp));
+                out += '#';
+                pos = hash + 1;
+                continue;
             }
             std::string_view inner = text.substr(inner_start, i - inner_start);
             std::string expanded;
@@ -77,7 +98,10 @@ private:
         const TLUMXValue value = evaluator_.Evaluate();
         switch (form) {
         case TForm::Number:
-            out += context_.FormatNumber(value.AsNumber());
+            if (value.IsString() && context_.Code().Dialect().StringSubstitution())
+                out += value.AsText();
+            else
+                out += context_.FormatNumber(value.AsNumber());
             break;
         case TForm::String:
             out += value.AsText();

@@ -18,7 +18,8 @@ constexpr int kMaxSubstitutionNesting = 200;
 // returns false, leaving `out` alone, when the text has no "#". One
 // evaluator serves the whole pass, so an expression written twice yields
 // the value of its first reading. Raises ELUMXRunTimeError
-// "Подстановка не закрыта" for a "#" without its "$", and expression errors.
+// "Подстановка не закрыта" for a "#" without its "$", unless that "#" stands
+// between double quotes (then it is text), and expression errors.
 bool SubstituteText(TLUMXContext& context, std::string_view text, std::string& out);
 
 } // namespace lumbrix

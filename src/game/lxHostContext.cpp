@@ -45,19 +45,50 @@ TlxHostContext::TlxHostContext(const TlxContextArgs& args)
     Reset();
 }
 
+bool TlxHostContext::MarkupActive() const {
+    return markup_enabled_ && Code().Dialect().HtmlMarkup();
+}
+
+TlxTextStyle TlxHostContext::Styled(const TlxMarkupStyle& markup) const {
+    TlxTextStyle style = style_;
+    style.Bold = markup.Bold;
+    style.Italic = markup.Italic;
+    style.Underline = markup.Underline;
+    style.Heading = markup.Heading;
+    if (markup.Align)
+        style.Align = *markup.Align;
+    if (markup.Color)
+        style.Color = *markup.Color;
+    return style;
+}
+
 void TlxHostContext::AddText(const std::string& text) {
-    output_.HostText(text, style_);
+    if (!MarkupActive()) {
+        output_.HostText(text, style_);
+        return;
+    }
+    for (const TlxMarkupRun& run : markup_.Read(text))
+        output_.HostText(run.Text, Styled(run.Style));
 }
 
 void TlxHostContext::AddLink(const std::string& text, const std::string& target) {
+    std::string shown = text;
+    TlxTextStyle style = style_;
+    if (MarkupActive()) {
+        const std::vector<TlxMarkupRun> runs = markup_.Read(text);
+        style = Styled(runs.empty() ? markup_.Style() : runs.front().Style);
+        shown.clear();
+        for (const TlxMarkupRun& run : runs)
+            shown += run.Text;
+    }
     if (!target.empty()) {
-        output_.HostLink(text, target, style_);
+        output_.HostLink(shown, target, style);
         return;
     }
-    TlxTextStyle dead = style_;
+    TlxTextStyle dead = style;
     dead.LinkColor = kDeadLinkColor;
     dead.LinkHighlightColor = kDeadLinkHighlightColor;
-    output_.HostLink(text, target, dead);
+    output_.HostLink(shown, target, dead);
 }
 
 bool TlxHostContext::ExecuteAction(TLUMXActionPtr action) {
@@ -110,7 +141,14 @@ void TlxHostContext::VariableChanged(std::string_view name, const TLUMXValue& va
 }
 
 void TlxHostContext::ClearText() {
+    markup_.Reset();
     output_.HostClearText();
+}
+
+void TlxHostContext::Reset() {
+    TLUMXContext::Reset();
+    markup_.Reset();
+    markup_enabled_ = true;
 }
 
 void TlxHostContext::PlayMusic(const std::string& file, int fade_ms) {

@@ -6,6 +6,7 @@
 
 #include "core/lumxContext.h"
 #include "game/lxHostTypes.h"
+#include "game/lxMarkup.h"
 #include "text/moxTextTarget.h"
 
 #include <functional>
@@ -46,11 +47,19 @@ public:
     void OutText(const std::string& text) override;
     void PlaySound(const std::string& file, int volume, bool loop) override;
     void StopSound(const std::string& file) override;
+    void Reset() override;
+    void SetMarkupEnabled(bool enabled) override { markup_enabled_ = enabled; }
 
 private:
+    // HTML markup is read in dialects that have it, unless "html false".
+    bool MarkupActive() const;
+    TlxTextStyle Styled(const TlxMarkupStyle& markup) const;
+
     IlxHostListener& output_;
     std::string title_;
     TlxTextStyle style_;
+    TlxMarkupReader markup_;
+    bool markup_enabled_ = true;
 };
 
 // Creates a TlxHostContext.

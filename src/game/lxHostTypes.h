@@ -16,6 +16,11 @@ struct TlxTextStyle {
     std::uint8_t Align = 0; // 0 left, 1 right, 2 centre
     std::uint32_t LinkColor = 0xFF3D56C0;
     std::uint32_t LinkHighlightColor = 0xFF6F89FC;
+    // Formatting of HTML markup, in dialects whose text carries it.
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    std::uint8_t Heading = 0; // 1 to 3: a heading of that level
 };
 
 // Colours of a link whose target names no location.

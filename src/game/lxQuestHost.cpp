@@ -6,6 +6,7 @@
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
 #include "game/lxHostMenus.h"
+#include "game/lxMarkup.h"
 #include "game/lxQuestReader.h"
 
 #include <charconv>
@@ -115,11 +116,17 @@ void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
     TlxQuestReader reader(quest_file.parent_path());
     if (!qs2_key_file_.empty())
         reader.SetQs2KeyFile(qs2_key_file_);
+    TlxDialectChoice dialect = ChooseQuestDialect(quest_file, forced_dialect_);
+    reader.SetEncoding(dialect.Encoding);
+    std::vector<std::string> files = QuestFilesToLoad(quest_file, dialect.Dialect);
+    const std::string main_file = files.front();
+    files.erase(files.begin());
     auto code = std::make_unique<TLUMXCode>();
+    code->SetDialect(dialect.Dialect);
     // A file that is missing or cannot be opened contributes no lines; one
     // that cannot be decoded ends the load, and the game that was running
     // stays as it was.
-    code->Load(title, [&](const std::string& name) -> std::string {
+    const TLUMXCodeReader read = [&](const std::string& name) -> std::string {
         try {
             return reader.Read(name);
         } catch (const ElxQuestFileUnreadable&) {
@@ -129,7 +136,9 @@ void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
         } catch (const ELUMXLoadError& e) {
             throw ElxQuestFileError(e.what(), name);
         }
-    });
+    };
+    code->Load(main_file, read, files);
+    dialect_choice_ = std::move(dialect);
     context_.reset();
     quest_file_ = quest_file;
     quest_title_ = title;
@@ -309,8 +318,9 @@ void TlxQuestHost::ShowChoices() {
 void TlxQuestHost::RebuildChoices() {
     RebuildInventoryMenu();
     choices_.clear();
+    const bool markup = code_->Dialect().HtmlMarkup();
     for (const TLUMXButton& button : context_->Buttons())
-        choices_.push_back({button.Caption, button.Key});
+        choices_.push_back({markup ? MarkupPlainText(button.Caption) : button.Caption, button.Key});
     if (listener_)
         listener_->HostChoicesChanged();
     std::string title = context_->GetVariable("gametitle").AsText();

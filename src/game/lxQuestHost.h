@@ -13,6 +13,7 @@
 #include "core/lxSaveLoadManager.h"
 #include "game/lxHostContext.h"
 #include "game/lxHostTypes.h"
+#include "game/lxQuestDialect.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -74,6 +75,11 @@ public:
     // Receives a line for the program's log with every error shown (the
     // window player writes them to the engine log); none by default.
     void SetLogSink(std::function<void(const std::string&)> sink) { log_sink_ = std::move(sink); }
+    // Plays quests in this dialect whatever their manifest says; none: the
+    // manifest decides.
+    void SetDialect(std::optional<TLUMXDialect> forced) { forced_dialect_ = forced; }
+    // The dialect of the loaded quest and why it was chosen.
+    const TlxDialectChoice& DialectChoice() const { return dialect_choice_; }
 
     // --- Quest lifecycle -------------------------------------------------------
 
@@ -216,6 +222,8 @@ private:
     std::filesystem::path qs2_key_file_;
     std::filesystem::path save_folder_;
     std::function<void(const std::string&)> log_sink_;
+    std::optional<TLUMXDialect> forced_dialect_;
+    TlxDialectChoice dialect_choice_;
 
     std::filesystem::path quest_file_;
     std::string quest_title_;

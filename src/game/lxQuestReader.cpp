@@ -53,6 +53,15 @@ std::string TlxQuestReader::Read(const std::string& name) {
         bytes = DecodePlain(in);
         break;
     }
+    switch (encoding_) {
+    case TlxQuestEncoding::Cp1251:
+        return bytes;
+    case TlxQuestEncoding::Utf8:
+        return cp1251::FromUtf8(std::string_view(bytes).substr(
+            std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0));
+    case TlxQuestEncoding::Detect:
+        break;
+    }
     return cp1251::QuestSourceToCp1251(bytes);
 }
 

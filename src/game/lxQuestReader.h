@@ -7,6 +7,7 @@
 #include "core/lumxErrors.h"
 #include "core/lumxQs2Key.h"
 #include "engine/resources/moxDiskLookup.h"
+#include "game/lxQuestDialect.h"
 
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,9 @@ public:
     // Takes the ".qs2" key set from this file instead of the one beside the
     // program.
     void SetQs2KeyFile(std::filesystem::path path);
+    // How sources are decoded: by default UTF-8 when the bytes say so, else
+    // cp1251; a quest's manifest may name its encoding.
+    void SetEncoding(TlxQuestEncoding encoding) { encoding_ = encoding; }
 
     // The cp1251 text of the quest file `name` (cp1251, "\" or "/" between
     // folders, any letter case). Throws ElxQuestFileUnreadable naming the
@@ -51,6 +55,7 @@ private:
     std::filesystem::path key_file_;
     std::unique_ptr<TLUMXQs2Key> key_; // loaded on the first ".qs2" file
     TmoxDiskLookup lookup_;
+    TlxQuestEncoding encoding_ = TlxQuestEncoding::Detect;
 };
 
 } // namespace lumbrix

@@ -1,0 +1,31 @@
+#pragma once
+// "manifest.json" beside a quest's main file: the fields that tell which
+// player dialect the quest was written for ("urq_mode") and how its sources
+// are encoded ("game_encoding"). Only the top-level string fields of the
+// JSON object are read; any other value is passed over.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumbrix {
+
+struct TlxQuestManifest {
+    // Top-level string fields by name, their values in UTF-8.
+    std::map<std::string, std::string> Fields;
+
+    // The value of a field, or none.
+    std::optional<std::string> Field(const std::string& name) const;
+};
+
+// Reads a manifest's text; none when it is not a JSON object. `error` gets
+// a short reason in UTF-8.
+std::optional<TlxQuestManifest> ParseQuestManifest(std::string_view json, std::string* error);
+
+// The manifest file beside the quest file ("manifest.json", any letter
+// case); none when there is none.
+std::optional<std::filesystem::path> FindQuestManifest(const std::filesystem::path& quest_file);
+
+} // namespace lumbrix
