@@ -1,5 +1,6 @@
 #include "app/lxMain.h"
 
+#include "app/lint/lxLint.h"
 #include "app/lxCheck.h"
 #include "app/lxTextFrontEnd.h"
 #include "app/lxWalk.h"
@@ -126,6 +127,8 @@ int RunPlayer(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "--check")
         return RunCheck(std::string(args[1]), std::cout, std::cerr);
+    if (args.size() == 2 && args[0] == "--lint")
+        return RunLint(std::string(args[1]), std::cout, std::cerr);
     if (!args.empty() && args[0] == "--text") {
         args.erase(args.begin());
         if (const auto options = ParseTextOptions(args))

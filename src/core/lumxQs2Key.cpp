@@ -1,5 +1,7 @@
 #include "core/lumxQs2Key.h"
 
+#include "core/lumxDataFolder.h"
+
 #include "core/cp1251.h"
 #include "core/cp1251_literal.h"
 #include "core/lumxErrors.h"
@@ -127,13 +129,14 @@ std::filesystem::path ProgramFolder() {
 TLUMXQs2Key LoadDefaultQs2Key() {
     const std::string name(kQs2KeyFileName);
     const std::filesystem::path folder = ProgramFolder();
+    if (const std::filesystem::path found = FindDataFile(folder, name); !found.empty())
+        return LoadQs2KeyFile(found);
     std::error_code ec;
     const std::filesystem::path beside = folder.empty() ? std::filesystem::path() : folder / name;
     const std::filesystem::path current = std::filesystem::current_path(ec) / name;
-    if (beside.empty() ||
-        (!std::filesystem::exists(beside, ec) && std::filesystem::exists(current, ec)))
+    if (beside.empty() || std::filesystem::exists(current, ec))
         return LoadQs2KeyFile(current);
-    // Missing in both places: the error names the place it belongs.
+    // Missing everywhere: the error names the place it belongs.
     return LoadQs2KeyFile(beside);
 }
 

@@ -34,7 +34,8 @@ std::string SerializeQs2Key(const TLUMXQs2Key& key);
 TLUMXQs2Key LoadQs2KeyFile(const std::filesystem::path& path);
 
 // The key file the program uses: "lumbrix.qs2key" in the program's folder,
-// else in the current folder; ELUMXLoadError when neither holds one.
+// else in the installed data folder (FindDataFile), else in the current
+// folder; ELUMXLoadError when none holds one.
 TLUMXQs2Key LoadDefaultQs2Key();
 
 // The folder of the running program (empty when it cannot be told).

@@ -1,0 +1,27 @@
+#pragma once
+// Small text helpers of the linter: its messages are UTF-8, the quest's
+// texts cp1251.
+
+#include "core/cp1251.h"
+#include "core/cp1251_literal.h"
+
+#include <string>
+#include <string_view>
+
+namespace lumbrix {
+
+using namespace cp1251_literals;
+using cp1251::TrimBlanks;
+using cp1251::TrimLeftBlanks;
+
+// A quest text (cp1251) in a message.
+inline std::string Utf8(std::string_view text) {
+    return cp1251::ToUtf8(text);
+}
+
+// A quest text in a message, in quotes.
+inline std::string Quoted(std::string_view text) {
+    return "«" + cp1251::ToUtf8(text) + "»";
+}
+
+} // namespace lumbrix
