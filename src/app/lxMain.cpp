@@ -7,6 +7,7 @@
 #include "core/cp1251.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
+#include "lumbrix_build.h"
 
 #include <charconv>
 #include <cstdio>
@@ -21,9 +22,29 @@
 namespace lumbrix {
 namespace {
 
-constexpr const char* kUsage = "usage: lumbrix --check QUEST\n"
-                               "       lumbrix --text [-d] [--seed N] [--walk STEPS] "
-                               "[--limit STATEMENTS] QUEST\n";
+constexpr const char* kUsage =
+    "usage: lumbrix --text [-d] [--seed N] [--limit STATEMENTS] QUEST\n"
+    "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] --walk STEPS QUEST\n"
+    "       lumbrix --check QUEST\n"
+    "       lumbrix --lint QUEST\n"
+    "       lumbrix --help\n"
+    "       lumbrix --version\n"
+    "\n"
+    "  --text        play the quest in the terminal\n"
+    "  --walk STEPS  let the player play by itself for up to STEPS waits\n"
+    "  -d            debug mode: quest errors go to standard error\n"
+    "  --seed N      fix the random numbers\n"
+    "  --limit N     stop a quest that runs more than N statements without a wait\n"
+    "  --check       load the quest with its includes and report on it\n"
+    "  --lint        report the mistakes found in the quest's source\n"
+    "  --help        show this help\n"
+    "  --version     show the version\n";
+
+// A mistake on the command line: one line naming it, then the usage.
+int UsageError(std::string_view message) {
+    std::cerr << "lumbrix: " << message << "\n" << kUsage;
+    return 2;
+}
 
 template <typename T> std::optional<T> ParseNumber(std::string_view text) {
     T value{};
@@ -41,39 +62,49 @@ struct TTextOptions {
     std::string Quest;
 };
 
-std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>& args) {
+// The options of the text front end, or the message of a mistake in them.
+std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>& args,
+                                             std::string& error) {
     TTextOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        const auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
+        // The number after an option; on failure `error` says what is wrong.
+        const auto number = [&]<typename T>(std::optional<T>& into) {
+            if (i + 1 >= args.size()) {
+                error = std::string(arg) + " needs a number";
+                return false;
+            }
+            const std::string_view text = args[++i];
+            into = ParseNumber<T>(text);
+            if (!into)
+                error = std::string(arg) + " needs a whole number, not '" + std::string(text) + "'";
+            return into.has_value();
         };
         if (arg == "-d" || arg == "-D") {
             options.Debug = true;
         } else if (arg == "--seed") {
-            const auto text = value();
-            if (!text || !(options.Seed = ParseNumber<std::uint32_t>(*text)))
+            if (!number(options.Seed))
                 return std::nullopt;
         } else if (arg == "--walk") {
-            const auto text = value();
-            if (!text || !(options.Walk = ParseNumber<std::uint64_t>(*text)))
+            if (!number(options.Walk))
                 return std::nullopt;
         } else if (arg == "--limit") {
-            const auto text = value();
-            if (!text || !(options.Limit = ParseNumber<std::uint64_t>(*text)))
+            if (!number(options.Limit))
                 return std::nullopt;
         } else if (!arg.empty() && arg.front() == '-') {
+            error = "unknown option '" + std::string(arg) + "'";
             return std::nullopt;
         } else if (options.Quest.empty()) {
             options.Quest = arg;
         } else {
+            error = "more than one quest: '" + std::string(arg) + "'";
             return std::nullopt;
         }
     }
-    if (options.Quest.empty())
+    if (options.Quest.empty()) {
+        error = "no quest given";
         return std::nullopt;
+    }
     return options;
 }
 
@@ -125,17 +156,41 @@ int RunText(const TTextOptions& options) {
 
 int RunPlayer(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "--check")
-        return RunCheck(std::string(args[1]), std::cout, std::cerr);
-    if (args.size() == 2 && args[0] == "--lint")
-        return RunLint(std::string(args[1]), std::cout, std::cerr);
-    if (!args.empty() && args[0] == "--text") {
-        args.erase(args.begin());
-        if (const auto options = ParseTextOptions(args))
-            return RunText(*options);
+    for (const std::string_view arg : args) {
+        if (arg == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
     }
-    std::fputs(kUsage, stderr);
-    return 1;
+    if (args.empty())
+        return UsageError("no mode given");
+    const std::string_view mode = args[0];
+    args.erase(args.begin());
+    if (mode == "--version") {
+        if (!args.empty())
+            return UsageError("--version takes nothing after it");
+        std::cout << "Lumbrix " << kLumbrixVersion << "\n";
+        return 0;
+    }
+    if (mode == "--check" || mode == "--lint") {
+        if (args.empty())
+            return UsageError("no quest given");
+        if (!args[0].empty() && args[0].front() == '-')
+            return UsageError("unknown option '" + std::string(args[0]) + "'");
+        if (args.size() > 1)
+            return UsageError("more than one quest: '" + std::string(args[1]) + "'");
+        const std::filesystem::path quest(args[0]);
+        return mode == "--check" ? RunCheck(quest, std::cout, std::cerr)
+                                 : RunLint(quest, std::cout, std::cerr);
+    }
+    if (mode == "--text") {
+        std::string error;
+        const auto options = ParseTextOptions(args, error);
+        return options ? RunText(*options) : UsageError(error);
+    }
+    if (!mode.empty() && mode.front() == '-')
+        return UsageError("unknown option '" + std::string(mode) + "'");
+    return UsageError("no mode given before '" + std::string(mode) + "'");
 }
 
 } // namespace lumbrix
