@@ -68,7 +68,7 @@ void TlxLintExpressions::CheckSubstitutionsIn(std::string_view text, int line, i
 void TlxLintExpressions::CheckExpression(std::string_view text, int line, bool quiet) {
     if (text.find('#') != std::string_view::npos)
         return;
-    NoteStringTargets(text);
+    NoteReferences(text);
     TNoteTaker parser(context_, scope_.Facts.Reads, line);
     try {
         parser.SetExpression(text);
@@ -84,22 +84,24 @@ void TlxLintExpressions::NoteLooseWords(std::string_view text, int line) {
     for (lexer.SetText(text); lexer.TokenType() != tkEnd; lexer.Next())
         if (lexer.TokenType() == tkName)
             scope_.Facts.LooseReads.Add(lexer.TokenText(), line);
-    NoteStringTargets(text);
+    NoteReferences(text);
 }
 
-void TlxLintExpressions::NoteStringTargets(std::string_view text) {
-    if (!scope_.Region || text.find_first_of("\"'") == std::string_view::npos)
-        return;
+void TlxLintExpressions::NoteReferences(std::string_view text) {
     TlumxLexer lexer;
-    for (lexer.SetText(text); lexer.TokenType() != tkEnd; lexer.Next()) {
-        if (lexer.TokenType() != tkString)
-            continue;
-        try {
-            const TlumxTarget target = ParseTarget(lexer.TokenText());
-            if (const int label = scope_.Code.LabelIndex(target.Name); label >= 0)
-                scope_.Region->Targets.push_back(label);
-        } catch (const ELUMXRunTimeError&) {
-        }
+    for (lexer.SetText(text); lexer.TokenType() != tkEnd; lexer.Next())
+        if (lexer.TokenType() == tkString || lexer.TokenType() == tkNumber)
+            NoteReference(lexer.TokenText());
+}
+
+void TlxLintExpressions::NoteReference(std::string_view text) {
+    if (!scope_.Region)
+        return;
+    try {
+        const TlumxTarget target = ParseTarget(text);
+        if (const int label = scope_.Code.LabelIndex(target.Name); label >= 0)
+            scope_.Region->Targets.push_back(label);
+    } catch (const ELUMXRunTimeError&) {
     }
 }
 

@@ -2,8 +2,8 @@
 // Checks the texts that the interpreter substitutes and evaluates: each
 // "#...$" must be closed and hold an expression that parses, and so must
 // every expression written out. The names the expressions read are noted,
-// and so are string literals that name a label, since a quest may jump to
-// a location by a name kept in a variable.
+// and so are literals that name a label, since a quest may jump to a
+// location by a name kept in a variable.
 
 #include "app/lint/lxLintScope.h"
 #include "core/lumxContext.h"
@@ -28,8 +28,12 @@ public:
     void CheckExpression(std::string_view text, int line, bool quiet = false);
 
     // The words of an argument the linter does not parse (an operator of the
-    // player's): loose reads, and string literals that name labels.
+    // player's): loose reads, and literals that name labels.
     void NoteLooseWords(std::string_view text, int line);
+
+    // A text value that may be a target (INSTR's): when it names a label,
+    // the location leads there.
+    void NoteReference(std::string_view text);
 
     // `text` with each substitution written as "*", for matching the names
     // it may stand for. The text must be one whose substitutions close.
@@ -44,7 +48,8 @@ private:
     };
 
     void CheckSubstitutionsIn(std::string_view text, int line, int nesting);
-    void NoteStringTargets(std::string_view text);
+    // String and number literals that name labels.
+    void NoteReferences(std::string_view text);
 
     TlxLintScope& scope_;
     TContext context_;

@@ -39,7 +39,10 @@ struct TlxLintRegion {
     int LabelLine = -1;        // -1 for the code before the first label
     bool FallsThrough = true;  // its last line does not end the run
     std::vector<int> Targets;  // label indices it names
-    std::vector<std::string> TargetPatterns; // targets built by substitution
+    // Targets built by substitution, "*" for each substituted part. One
+    // that is all substitution ("*") is left out: such a target leads where
+    // the quest's literals and INSTR texts naming labels say.
+    std::vector<std::string> TargetPatterns;
 };
 
 struct TlxLintFacts {

@@ -81,10 +81,10 @@ void TlxLintStatements::CheckStatement(std::string_view text, int line) {
     if (text.empty() || !expressions_.CheckSubstitutions(text, line))
         return;
     const auto [keyword_text, argument] = TLUMXInterpreter::SplitKeyword(text);
-    if (const std::size_t hash = keyword_text.find('#'); hash != std::string_view::npos) {
-        // The keyword is made when the quest runs. No operator's keyword
-        // holds "=", so one before the substitution makes an assignment.
-        if (keyword_text.substr(0, hash).find('=') != std::string_view::npos)
+    if (keyword_text.find('#') != std::string_view::npos) {
+        // The keyword is made when the quest runs: with an "=" the statement
+        // is taken for an assignment to a name made the same way.
+        if (text.find('=') != std::string_view::npos)
             CheckAssignment(text, line);
         return;
     }
@@ -120,8 +120,10 @@ void TlxLintStatements::CheckCoreOperator(const std::string& keyword, std::strin
         const std::size_t eq = argument.find('=');
         if (eq == std::string_view::npos)
             scope_.Report.Error(line, "Неизвестный оператор: " + Quoted(text));
-        else
+        else {
             NoteWrite(TrimBlanks(argument.substr(0, eq)), line);
+            expressions_.NoteReference(TrimBlanks(argument.substr(eq + 1)));
+        }
     } else if (keyword == "PAUSE" || keyword == "TOKENS") {
         expressions_.CheckExpression(argument, line);
     } else if (keyword == "ANYKEY") {

@@ -32,7 +32,7 @@ void TlxLintTargets::Check(std::string_view text, TlxLintTargetUse use, int line
     TlumxTarget target;
     try {
         target = ParseTarget(text);
-    } catch (const ELUMXRunTimeError& e) {
+    } catch (const ELUMXRunTimeError&) {
         // Substitutions may hold the commas and brackets that upset the
         // reading of the raw text.
         if (dynamic)
@@ -41,6 +41,12 @@ void TlxLintTargets::Check(std::string_view text, TlxLintTargetUse use, int line
             scope_.Report.Error(line, kBadTarget + " " + Quoted(TrimBlanks(text)));
         return;
     }
+    // A named location counts as led to even when the target is ill-formed:
+    // the one mistake is reported, not a second one that follows from it.
+    const bool named = target.Name.find('#') == std::string::npos;
+    const int label = named ? scope_.Code.LabelIndex(target.Name) : -1;
+    if (label >= 0 && scope_.Region)
+        scope_.Region->Targets.push_back(label);
     if ((use == TlxLintTargetUse::Goto || use == TlxLintTargetUse::Proc) &&
         (target.HasCaption || target.Kind != akPlain)) {
         scope_.Report.Error(line, kBadTarget + " " + Quoted(TrimBlanks(text)));
@@ -52,12 +58,10 @@ void TlxLintTargets::Check(std::string_view text, TlxLintTargetUse use, int line
     }
     for (const std::string& param : target.Params)
         expressions_.CheckExpression(param, line);
-    if (target.Name.find('#') != std::string::npos) {
+    if (!named) {
         Unchecked(target.Name, !target.Params.empty(), line);
         return;
     }
-
-    const int label = scope_.Code.LabelIndex(target.Name);
     if (label < 0) {
         if (use == TlxLintTargetUse::Proc &&
             scope_.Language.IsProcedure(target.Name, target.Params.size()))
@@ -65,8 +69,6 @@ void TlxLintTargets::Check(std::string_view text, TlxLintTargetUse use, int line
         scope_.Report.Error(line, MissingLabelMessage(use, target.Name));
         return;
     }
-    if (scope_.Region)
-        scope_.Region->Targets.push_back(label);
     if (target.Params.empty())
         return;
     const std::string& label_name = scope_.Code.LabelName(label);
@@ -90,8 +92,8 @@ void TlxLintTargets::CheckLinks(std::string_view text, int line) {
 
 void TlxLintTargets::Unchecked(std::string_view name, bool has_params, int line) {
     scope_.Report.Hint(line, "Цель не проверена: она строится подстановкой " + Quoted(name));
-    if (scope_.Region)
-        scope_.Region->TargetPatterns.push_back(TlxLintExpressions::Pattern(name));
+    if (std::string pattern = TlxLintExpressions::Pattern(name); scope_.Region && pattern != "*")
+        scope_.Region->TargetPatterns.push_back(std::move(pattern));
     if (has_params)
         scope_.Facts.DynamicParameters = true;
 }
