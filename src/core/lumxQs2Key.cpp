@@ -1,9 +1,8 @@
 #include "core/lumxQs2Key.h"
 
-#include "core/lumxDataFolder.h"
-
 #include "core/cp1251.h"
 #include "core/cp1251_literal.h"
+#include "core/lumxDataFolder.h"
 #include "core/lumxErrors.h"
 
 #include <fstream>

@@ -190,7 +190,8 @@ TEST_F(Lint, FindsLocationsNoPathReaches) {
 // run, and a location whose last line ends the run does not fall into the
 // next one, while a condition with a way on does.
 TEST_F(Lint, FallsThroughOnlyWhereTheRunGoesOn) {
-    const Outcome o = LintText("end\n:first\nif n = 1 then goto first\n:second\nend\n:third\nend\n");
+    const Outcome o =
+        LintText("end\n:first\nif n = 1 then goto first\n:second\nend\n:third\nend\n");
     EXPECT_EQ(Findings(o), (std::vector<std::string>{
                                "q.qst:3: hint: Переменная «n» читается, но нигде не получает "
                                "значения",
@@ -286,19 +287,19 @@ TEST_F(Lint, SortsFindingsByFileAndLineAndSumsThemUp) {
 // quest that cannot be loaded exits 2 with its message on the error stream.
 TEST_F(Lint, ExitStatusThroughTheProgram) {
     Write("good.qst", ":start\npln Привет\nend\n");
-    const Outcome good = test::RunProgram("lumbrix", {"--lint", (root_ / "good.qst").string()},
-                                          root_);
+    const Outcome good =
+        test::RunProgram("lumbrix", {"--lint", (root_ / "good.qst").string()}, root_);
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(good.out, "Итого: ошибок 0, предупреждений 0, подсказок 0\n");
 
     Write("bad.qst", ":start\nгде я\n");
-    const Outcome bad = test::RunProgram("lumbrix", {"--lint", (root_ / "bad.qst").string()},
-                                         root_);
+    const Outcome bad =
+        test::RunProgram("lumbrix", {"--lint", (root_ / "bad.qst").string()}, root_);
     EXPECT_EQ(bad.status, 1);
 
     Write("broken.qst", "%include нет.qst\n");
-    const Outcome broken = test::RunProgram(
-        "lumbrix", {"--lint", (root_ / "broken.qst").string()}, root_);
+    const Outcome broken =
+        test::RunProgram("lumbrix", {"--lint", (root_ / "broken.qst").string()}, root_);
     EXPECT_EQ(broken.status, 2);
     EXPECT_EQ(broken.out, "");
     EXPECT_EQ(broken.err, "Ошибка: Файл нет.qst не найден\nФайл: нет.qst\n");

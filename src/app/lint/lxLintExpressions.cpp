@@ -32,8 +32,7 @@ private:
 
 } // namespace
 
-TlxLintExpressions::TlxLintExpressions(TlxLintScope& scope)
-    : scope_(scope), context_(scope.Code) {}
+TlxLintExpressions::TlxLintExpressions(TlxLintScope& scope) : scope_(scope), context_(scope.Code) {}
 
 bool TlxLintExpressions::CheckSubstitutions(std::string_view text, int line) {
     try {

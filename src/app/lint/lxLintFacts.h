@@ -36,9 +36,9 @@ private:
 
 // The code from one label line to the next.
 struct TlxLintRegion {
-    int LabelLine = -1;        // -1 for the code before the first label
-    bool FallsThrough = true;  // its last line does not end the run
-    std::vector<int> Targets;  // label indices it names
+    int LabelLine = -1;       // -1 for the code before the first label
+    bool FallsThrough = true; // its last line does not end the run
+    std::vector<int> Targets; // label indices it names
     // Targets built by substitution, "*" for each substituted part. One
     // that is all substitution ("*") is left out: such a target leads where
     // the quest's literals and INSTR texts naming labels say.

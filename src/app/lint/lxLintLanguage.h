@@ -12,7 +12,7 @@
 namespace lumbrix {
 
 struct TlxLintProcedure {
-    std::string Name;         // compared without regard to letter case
+    std::string Name;          // compared without regard to letter case
     std::size_t MinParams = 1; // fewer parameters leave the call to the labels
 };
 

@@ -142,7 +142,8 @@ void CheckVariables(TlxLintScope& scope) {
             "Переменная " + Quoted(name) + " читается, но нигде не получает значения";
         // Other players count visits in a variable named as the location.
         if (const int label = scope.Code.LabelIndex(name); label >= 0)
-            message += " (посещения локации считает " + Quoted(scope.Code.CountVarName(label)) + ")";
+            message +=
+                " (посещения локации считает " + Quoted(scope.Code.CountVarName(label)) + ")";
         scope.Report.Hint(read.LineIndex, std::move(message));
     }
     for (const auto& [key, write] : facts.Writes.Names()) {
@@ -150,8 +151,8 @@ void CheckVariables(TlxLintScope& scope) {
         if (scope.Language.IsSystemVariable(name) || facts.Reads.Covers(name) ||
             facts.LooseReads.Covers(name))
             continue;
-        scope.Report.Hint(write.LineIndex,
-                          "Переменная " + Quoted(name) + " получает значение, но нигде не читается");
+        scope.Report.Hint(write.LineIndex, "Переменная " + Quoted(name) +
+                                               " получает значение, но нигде не читается");
     }
 }
 

@@ -62,8 +62,8 @@ void WriteLintReport(const TLUMXCode& code, const TlxLintReport& report,
         out << *p.File << ':' << p.Line << ": " << LintLevelName(p.Finding->Level) << ": "
             << p.Finding->Message << '\n';
     out << "Итого: ошибок " << report.Count(TlxLintLevel::Error) << ", предупреждений "
-        << report.Count(TlxLintLevel::Warning) << ", подсказок "
-        << report.Count(TlxLintLevel::Hint) << '\n';
+        << report.Count(TlxLintLevel::Warning) << ", подсказок " << report.Count(TlxLintLevel::Hint)
+        << '\n';
 }
 
 } // namespace lumbrix
