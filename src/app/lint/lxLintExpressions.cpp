@@ -1,6 +1,7 @@
 #include "app/lint/lxLintExpressions.h"
 
 #include "app/lint/lxLintText.h"
+#include "core/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxExpr.h"
 #include "core/lumxSubstitution.h"
@@ -8,6 +9,8 @@
 
 namespace lumbrix {
 namespace {
+
+using namespace cp1251_literals;
 
 // Parses without looking anything up: each name becomes a note.
 class TNoteTaker : public TlumxExprEvaluator {

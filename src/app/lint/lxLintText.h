@@ -3,14 +3,12 @@
 // texts cp1251.
 
 #include "core/cp1251.h"
-#include "core/cp1251_literal.h"
 
 #include <string>
 #include <string_view>
 
 namespace lumbrix {
 
-using namespace cp1251_literals;
 using cp1251::TrimBlanks;
 using cp1251::TrimLeftBlanks;
 
