@@ -261,30 +261,34 @@ TEST_F(Lint, WarnsAtUseLabelsForItemsNeverAdded) {
 }
 
 // Findings are sorted by file and line, whatever order they were found in;
-// an include is named under the main file's folder; the summary comes last.
+// an include is named under the main file's folder; a missing include is
+// reported at the line that names it, as the player plays on without it; the
+// summary comes last.
 TEST_F(Lint, SortsFindingsByFileAndLineAndSumsThemUp) {
     fs::create_directories(root_ / "части");
     Write("main.qst", ":start\n%include части/Глава.qst\nbtn нет\nend\n:сирота\nend\n");
-    Write("части/глава.qst", ":глава\npln [[x|нигде]]\nend\n");
+    Write("части/глава.qst", ":глава\n%include ..\\нет.qst\npln [[x|нигде]]\nend\n");
     const Outcome o = LintFile("main.qst");
     const std::string folder = root_.string() + "/";
-    EXPECT_EQ(o.out, folder + "main.qst:3: error: Кнопка ведёт на несуществующую метку «нет»\n" +
-                         folder +
-                         "main.qst:5: warning: Локация «сирота» недостижима: к ней не ведут ни "
-                         "переходы, ни кнопки, ни ссылки\n" +
-                         folder +
-                         "части/Глава.qst:1: warning: Локация «глава» недостижима: к ней не "
-                         "ведут ни переходы, ни кнопки, ни ссылки\n" +
-                         folder +
-                         "части/Глава.qst:2: error: Ссылка ведёт на несуществующую метку "
-                         "«нигде»\n"
-                         "Итого: ошибок 2, предупреждений 2, подсказок 0\n");
+    EXPECT_EQ(o.out,
+              folder + "main.qst:3: error: Кнопка ведёт на несуществующую метку «нет»\n" + folder +
+                  "main.qst:5: warning: Локация «сирота» недостижима: к ней не ведут ни "
+                  "переходы, ни кнопки, ни ссылки\n" +
+                  folder +
+                  "части/Глава.qst:1: warning: Локация «глава» недостижима: к ней не "
+                  "ведут ни переходы, ни кнопки, ни ссылки\n" +
+                  folder + "части/Глава.qst:2: error: Включаемый файл «нет.qst» не найден\n" +
+                  folder +
+                  "части/Глава.qst:3: error: Ссылка ведёт на несуществующую метку "
+                  "«нигде»\n"
+                  "Итого: ошибок 3, предупреждений 2, подсказок 0\n");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "");
 }
 
-// Through the program: a clean quest exits 0 with the summary alone, a
-// quest that cannot be loaded exits 2 with its message on the error stream.
+// Through the program: a clean quest exits 0 with the summary alone, one with
+// errors 1, and a quest that cannot be loaded 2, with its message on the
+// error stream.
 TEST_F(Lint, ExitStatusThroughTheProgram) {
     Write("good.qst", ":start\npln Привет\nend\n");
     const Outcome good =
@@ -297,12 +301,19 @@ TEST_F(Lint, ExitStatusThroughTheProgram) {
         test::RunProgram("lumbrix", {"--lint", (root_ / "bad.qst").string()}, root_);
     EXPECT_EQ(bad.status, 1);
 
-    Write("broken.qst", "%include нет.qst\n");
+    const Outcome missing =
+        test::RunProgram("lumbrix", {"--lint", (root_ / "нет.qst").string()}, root_);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "Ошибка: Файл нет.qst не найден\nФайл: нет.qst\n");
+
+    // A file that cannot be decoded stops the load, as it stops the player.
+    Write("broken.qs2", "no zero byte here");
     const Outcome broken =
-        test::RunProgram("lumbrix", {"--lint", (root_ / "broken.qst").string()}, root_);
+        test::RunProgram("lumbrix", {"--lint", (root_ / "broken.qs2").string()}, root_);
     EXPECT_EQ(broken.status, 2);
     EXPECT_EQ(broken.out, "");
-    EXPECT_EQ(broken.err, "Ошибка: Файл нет.qst не найден\nФайл: нет.qst\n");
+    EXPECT_NE(broken.err.find("broken.qs2"), std::string::npos) << broken.err;
 }
 
 // Every quest file of the shared collection is linted to its summary line,

@@ -23,8 +23,9 @@ TlxLintReport LintCode(const TLUMXCode& code,
 // Loads the quest whose main file is `quest` (a path on disk) as the player
 // does and writes its findings to `out` in UTF-8, one line each
 // ("FILE:LINE: level: message", sorted by file and line), then a summary
-// line. A quest that cannot be loaded gets its message and the failing
-// file's name on `err`. Returns the exit status: 0 without errors, 1 with
+// line. An included file that is missing is one of the findings; a quest
+// that cannot be loaded gets its message and the failing file's name on
+// `err`. Returns the exit status: 0 without errors, 1 with
 // errors, 2 when the quest cannot be loaded.
 int RunLint(const std::filesystem::path& quest, std::ostream& out, std::ostream& err,
             const TlxLintLanguage& language = PlayerLintLanguage());
