@@ -1,5 +1,6 @@
 #include "app/lxMain.h"
 
+#include "app/lint/lxLint.h"
 #include "app/lxCheck.h"
 #include "app/lxTextFrontEnd.h"
 #include "app/lxWalk.h"
@@ -7,8 +8,8 @@
 #include "base/numbers.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
+#include "lumbrix_build.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -21,10 +22,32 @@
 namespace lumbrix {
 namespace {
 
-constexpr const char* kUsage = "usage: lumbrix --check [--dialect NAME] QUEST\n"
-                               "       lumbrix --text [-d] [--seed N] [--walk STEPS] "
-                               "[--limit STATEMENTS] [--dialect NAME] QUEST\n"
-                               "NAME: lumbrix, urqw, dosurq, ripurq, akurq\n";
+constexpr const char* kUsage =
+    "usage: lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] QUEST\n"
+    "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] --walk STEPS "
+    "QUEST\n"
+    "       lumbrix --check [--dialect NAME] QUEST\n"
+    "       lumbrix --lint QUEST\n"
+    "       lumbrix --help\n"
+    "       lumbrix --version\n"
+    "\n"
+    "  --text        play the quest in the terminal\n"
+    "  --walk STEPS  let the player play by itself for up to STEPS waits\n"
+    "  -d            debug mode: quest errors go to standard error\n"
+    "  --seed N      fix the random numbers\n"
+    "  --limit N     stop a quest that runs more than N statements without a wait\n"
+    "  --dialect NAME  play the quest as written for another player: lumbrix, urqw,\n"
+    "                dosurq, ripurq or akurq (without it the quest's manifest.json decides)\n"
+    "  --check       load the quest with its includes and report on it\n"
+    "  --lint        report the mistakes found in the quest's source\n"
+    "  --help        show this help\n"
+    "  --version     show the version\n";
+
+// A mistake on the command line: one line naming it, then the usage.
+int UsageError(std::string_view message) {
+    std::cerr << "lumbrix: " << message << "\n" << kUsage;
+    return 2;
+}
 
 struct TTextOptions {
     bool Debug = false;
@@ -35,43 +58,64 @@ struct TTextOptions {
     std::string Quest;
 };
 
-std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>& args) {
+// The options of the text front end, or the message of a mistake in them.
+std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>& args,
+                                             std::string& error) {
     TTextOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        const auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
+        // The number after an option; on failure `error` says what is wrong.
+        const auto number = [&]<typename T>(std::optional<T>& into) {
+            if (i + 1 >= args.size()) {
+                error = std::string(arg) + " needs a number";
+                return false;
+            }
+            const std::string_view text = args[++i];
+            into = ParseInteger<T>(text);
+            if (!into)
+                error = std::string(arg) + " needs a whole number, not '" + std::string(text) + "'";
+            return into.has_value();
+        };
+        // The dialect named after --dialect; on failure `error` says what is wrong.
+        const auto dialect = [&](std::optional<TLUMXDialect>& into) {
+            if (i + 1 >= args.size()) {
+                error = "--dialect needs a name";
+                return false;
+            }
+            const std::string_view name = args[++i];
+            into = TLUMXDialect::FromName(name);
+            if (!into)
+                error = "unknown dialect '" + std::string(name) + "'";
+            return into.has_value();
         };
         if (arg == "-d" || arg == "-D") {
             options.Debug = true;
         } else if (arg == "--seed") {
-            const auto text = value();
-            if (!text || !(options.Seed = ParseInteger<std::uint32_t>(*text)))
+            if (!number(options.Seed))
                 return std::nullopt;
         } else if (arg == "--walk") {
-            const auto text = value();
-            if (!text || !(options.Walk = ParseInteger<std::uint64_t>(*text)))
+            if (!number(options.Walk))
                 return std::nullopt;
         } else if (arg == "--limit") {
-            const auto text = value();
-            if (!text || !(options.Limit = ParseInteger<std::uint64_t>(*text)))
+            if (!number(options.Limit))
                 return std::nullopt;
         } else if (arg == "--dialect") {
-            const auto text = value();
-            if (!text || !(options.Dialect = TLUMXDialect::FromName(*text)))
+            if (!dialect(options.Dialect))
                 return std::nullopt;
         } else if (!arg.empty() && arg.front() == '-') {
+            error = "unknown option '" + std::string(arg) + "'";
             return std::nullopt;
         } else if (options.Quest.empty()) {
             options.Quest = arg;
         } else {
+            error = "more than one quest: '" + std::string(arg) + "'";
             return std::nullopt;
         }
     }
-    if (options.Quest.empty())
+    if (options.Quest.empty()) {
+        error = "no quest given";
         return std::nullopt;
+    }
     return options;
 }
 
@@ -124,18 +168,48 @@ int RunText(const TTextOptions& options) {
 
 int RunPlayer(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "--check")
-        return RunCheck(std::string(args[1]), std::cout, std::cerr);
-    if (args.size() == 4 && args[0] == "--check" && args[1] == "--dialect")
-        if (const auto dialect = TLUMXDialect::FromName(args[2]))
-            return RunCheck(std::string(args[3]), std::cout, std::cerr, dialect);
-    if (!args.empty() && args[0] == "--text") {
-        args.erase(args.begin());
-        if (const auto options = ParseTextOptions(args))
-            return RunText(*options);
+    for (const std::string_view arg : args) {
+        if (arg == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
     }
-    std::fputs(kUsage, stderr);
-    return 1;
+    if (args.empty())
+        return UsageError("no mode given");
+    const std::string_view mode = args[0];
+    args.erase(args.begin());
+    if (mode == "--version") {
+        if (!args.empty())
+            return UsageError("--version takes nothing after it");
+        std::cout << "Lumbrix " << kLumbrixVersion << "\n";
+        return 0;
+    }
+    if (mode == "--check" || mode == "--lint") {
+        std::optional<TLUMXDialect> dialect;
+        if (mode == "--check" && args.size() >= 2 && args[0] == "--dialect") {
+            dialect = TLUMXDialect::FromName(args[1]);
+            if (!dialect)
+                return UsageError("unknown dialect '" + std::string(args[1]) + "'");
+            args.erase(args.begin(), args.begin() + 2);
+        }
+        if (args.empty())
+            return UsageError("no quest given");
+        if (!args[0].empty() && args[0].front() == '-')
+            return UsageError("unknown option '" + std::string(args[0]) + "'");
+        if (args.size() > 1)
+            return UsageError("more than one quest: '" + std::string(args[1]) + "'");
+        const std::filesystem::path quest(args[0]);
+        return mode == "--check" ? RunCheck(quest, std::cout, std::cerr, dialect)
+                                 : RunLint(quest, std::cout, std::cerr);
+    }
+    if (mode == "--text") {
+        std::string error;
+        const auto options = ParseTextOptions(args, error);
+        return options ? RunText(*options) : UsageError(error);
+    }
+    if (!mode.empty() && mode.front() == '-')
+        return UsageError("unknown option '" + std::string(mode) + "'");
+    return UsageError("no mode given before '" + std::string(mode) + "'");
 }
 
 } // namespace lumbrix

@@ -240,6 +240,10 @@ TLUMXValue TlumxExprEvaluator::CountTest(TLUMXContext& context, double number,
     return TLUMXValue(found && found->Count >= number ? 1.0 : 0.0);
 }
 
+bool TlumxExprEvaluator::IsRandomName(std::string_view name) {
+    return StartsWithRnd(name) && (name.size() == 3 || RndBound(name.substr(3)) != 0);
+}
+
 TLUMXValue TlumxExprEvaluator::LookupName(TLUMXContext& context, std::string_view name) {
     if (StartsWithRnd(name)) {
         const std::string_view rest = name.substr(3);

@@ -38,6 +38,9 @@ public:
     // The value a name stands for: "rnd" forms, then a known variable, then
     // 1 or 0 for an inventory item of that name.
     static TLUMXValue LookupName(TLUMXContext& context, std::string_view name);
+    // "rnd" alone or followed by a whole number above 0: a name that gives a
+    // random number rather than a variable's value.
+    static bool IsRandomName(std::string_view name);
     // "2 key": 1 when the inventory holds at least that many, else 0.
     static TLUMXValue CountTest(TLUMXContext& context, double number, std::string_view item);
 

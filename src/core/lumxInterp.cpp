@@ -5,6 +5,7 @@
 #include "core/lumxDialect.h"
 #include "core/lumxErrors.h"
 #include "core/lumxExpr.h"
+#include "core/lumxLogicalLine.h"
 #include "core/lumxNumberFormat.h"
 #include "core/lumxSplitter.h"
 #include "core/lumxSubstitution.h"
@@ -80,15 +81,6 @@ const TOpEntry* FindOperator(std::string_view keyword) {
 }
 
 constexpr std::size_t kMaxCachedExpressions = 4096;
-
-using cp1251::IsBlank;
-
-bool IsBlankText(std::string_view text) {
-    for (char c : text)
-        if (!IsBlank(c))
-            return false;
-    return true;
-}
 
 bool AllDigits(std::string_view text) {
     if (text.empty())
@@ -217,6 +209,20 @@ void TLUMXInterpreter::SyncDialect(const TLUMXDialect& dialect) {
     cache_dialect_ = dialect;
     split_lines_.clear();
     expressions_.clear();
+}
+
+TLUMXInterpreter::TStatementParts TLUMXInterpreter::SplitKeyword(std::string_view text) {
+    std::size_t split = text.find(' ');
+    if (split == std::string_view::npos)
+        return {text, {}};
+    // INV written with its sign against the keyword still splits as INV.
+    if (split > 0 && (text[split - 1] == '+' || text[split - 1] == '-'))
+        --split;
+    return {text.substr(0, split), text.substr(split + (text[split] == ' ' ? 1 : 0))};
+}
+
+bool TLUMXInterpreter::IsCoreOperator(std::string_view keyword) {
+    return FindOperator(keyword) != nullptr;
 }
 
 bool TLUMXInterpreter::IsValidVariableName(std::string_view name) {
@@ -369,45 +375,9 @@ void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
     frame.ClearChain();
     const TLUMXCode& code = Ctx().Code();
     const int count = code.LineCount();
-    if (frame.Line < 0)
-        frame.Line = 0;
     std::string& text = line_text_;
-    text.clear();
-    int first = -1;
-    const bool separators = code.Dialect().UnderscoreSeparators();
-    while (frame.Line < count) {
-        const std::string_view line = TrimLeftBlanks(code.Line(frame.Line));
-        if (line.empty() || IsSlashCommentLine(line)) {
-            ++frame.Line;
-            continue;
-        }
-        if (separators && IsSeparatorLine(line)) {
-            if (!text.empty())
-                break;
-            ++frame.Line;
-            continue;
-        }
-        if (!text.empty()) {
-            if (line.front() != '_')
-                break;
-            text.append(line.substr(1));
-            ++frame.Line;
-            continue;
-        }
-        ++frame.Line;
-        if (line.front() == ':')
-            continue;
-        if (line.front() == '_') {
-            if (!IsBlankText(line.substr(1))) {
-                text.assign(line.substr(1));
-                first = frame.Line - 1;
-            }
-            continue;
-        }
-        text.assign(line);
-        first = frame.Line - 1;
-    }
-    if (text.empty()) {
+    const int first = ReadLogicalLine(code, frame.Line, text);
+    if (first < 0) {
         Ctx().SetState(rsWaiting);
         return;
     }
@@ -463,15 +433,7 @@ void TLUMXInterpreter::ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperato
     if (text.empty())
         return;
 
-    std::size_t split = text.find(' ');
-    std::string_view keyword_text = text;
-    std::string_view argument;
-    if (split != std::string::npos) {
-        if (split > 0 && (text[split - 1] == '+' || text[split - 1] == '-'))
-            --split;
-        keyword_text = std::string_view(text).substr(0, split);
-        argument = std::string_view(text).substr(split + (text[split] == ' ' ? 1 : 0));
-    }
+    const auto [keyword_text, argument] = SplitKeyword(text);
     const std::string keyword = cp1251::Upper(keyword_text);
 
     const TOpEntry* entry = FindOperator(keyword);

@@ -59,6 +59,17 @@ public:
     // followed by letters, digits and spaces.
     static bool IsValidVariableName(std::string_view name);
 
+    // A statement's keyword, as written, and its argument: the text splits
+    // at its first space, or just before a "+" or "-" that ends the first
+    // word. Without a space the whole text is the keyword.
+    struct TStatementParts {
+        std::string_view Keyword;
+        std::string_view Argument;
+    };
+    static TStatementParts SplitKeyword(std::string_view text);
+    // True for the keywords of the core's own operators, in upper case.
+    static bool IsCoreOperator(std::string_view keyword);
+
 protected:
     // Operators of a derived interpreter: `keyword` is upper case, the
     // argument as written after it. True when the keyword was handled;

@@ -4,6 +4,7 @@
 #include "base/cp1251.h"
 #include "base/cp1251_literal.h"
 #include "base/crc32.h"
+#include "base/dataFolder.h"
 #include "core/lumxErrors.h"
 
 #include <fstream>
@@ -102,13 +103,14 @@ TLUMXQs2Key LoadQs2KeyFile(const std::filesystem::path& path) {
 
 TLUMXQs2Key LoadDefaultQs2Key(const std::filesystem::path& folder) {
     const std::string name(kQs2KeyFileName);
+    if (const std::filesystem::path found = FindDataFile(folder, name); !found.empty())
+        return LoadQs2KeyFile(found);
     std::error_code ec;
     const std::filesystem::path beside = folder.empty() ? std::filesystem::path() : folder / name;
     const std::filesystem::path current = std::filesystem::current_path(ec) / name;
-    if (beside.empty() ||
-        (!std::filesystem::exists(beside, ec) && std::filesystem::exists(current, ec)))
+    if (beside.empty() || std::filesystem::exists(current, ec))
         return LoadQs2KeyFile(current);
-    // Missing in both places: the error names the place it belongs.
+    // Missing everywhere: the error names the place it belongs.
     return LoadQs2KeyFile(beside);
 }
 

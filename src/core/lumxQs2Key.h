@@ -34,8 +34,9 @@ std::string SerializeQs2Key(const TLUMXQs2Key& key);
 TLUMXQs2Key LoadQs2KeyFile(const std::filesystem::path& path);
 
 // The key file the program uses: "lumbrix.qs2key" in `program_folder` (the
-// folder of the running program), else in the current folder; ELUMXLoadError
-// when neither holds one.
+// folder of the running program), else in the installed data folder
+// (FindDataFile), else in the current folder; ELUMXLoadError when none
+// holds one.
 TLUMXQs2Key LoadDefaultQs2Key(const std::filesystem::path& program_folder);
 
 } // namespace lumbrix

@@ -13,7 +13,7 @@ namespace {
 
 using namespace cp1251_literals;
 
-enum class TForm { Number, String, Character };
+using TForm = TlumxSubstitutionForm;
 
 // Whether the character at `pos` stands between double quotes of the text.
 bool InsideQuotes(std::string_view text, std::size_t pos) {
@@ -32,56 +32,18 @@ public:
         if (nesting > kMaxSubstitutionNesting)
             throw ELUMXRunTimeError(std::string("Слишком глубокая вложенность подстановок"_cp));
         std::size_t pos = 0;
-        for (;;) {
-            const std::size_t hash = text.find('#', pos);
-            if (hash == std::string_view::npos) {
-                out.append(text.substr(pos));
-                return;
-            }
-            out.append(text.substr(pos, hash - pos));
-            std::size_t i = hash + 1;
-            TForm form = TForm::Number;
-            if (i < text.size() && text[i] == '#') {
-                form = TForm::Character;
-                ++i;
-            } else if (i < text.size() && text[i] == '%') {
-                form = TForm::String;
-                ++i;
-            }
-            const std::size_t inner_start = i;
-            int level = 0;
-            bool closed = true;
-            for (;; ++i) {
-                if (i >= text.size()) {
-                    closed = false;
-                    break;
-                }
-                if (text[i] == '#') {
-                    ++level;
-                } else if (text[i] == '$') {
-                    if (level == 0)
-                        break;
-                    --level;
-                }
-            }
-            if (!closed) {
-                // A "#" inside a string literal that no "$" closes is text,
-                // as in a colour written "#000".
-                if (!InsideQuotes(text, hash))
-                    throw ELUMXRunTimeError(std::string("Подстановка не закрыта"_cp));
-                out += '#';
-                pos = hash + 1;
-                continue;
-            }
-            std::string_view inner = text.substr(inner_start, i - inner_start);
+        while (const std::optional<TlumxSubstitutionSpan> span = FindSubstitution(text, pos)) {
+            out.append(text.substr(pos, span->Start - pos));
+            std::string_view inner = span->Inner;
             std::string expanded;
             if (inner.find('#') != std::string_view::npos) {
                 Run(inner, expanded, nesting + 1);
                 inner = expanded;
             }
-            Write(form, inner, out);
-            pos = i + 1;
+            Write(span->Form, inner, out);
+            pos = span->End;
         }
+        out.append(text.substr(pos));
     }
 
 private:
@@ -120,7 +82,54 @@ private:
     TlumxExprEvaluator evaluator_;
 };
 
+// The substitution that starts at the "#" at `hash`; none when no "$" closes it.
+std::optional<TlumxSubstitutionSpan> SubstitutionAt(std::string_view text, std::size_t hash) {
+    TlumxSubstitutionSpan span;
+    span.Start = hash;
+    std::size_t i = hash + 1;
+    if (i < text.size() && text[i] == '#') {
+        span.Form = TForm::Character;
+        ++i;
+    } else if (i < text.size() && text[i] == '%') {
+        span.Form = TForm::String;
+        ++i;
+    }
+    const std::size_t inner_start = i;
+    // Every further "#" opens a level and every "$" closes one; the "$" at
+    // level 0 ends the substitution.
+    int level = 0;
+    for (;; ++i) {
+        if (i >= text.size())
+            return std::nullopt;
+        if (text[i] == '#') {
+            ++level;
+        } else if (text[i] == '$') {
+            if (level == 0)
+                break;
+            --level;
+        }
+    }
+    span.Inner = text.substr(inner_start, i - inner_start);
+    span.End = i + 1;
+    return span;
+}
+
 } // namespace
+
+std::optional<TlumxSubstitutionSpan> FindSubstitution(std::string_view text, std::size_t from) {
+    for (;;) {
+        const std::size_t hash = text.find('#', from);
+        if (hash == std::string_view::npos)
+            return std::nullopt;
+        if (std::optional<TlumxSubstitutionSpan> span = SubstitutionAt(text, hash))
+            return span;
+        // A "#" inside a string literal that no "$" closes is text, as in a
+        // colour written "#000".
+        if (!InsideQuotes(text, hash))
+            throw ELUMXRunTimeError(std::string("Подстановка не закрыта"_cp));
+        from = hash + 1;
+    }
+}
 
 bool SubstituteText(TLUMXContext& context, std::string_view text, std::string& out) {
     if (text.find('#') == std::string_view::npos)

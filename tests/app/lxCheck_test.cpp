@@ -149,7 +149,7 @@ TEST_F(Check, KeyGeneratorReproducesTheShippedKeySet) {
 }
 
 TEST_F(Check, UsageErrorsAndMissingQuest) {
-    EXPECT_EQ(Run("lumbrix", {"--check"}).status, 1);
+    EXPECT_EQ(Run("lumbrix", {"--check"}).status, 2);
     const Outcome missing = Run("lumbrix", {"--check", (root_ / "нет.qst").string()});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "Ошибка: Файл нет.qst не найден\nФайл: нет.qst\n");

@@ -54,7 +54,7 @@ TEST_F(DialectCommandLine, CheckNamesTheDialectAndWhy) {
                                 "Файлы (2):\n  _first.qst\n  quest.qst\n"),
               std::string::npos)
         << detected.out;
-    EXPECT_EQ(Run({"--check", "--dialect", "nonesuch", quest}).status, 1);
+    EXPECT_EQ(Run({"--check", "--dialect", "nonesuch", quest}).status, 2);
 }
 
 TEST_F(DialectCommandLine, TextFrontEndPlaysInTheDialectNamed) {
@@ -64,8 +64,8 @@ TEST_F(DialectCommandLine, TextFrontEndPlaysInTheDialectNamed) {
     EXPECT_EQ(Run({"--text", quest}).out, "equal \n<b>bold</b>\n");
     EXPECT_EQ(Run({"--text", "--dialect", "dosurq", quest}).out, "differ\n<b>bold</b>\n");
     EXPECT_EQ(Run({"--text", "--dialect", "urqw", quest}).out, "differ\nbold\n");
-    EXPECT_EQ(Run({"--text", "--dialect", "bad", quest}).status, 1);
-    EXPECT_EQ(Run({"--text", "--dialect"}).status, 1);
+    EXPECT_EQ(Run({"--text", "--dialect", "bad", quest}).status, 2);
+    EXPECT_EQ(Run({"--text", "--dialect"}).status, 2);
 }
 
 // --- Walks over the shared quests ------------------------------------------------

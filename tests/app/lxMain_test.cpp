@@ -59,24 +59,53 @@ TEST_F(CommandLine, WalksRepeatWithTheirSeedAndEndWithASummary) {
     EXPECT_EQ(first.out.find('\n', last + 1), first.out.size() - 1);
 }
 
+// A mistake on the command line is named on one line, followed by the
+// usage, on the error stream; the status is 2. A quest that is missing is
+// not such a mistake, but cannot be loaded either: also 2, without usage.
 TEST_F(CommandLine, BadArgumentsAndMissingQuests) {
     const struct {
         std::vector<std::string> args;
-        int status;
+        std::string first_line;
     } cases[] = {
-        {{"--text"}, 1},
-        {{"--text", "--seed", "x", "q.qst"}, 1},
-        {{"--text", "--walk"}, 1},
-        {{"--text", "a.qst", "b.qst"}, 1},
-        {{"--text", "--frob", "a.qst"}, 1},
-        {{"--text", "missing.qst"}, 2},
+        {{}, "lumbrix: no mode given"},
+        {{"--frob"}, "lumbrix: unknown option '--frob'"},
+        {{"--text"}, "lumbrix: no quest given"},
+        {{"--text", "--seed", "x", "q.qst"}, "lumbrix: --seed needs a whole number, not 'x'"},
+        {{"--text", "--walk"}, "lumbrix: --walk needs a number"},
+        {{"--text", "a.qst", "b.qst"}, "lumbrix: more than one quest: 'b.qst'"},
+        {{"--text", "--frob", "a.qst"}, "lumbrix: unknown option '--frob'"},
+        {{"--lint"}, "lumbrix: no quest given"},
+        {{"--check", "-x", "a.qst"}, "lumbrix: unknown option '-x'"},
+        {{"--version", "x"}, "lumbrix: --version takes nothing after it"},
+        {{"a.qst"}, "lumbrix: no mode given before 'a.qst'"},
     };
     for (const auto& c : cases) {
         const Outcome o = Run(c.args);
-        EXPECT_EQ(o.status, c.status) << c.args.back();
+        EXPECT_EQ(o.status, 2) << c.first_line;
         EXPECT_EQ(o.out, "");
-        EXPECT_NE(o.err, "");
+        const std::size_t eol = o.err.find('\n');
+        EXPECT_EQ(o.err.substr(0, eol), c.first_line);
+        EXPECT_TRUE(o.err.substr(eol + 1).starts_with("usage: lumbrix ")) << o.err;
     }
+    const Outcome missing = Run({"--text", "missing.qst"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err.find("usage:"), std::string::npos) << missing.err;
+}
+
+TEST_F(CommandLine, HelpShowsEveryModeAndVersionTheBuildsVersion) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--text", "--help"}}) {
+        const Outcome help = Run(args);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        EXPECT_TRUE(help.out.starts_with("usage: lumbrix ")) << help.out;
+        for (const char* mode : {"--text", "--walk", "--check", "--lint", "--help", "--version"})
+            EXPECT_NE(help.out.find(std::string(" ") + mode + " "), std::string::npos) << mode;
+    }
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("Lumbrix ") + LUMBRIX_PROJECT_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST_F(CommandLine, AQuestThatCannotBeDecodedEndsTheRunWithItsFileNamed) {

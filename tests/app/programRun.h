@@ -1,6 +1,6 @@
 #pragma once
-// Runs a program of the build folder as a process, with standard input from
-// a text and its output caught in files of a scratch folder.
+// Runs a program as a process, with standard input from a text and its
+// output caught in files of a scratch folder.
 
 #include "testSupport.h"
 
@@ -18,11 +18,17 @@ struct TProgramOutcome {
     std::string out, err;
 };
 
-inline TProgramOutcome RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                  const std::filesystem::path& scratch,
-                                  const std::string& input = "") {
+// Runs `program` (a path) in the folder `workdir`, or where the test runs
+// when it is empty.
+inline TProgramOutcome RunProgramAt(const std::filesystem::path& program,
+                                    const std::vector<std::string>& args,
+                                    const std::filesystem::path& scratch,
+                                    const std::string& input = "",
+                                    const std::filesystem::path& workdir = {}) {
     std::ofstream(scratch / "stdin", std::ios::binary) << input;
-    std::string command = "'" LUMBRIX_BINARY_DIR "/" + program + "'";
+    std::string command = "'" + program.string() + "'";
+    if (!workdir.empty())
+        command = "cd '" + workdir.string() + "' && " + command;
     for (const auto& arg : args)
         command += " '" + arg + "'";
     command += " <'" + (scratch / "stdin").string() + "' >'" + (scratch / "stdout").string() +
@@ -33,6 +39,13 @@ inline TProgramOutcome RunProgram(const std::string& program, const std::vector<
     o.out = ReadFileText(scratch / "stdout");
     o.err = ReadFileText(scratch / "stderr");
     return o;
+}
+
+// Runs a program of the build folder.
+inline TProgramOutcome RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                  const std::filesystem::path& scratch,
+                                  const std::string& input = "") {
+    return RunProgramAt(std::filesystem::path(LUMBRIX_BINARY_DIR) / program, args, scratch, input);
 }
 
 } // namespace lumbrix::test

@@ -1,0 +1,62 @@
+#pragma once
+// What the linter gathers from a quest's statements before it judges the
+// quest as a whole: the names read and written, the items added, and for
+// each location the locations it leads to.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumbrix {
+
+// A set of names in any letter case, each with the code line where it was
+// first seen, and of patterns ("*" for a part built by substitution) that
+// stand for names only known when the quest runs.
+class TlxLintNameSet {
+public:
+    struct TSighting {
+        std::string Name; // as first written
+        int LineIndex = -1;
+    };
+
+    void Add(std::string_view name, int line_index);
+    void AddPattern(std::string_view pattern);
+
+    // The name is in the set, or a pattern matches it.
+    bool Covers(std::string_view name) const;
+    // Sorted by the upper-case name.
+    const std::map<std::string, TSighting>& Names() const { return names_; }
+    bool HasPatterns() const { return !patterns_.empty(); }
+
+private:
+    std::map<std::string, TSighting> names_;
+    std::vector<std::string> patterns_;
+};
+
+// The code from one label line to the next.
+struct TlxLintRegion {
+    int LabelLine = -1;       // -1 for the code before the first label
+    bool FallsThrough = true; // its last line does not end the run
+    std::vector<int> Targets; // label indices it names
+    // Targets built by substitution, "*" for each substituted part. One
+    // that is all substitution ("*") is left out: such a target leads where
+    // the quest's literals and INSTR texts naming labels say.
+    std::vector<std::string> TargetPatterns;
+};
+
+struct TlxLintFacts {
+    std::vector<TlxLintRegion> Regions; // in line order, the first before any label
+    TlxLintNameSet Reads;
+    // Words of operators whose arguments the linter does not parse: they
+    // may be variables read, but no one is told when they are not written.
+    TlxLintNameSet LooseReads;
+    TlxLintNameSet Writes;
+    TlxLintNameSet Items; // added to the inventory
+    // Label index -> the most parameters any target passes to it.
+    std::map<int, std::size_t> ParameterCounts;
+    // A target built by substitution passes parameters.
+    bool DynamicParameters = false;
+};
+
+} // namespace lumbrix
