@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 #include "core/lumxContext.h"
+#include "text/lxPictures.h"
 
 #include <charconv>
 #include <istream>
@@ -116,6 +117,11 @@ void TlxTextView::HostLink(const std::string& text, const std::string& key,
                            const TlxTextStyle& /*style*/) {
     links_.push_back({text, key});
     Write(text + "[" + std::to_string(links_.size()) + "]");
+}
+
+void TlxTextView::HostPicture(const std::string& name, std::uint8_t /*align*/) {
+    const auto picture = ParsePictureName(name);
+    Say("Картинка: " + Utf8(picture ? picture->File : name));
 }
 
 void TlxTextView::HostClearText() {
