@@ -37,8 +37,9 @@ void TlxClickAreaDecorator::ProcessEvent(TmoxInputEvent& event) {
     if (mx < area_.X1 || mx > area_.X2 || my < area_.Y1 || my > area_.Y2)
         return;
     if (event.Type == etButtonDown && event.Key == 1) {
-        processor_.Fire(area_, menu_align_);
         event.Clear();
+        // Last: the action may free this area.
+        processor_.Fire(area_, menu_align_);
     } else if (event.Type == etMouseMove && !event.IsHandledMove()) {
         // Nothing behind the area shows hover.
         event.MarkMoveHandled();

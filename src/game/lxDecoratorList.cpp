@@ -95,6 +95,46 @@ void TlxDecoratorList::UpdateAll(float delta) {
     }
 }
 
+std::size_t TlxDecoratorList::FirstOverGUI() const {
+    std::size_t i = 0;
+    while (i < entries_.size() && entries_[i].Decorator->Z() >= 0)
+        ++i;
+    return i;
+}
+
+void TlxDecoratorList::DrawUnderGUI(const TlxBaseDecorator* cursor) {
+    const std::size_t end = FirstOverGUI();
+    for (std::size_t i = 0; i < end; ++i)
+        if (entries_[i].Decorator.get() != cursor)
+            entries_[i].Decorator->DrawIfVisible();
+}
+
+void TlxDecoratorList::DrawOverGUI(const TlxBaseDecorator* cursor) {
+    for (std::size_t i = FirstOverGUI(); i < entries_.size(); ++i)
+        if (entries_[i].Decorator.get() != cursor)
+            entries_[i].Decorator->DrawIfVisible();
+}
+
+void TlxDecoratorList::OfferEvent(TmoxInputEvent& event, const TlxBaseDecorator* cursor,
+                                  std::size_t first, std::size_t last) {
+    for (std::size_t i = last; i > first && !event.IsEmpty(); --i) {
+        TlxBaseDecorator& decorator = *entries_[i - 1].Decorator;
+        if (&decorator == cursor || !decorator.Visible())
+            continue;
+        if (IlxActionSource* source = decorator.GetActionSource())
+            source->ProcessEvent(event);
+    }
+}
+
+void TlxDecoratorList::OfferEventOverGUI(TmoxInputEvent& event, const TlxBaseDecorator* cursor) {
+    OfferEvent(event, cursor, FirstOverGUI(), entries_.size());
+}
+
+void TlxDecoratorList::OfferEventUnderGUI(TmoxInputEvent& event,
+                                          const TlxBaseDecorator* cursor) {
+    OfferEvent(event, cursor, 0, FirstOverGUI());
+}
+
 void TlxDecoratorList::SaveToFiler(TmoxFiler& filer) const {
     filer.WriteInt(Count());
     for (const TEntry& entry : entries_) {

@@ -39,6 +39,18 @@ public:
     // Updates every decorator and frees those that died.
     void UpdateAll(float delta);
 
+    // Decorators at depth 0 and further back lie under the GUI (the text
+    // pane, the buttons, the menus); nearer ones, at negative depths, over
+    // it. Each pass draws the visible decorators of its side, furthest back
+    // first, and leaves out the cursor decorator, which is drawn last of all.
+    void DrawUnderGUI(const TlxBaseDecorator* cursor);
+    void DrawOverGUI(const TlxBaseDecorator* cursor);
+    // Input goes to the decorators over the GUI, then to the GUI, then to
+    // those under it. Each pass offers the event to the visible action
+    // sources of its side, nearest first, until one consumes it.
+    void OfferEventOverGUI(TmoxInputEvent& event, const TlxBaseDecorator* cursor);
+    void OfferEventUnderGUI(TmoxInputEvent& event, const TlxBaseDecorator* cursor);
+
     // Count; per decorator its name, type code and record.
     void SaveToFiler(TmoxFiler& filer) const;
     // Reads a saved list in place of this one; a damaged list raises
@@ -54,6 +66,11 @@ private:
     };
 
     static std::size_t Slot(int index) { return static_cast<std::size_t>(index); }
+    // Entries [first, last) of the list, nearest first.
+    void OfferEvent(TmoxInputEvent& event, const TlxBaseDecorator* cursor, std::size_t first,
+                    std::size_t last);
+    // The index of the first decorator in front of the GUI.
+    std::size_t FirstOverGUI() const;
 
     std::vector<TEntry> entries_;
 };

@@ -24,9 +24,12 @@ void TlxSingleTargetProcessor::SetTarget(std::string text) {
     action_key_ = lumbrix::ActionKey(*action_);
 }
 
-void TlxSingleTargetProcessor::Fire(const TmoxRect& rect, std::uint8_t menu_align) const {
-    if (context_.OnAction && !action_key_.empty())
-        context_.OnAction(action_key_, rect, menu_align);
+void TlxSingleTargetProcessor::Fire(TmoxRect rect, std::uint8_t menu_align) const {
+    // The action may free the decorator, and this processor with it.
+    const std::string key = action_key_;
+    const TlxContext::TActionCallback& on_action = context_.OnAction;
+    if (on_action && !key.empty())
+        on_action(key, rect, menu_align);
 }
 
 TLUMXActionPtr TlxSingleTargetProcessor::FindAction(std::string_view key) const {

@@ -26,7 +26,8 @@ public:
     const std::string& TargetText() const { return target_text_; }
     const std::string& ActionKey() const { return action_key_; }
     // Sends the action key to the context's OnAction, when there is both.
-    void Fire(const TmoxRect& rect, std::uint8_t menu_align) const;
+    // Nothing of the processor is used once OnAction runs.
+    void Fire(TmoxRect rect, std::uint8_t menu_align) const;
     TLUMXActionPtr FindAction(std::string_view key) const;
     void SaveToFiler(TmoxFiler& filer) const;
 

@@ -174,8 +174,9 @@ TEST(SaveAlongWalks, SavesInAChainAndInAProcedureResumeWhereTheyStopped) {
     ASSERT_TRUE(mirror.LoadSave(1));
     EXPECT_EQ(Snapshot(*mirror.Context()), in_chain);
     mirror.RunQuest();
-    // The rest of the line runs, not the line again.
-    EXPECT_EQ(recorder.screen, "two\r\nin p\r\n");
+    // The saved text comes back, then the rest of the line runs, not the
+    // line again.
+    EXPECT_EQ(recorder.screen, "one \r\ntwo\r\nin p\r\n");
 
     ASSERT_TRUE(mirror.LoadSave(2));
     EXPECT_EQ(Snapshot(*mirror.Context()), in_proc);
