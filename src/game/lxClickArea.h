@@ -33,9 +33,7 @@ public:
     const TmoxRect& Area() const { return area_; }
 
     void ProcessEvent(TmoxInputEvent& event) override;
-    TLUMXActionPtr FindAction(std::string_view key) override {
-        return processor_.FindAction(key);
-    }
+    TLUMXActionPtr FindAction(std::string_view key) override { return processor_.FindAction(key); }
     bool IsActive() const override { return active_; }
     bool IsEnabled() const override { return enabled_; }
     std::uint8_t GetMenuAlign() const override { return menu_align_; }

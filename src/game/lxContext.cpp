@@ -141,9 +141,8 @@ TlxContext::TlxContext(const TLUMXCode& code, std::string quest_folder, std::str
       pane_left_(stage.Pane->Left()), pane_top_(stage.Pane->Top()),
       pane_width_(stage.Pane->Width()), pane_height_(stage.Pane->Height()),
       pane_button_align_(stage.Pane->ButtonAlign()),
-      pane_button_text_align_(stage.Pane->ButtonTextAlign()),
-      default_menu_style_(stage.MenuStyle), menu_style_(stage.MenuStyle),
-      menu_font_(stage.MenuFont) {
+      pane_button_text_align_(stage.Pane->ButtonTextAlign()), default_menu_style_(stage.MenuStyle),
+      menu_style_(stage.MenuStyle), menu_font_(stage.MenuFont) {
     // Without a drawing device there are no fonts to make.
     TmoxFontLoader loader = LoadFont;
     if (!stage.TextFont)
@@ -174,8 +173,9 @@ void TlxContext::AddLink(const std::string& text, const std::string& target) {
 }
 
 void TlxContext::OutText(const std::string& text) {
-    text_log_ += ParseLinks(
-        text, *this, [this](const std::string& target) { return RegisterLinkAction(*this, target); });
+    text_log_ += ParseLinks(text, *this, [this](const std::string& target) {
+        return RegisterLinkAction(*this, target);
+    });
 }
 
 // --- The core's extension points ------------------------------------------------------
@@ -526,13 +526,12 @@ void TlxContext::SetActionSourcesActive(bool active) {
 void TlxContext::AddRectDecorator(const std::string& name, float x, float y, float z, int width,
                                   int height, TmoxColor color) {
     decorators_.Add(name, std::make_unique<TlxRectangleDecorator>(static_cast<float>(width),
-                                                                  static_cast<float>(height),
-                                                                  color, x, y, z));
+                                                                  static_cast<float>(height), color,
+                                                                  x, y, z));
 }
 
 void TlxContext::AddImageDecorator(const std::string& name, float x, float y, float z,
-                                   const std::string& file, int tx, int ty, int width,
-                                   int height) {
+                                   const std::string& file, int tx, int ty, int width, int height) {
     if (!resources_.Exists(file))
         Fail(WithFile("файл %s не найден"_cp, file));
     std::shared_ptr<ImoxTexture> texture = resources_.LoadTexture(file);
@@ -550,16 +549,17 @@ void TlxContext::AddAnimationDecorator(const std::string& name, float x, float y
         Fail(WithFile("файл %s не найден"_cp, file));
     if (frame_width <= 0 || frame_height <= 0)
         return;
-    decorators_.Add(name, std::make_unique<TlxAnimationDecorator>(
-                              std::move(texture), file, tx, ty, frame_width, frame_height,
-                              frame_count, x, y, z));
+    decorators_.Add(name, std::make_unique<TlxAnimationDecorator>(std::move(texture), file, tx, ty,
+                                                                  frame_width, frame_height,
+                                                                  frame_count, x, y, z));
 }
 
 void TlxContext::AddGIFDecorator(const std::string& name, float x, float y, float z,
                                  const std::string& file) {
     if (!resources_.Exists(file))
         Fail(WithFile("файл %s не найден"_cp, file));
-    decorators_.Add(name, std::make_unique<TlxGIFDecorator>(resources_.LoadGIF(file), file, x, y, z));
+    decorators_.Add(name,
+                    std::make_unique<TlxGIFDecorator>(resources_.LoadGIF(file), file, x, y, z));
 }
 
 void TlxContext::AddClickArea(const std::string& name, float x, float y, float z, int width,
@@ -577,9 +577,9 @@ void TlxContext::AddTextDecorator(const std::string& /*name*/, float /*x*/, floa
     Fail(std::string("Текстовые декораторы пока не поддерживаются"_cp));
 }
 
-void TlxContext::AddImageButton(const std::string& /*name*/, float /*x*/, float /*y*/,
-                                float /*z*/, const std::string& /*file*/, int /*tx*/, int /*ty*/,
-                                int /*width*/, int /*height*/, const std::string& /*target*/) {
+void TlxContext::AddImageButton(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/,
+                                const std::string& /*file*/, int /*tx*/, int /*ty*/, int /*width*/,
+                                int /*height*/, const std::string& /*target*/) {
     Fail(std::string("Кнопки-декораторы пока не поддерживаются"_cp));
 }
 

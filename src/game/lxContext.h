@@ -91,8 +91,8 @@ public:
     // The factories: each registers its decorator under the name, replacing
     // one of that name. Files that are missing or are no pictures raise
     // ELUMXRunTimeError.
-    void AddRectDecorator(const std::string& name, float x, float y, float z, int width,
-                          int height, TmoxColor color);
+    void AddRectDecorator(const std::string& name, float x, float y, float z, int width, int height,
+                          TmoxColor color);
     void AddImageDecorator(const std::string& name, float x, float y, float z,
                            const std::string& file, int tx, int ty, int width, int height);
     // Nothing is made when the frame width or height is not above 0.
@@ -107,12 +107,10 @@ public:
     void AddTextDecorator(const std::string& name, float x, float y, float z,
                           const std::string& text, const std::string& font, TmoxColor color,
                           TmoxColor link_color, TmoxColor link_highlight_color);
-    void AddImageButton(const std::string& name, float x, float y, float z,
-                        const std::string& file, int tx, int ty, int width, int height,
-                        const std::string& target);
-    void AddTextButton(const std::string& name, float x, float y, float z,
-                       const std::string& style, const std::string& caption,
-                       const std::string& target);
+    void AddImageButton(const std::string& name, float x, float y, float z, const std::string& file,
+                        int tx, int ty, int width, int height, const std::string& target);
+    void AddTextButton(const std::string& name, float x, float y, float z, const std::string& style,
+                       const std::string& caption, const std::string& target);
 
     // --- The player's own operations ----------------------------------------------
 

@@ -13,8 +13,7 @@ namespace lumbrix {
 class TlxBaseDecorator;
 
 // `property` is upper case. None when the kind lacks the property.
-std::optional<TLUMXValue> ReadDecorProperty(TlxBaseDecorator& decorator,
-                                            std::string_view property);
+std::optional<TLUMXValue> ReadDecorProperty(TlxBaseDecorator& decorator, std::string_view property);
 // True when handled. A value that the property cannot read raises
 // ELUMXRunTimeError.
 bool WriteDecorProperty(TlxBaseDecorator& decorator, std::string_view property,

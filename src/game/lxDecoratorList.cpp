@@ -130,8 +130,7 @@ void TlxDecoratorList::OfferEventOverGUI(TmoxInputEvent& event, const TlxBaseDec
     OfferEvent(event, cursor, FirstOverGUI(), entries_.size());
 }
 
-void TlxDecoratorList::OfferEventUnderGUI(TmoxInputEvent& event,
-                                          const TlxBaseDecorator* cursor) {
+void TlxDecoratorList::OfferEventUnderGUI(TmoxInputEvent& event, const TlxBaseDecorator* cursor) {
     OfferEvent(event, cursor, 0, FirstOverGUI());
 }
 

@@ -181,19 +181,19 @@ std::size_t Offset(int position) {
 
 const std::vector<std::string_view>& TlxInterpreter::Keywords() {
     static const std::vector<std::string_view> keywords = {
-        "IMAGE",     "DECORADD", "DECORMOV", "DECORCOL", "DECORROT", "DECORSCL",
-        "DECORSCR",  "DECORDEL", "FADEMUSIC", "VOICE",   "CLSL",     "NEWFILE",
-        "FPRINT",    "FP",       "FPRINTLN", "FPLN"};
+        "IMAGE",    "DECORADD", "DECORMOV",  "DECORCOL", "DECORROT", "DECORSCL",
+        "DECORSCR", "DECORDEL", "FADEMUSIC", "VOICE",    "CLSL",     "NEWFILE",
+        "FPRINT",   "FP",       "FPRINTLN",  "FPLN"};
     return keywords;
 }
 
 bool TlxInterpreter::ExecExtOperator(const std::string& keyword, const std::string& argument) {
     static const std::unordered_map<std::string_view, TOp> operators = {
-        {"IMAGE", TOp::Image},         {"DECORADD", TOp::DecorAdd}, {"DECORMOV", TOp::DecorMov},
-        {"DECORCOL", TOp::DecorCol},   {"DECORROT", TOp::DecorRot}, {"DECORSCL", TOp::DecorScl},
-        {"DECORSCR", TOp::DecorScr},   {"DECORDEL", TOp::DecorDel}, {"FADEMUSIC", TOp::FadeMusic},
-        {"VOICE", TOp::Voice},         {"CLSL", TOp::Clsl},         {"NEWFILE", TOp::NewFile},
-        {"FPRINT", TOp::FPrint},       {"FP", TOp::FPrint},         {"FPRINTLN", TOp::FPrintLn},
+        {"IMAGE", TOp::Image},       {"DECORADD", TOp::DecorAdd}, {"DECORMOV", TOp::DecorMov},
+        {"DECORCOL", TOp::DecorCol}, {"DECORROT", TOp::DecorRot}, {"DECORSCL", TOp::DecorScl},
+        {"DECORSCR", TOp::DecorScr}, {"DECORDEL", TOp::DecorDel}, {"FADEMUSIC", TOp::FadeMusic},
+        {"VOICE", TOp::Voice},       {"CLSL", TOp::Clsl},         {"NEWFILE", TOp::NewFile},
+        {"FPRINT", TOp::FPrint},     {"FP", TOp::FPrint},         {"FPRINTLN", TOp::FPrintLn},
         {"FPLN", TOp::FPrintLn}};
     const auto it = operators.find(keyword);
     if (it == operators.end() || !dynamic_cast<TlxContext*>(&Ctx()))
@@ -342,8 +342,7 @@ void TlxInterpreter::OpDecorAdd(std::string_view argument) {
     if (lexer.TokenType() != tkName)
         BadStatement();
     const std::string type = cp1251::Upper(lexer.TokenText());
-    const TlxDecorParams p =
-        ReadParams(std::string_view(text).substr(Offset(lexer.TokenEnd())));
+    const TlxDecorParams p = ReadParams(std::string_view(text).substr(Offset(lexer.TokenEnd())));
     const auto at_least = [&p](int n) {
         if (p.Count < n)
             TooFew();

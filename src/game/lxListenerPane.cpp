@@ -23,8 +23,7 @@ void TlxListenerPane::AddLink(const std::string& text, const std::string& target
     listener_.HostLink(text, target, style);
 }
 
-void TlxListenerPane::AddPicture(const std::shared_ptr<ImoxPicture>& picture,
-                                 std::uint8_t align) {
+void TlxListenerPane::AddPicture(const std::shared_ptr<ImoxPicture>& picture, std::uint8_t align) {
     record_.AddPicture(picture->GetName(), align);
     listener_.HostPicture(picture->GetName(), align);
 }

@@ -11,8 +11,8 @@
 namespace lumbrix {
 namespace {
 
-constexpr std::array<std::string_view, 12> kMenuAlignTexts = {
-    "LT", "LB", "LC", "RT", "RB", "RC", "TL", "TR", "TC", "BL", "BR", "BC"};
+constexpr std::array<std::string_view, 12> kMenuAlignTexts = {"LT", "LB", "LC", "RT", "RB", "RC",
+                                                              "TL", "TR", "TC", "BL", "BR", "BC"};
 
 // The low 32 bits of a number rounded to an integer; 0 for values without one.
 std::uint32_t LowBits(double value) {

@@ -136,19 +136,18 @@ std::unique_ptr<TlxSpriteDecorator> TlxSpriteDecorator::Load(TmoxFiler& filer,
     decorator->piece_ = LoadPiece(filer);
     const TlxPiece& p = decorator->piece_;
     decorator->SetSprite(std::make_shared<TmoxSprite>(
-        resources.LoadTexture(decorator->file_), static_cast<float>(p[0]),
-        static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])));
+        resources.LoadTexture(decorator->file_), static_cast<float>(p[0]), static_cast<float>(p[1]),
+        static_cast<float>(p[2]), static_cast<float>(p[3])));
     return decorator;
 }
 
 // --- Frame animations ----------------------------------------------------------------
 
-TlxAnimationDecorator::TlxAnimationDecorator(std::shared_ptr<ImoxTexture> texture,
-                                             std::string file, int tx, int ty, int frame_width,
-                                             int frame_height, int frame_count, float x, float y,
-                                             float z)
-    : TlxBasicSpriteDecorator(0xFFFFFFFF, x, y, z), file_(std::move(file)),
-      piece_{tx, ty, frame_width, frame_height} {
+TlxAnimationDecorator::TlxAnimationDecorator(std::shared_ptr<ImoxTexture> texture, std::string file,
+                                             int tx, int ty, int frame_width, int frame_height,
+                                             int frame_count, float x, float y, float z)
+    : TlxBasicSpriteDecorator(0xFFFFFFFF, x, y, z),
+      file_(std::move(file)), piece_{tx, ty, frame_width, frame_height} {
     SetSprite(std::make_shared<TmoxTimedAnimation>(
         std::move(texture), static_cast<float>(tx), static_cast<float>(ty),
         static_cast<float>(frame_width), static_cast<float>(frame_height), frame_count));
@@ -252,8 +251,7 @@ void TlxGIFDecorator::SaveToFiler(TmoxFiler& filer) const {
     filer.WriteInt(GIFFrame());
 }
 
-std::unique_ptr<TlxGIFDecorator> TlxGIFDecorator::Load(TmoxFiler& filer,
-                                                       IlxResources& resources) {
+std::unique_ptr<TlxGIFDecorator> TlxGIFDecorator::Load(TmoxFiler& filer, IlxResources& resources) {
     auto decorator = std::make_unique<TlxGIFDecorator>(TLoading{});
     TlxGIFDecorator& d = *decorator;
     d.LoadSpriteRecord(filer);

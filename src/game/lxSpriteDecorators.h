@@ -83,7 +83,6 @@ public:
     const TlxPiece& Piece() const { return piece_; }
 
 private:
-
     std::string file_;
     TlxPiece piece_{};
 };

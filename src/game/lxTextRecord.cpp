@@ -50,8 +50,8 @@ void TlxTextRecord::Append(const std::string& text, std::uint8_t align, Add add)
         add(open(), text.substr(start));
 }
 
-void TlxTextRecord::AddText(const std::string& text, const std::string& font,
-                            std::uint32_t color, std::uint8_t align) {
+void TlxTextRecord::AddText(const std::string& text, const std::string& font, std::uint32_t color,
+                            std::uint8_t align) {
     Append(text, align, [&](TlxTextParagraph& paragraph, std::string piece) {
         if (!paragraph.Chunks.empty()) {
             TlxTextChunk& last = paragraph.Chunks.back();
@@ -69,9 +69,8 @@ void TlxTextRecord::AddText(const std::string& text, const std::string& font,
 }
 
 void TlxTextRecord::AddLink(const std::string& text, const std::string& target,
-                            const std::string& font, std::uint32_t color,
-                            std::uint32_t link_color, std::uint32_t highlight_color,
-                            std::uint8_t align) {
+                            const std::string& font, std::uint32_t color, std::uint32_t link_color,
+                            std::uint32_t highlight_color, std::uint8_t align) {
     Append(text, align, [&](TlxTextParagraph& paragraph, std::string piece) {
         TlxTextChunk chunk;
         chunk.Type = TlxTextChunk::Link;

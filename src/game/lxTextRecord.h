@@ -56,9 +56,7 @@ public:
     // Raises ELUMXRunTimeError or EmoxStreamError for a damaged record.
     void Load(TmoxFiler& filer);
 
-    bool operator==(const TlxTextRecord& other) const {
-        return paragraphs_ == other.paragraphs_;
-    }
+    bool operator==(const TlxTextRecord& other) const { return paragraphs_ == other.paragraphs_; }
 
 private:
     // The paragraph that takes text of this alignment, or none.

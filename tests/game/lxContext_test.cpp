@@ -19,8 +19,8 @@ TEST(NormaliseColor, RoundsKeepsLowBitsAndAddsAlphaWhenNoneIsGiven) {
         double value;
         std::uint32_t color;
     } cases[] = {
-        {0xFF0000, 0xFFFF0000}, {0x80FF0000u, 0x80FF0000},     {0, 0xFF000000},
-        {-1, 0xFFFFFFFF},       {4294967296.0 + 5, 0xFF000005}, {12.6, 0xFF00000D},
+        {0xFF0000, 0xFFFF0000},     {0x80FF0000u, 0x80FF0000},      {0, 0xFF000000},
+        {-1, 0xFFFFFFFF},           {4294967296.0 + 5, 0xFF000005}, {12.6, 0xFF00000D},
         {std::nan(""), 0xFF000000},
     };
     for (const auto& c : cases)
@@ -107,12 +107,10 @@ TEST_F(PlayerContext, WritesOfTheSystemVariables) {
          [](auto& f) { EXPECT_EQ(f.context_->Style().LinkHighlightColor, 0x80FF0000); }},
         {"echocolor = 0", [](auto& f) { EXPECT_EQ(f.context_->EchoColor(), 0xFF000000); }},
         {"textalign = 3", [](auto& f) { EXPECT_EQ(f.context_->Style().Align, 2); }},
-        {"textalign = 2 & textalign = 5",
-         [](auto& f) { EXPECT_EQ(f.context_->Style().Align, 1); }},
+        {"textalign = 2 & textalign = 5", [](auto& f) { EXPECT_EQ(f.context_->Style().Align, 1); }},
         {"textfont = \"serif[20]\"",
          [](auto& f) { EXPECT_EQ(f.context_->Style().Font, "serif[20]"); }},
-        {"music_volume = 300",
-         [](auto& f) { EXPECT_EQ(f.sound_.log.back(), "volume 255 0"); }},
+        {"music_volume = 300", [](auto& f) { EXPECT_EQ(f.sound_.log.back(), "volume 255 0"); }},
         {"music_volume = -5", [](auto& f) { EXPECT_EQ(f.sound_.log.back(), "volume 0 0"); }},
         {"textpane_left = 33 & textpane_top = 44 & textpane_width = 300 & textpane_height = 200",
          [](auto& f) {
@@ -170,9 +168,8 @@ TEST_F(PlayerContext, WritesOfTheSystemVariables) {
 
 TEST_F(PlayerContext, AValueAHandlerCannotReadIsAnErrorAndStaysStored) {
     Run("textalign = 3\ntextalign = \"right\"\nlinkcolor = \"blue\"");
-    EXPECT_THAT(errors_,
-                ElementsAre("Ошибка преобразования: \"right\" не является числом",
-                            "Ошибка преобразования: \"blue\" не является числом"));
+    EXPECT_THAT(errors_, ElementsAre("Ошибка преобразования: \"right\" не является числом",
+                                     "Ошибка преобразования: \"blue\" не является числом"));
     EXPECT_EQ(Var("textalign"), "right");
     EXPECT_EQ(context_->Style().Align, 2);
 }
@@ -183,9 +180,9 @@ TEST(SplitDecorVariable, SplitsAtTheLastUnderscore) {
         const char* decorator; // null: no split
         const char* property;
     } cases[] = {
-        {"decor_a_b_x", "a_b", "x"}, {"DECOR_Pic_X", "Pic", "X"}, {"decor_x", nullptr, nullptr},
-        {"decor__x", nullptr, nullptr}, {"decor_pic_", nullptr, nullptr},
-        {"decorx_pic_x", nullptr, nullptr},
+        {"decor_a_b_x", "a_b", "x"},      {"DECOR_Pic_X", "Pic", "X"},
+        {"decor_x", nullptr, nullptr},    {"decor__x", nullptr, nullptr},
+        {"decor_pic_", nullptr, nullptr}, {"decorx_pic_x", nullptr, nullptr},
     };
     for (const auto& c : cases) {
         const auto split = TlxContext::SplitDecorVariable(c.name);
@@ -248,10 +245,9 @@ TEST_F(PlayerContext, VoicesMusicAndSounds) {
     EXPECT_TRUE(errors_.empty());
     EXPECT_THAT(sound_.log,
                 ElementsAre("volume 255 0", "sample one.ogg 255", "stop sample one.ogg",
-                            "sample two.ogg 255", "stop sample two.ogg",
-                            "music theme.mp3 once 500", "stop music 0",
-                            "sample bell.wav 100 loop", "stop sample bell.wav", "stop samples",
-                            "volume 64 2000", "volume 255 0"));
+                            "sample two.ogg 255", "stop sample two.ogg", "music theme.mp3 once 500",
+                            "stop music 0", "sample bell.wav 100 loop", "stop sample bell.wav",
+                            "stop samples", "volume 64 2000", "volume 255 0"));
 }
 
 TEST_F(PlayerContext, InlinePictures) {

@@ -77,9 +77,8 @@ protected:
 
 // 8 x 8: the left half green, the right half blue.
 std::vector<std::uint8_t> Halves() {
-    return test::MakePng(8, 8, test::Pixels(8, 8, [](int x, int) {
-                             return x < 4 ? 0xFF00FF00u : 0xFF0000FFu;
-                         }));
+    return test::MakePng(
+        8, 8, test::Pixels(8, 8, [](int x, int) { return x < 4 ? 0xFF00FF00u : 0xFF0000FFu; }));
 }
 
 TEST_F(DecoratorsRender, RectanglesImagesAndTheirTransforms) {
@@ -119,11 +118,11 @@ TEST_F(DecoratorsRender, AnimationsAndGIFsShowTheirFrames) {
         LUMBRIX_NO_GL("no OpenGL 3.3 core context here");
     // Four 4 x 4 frames: red, green, blue, white.
     const std::uint32_t colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    Write("strip.png", test::MakePng(16, 4, test::Pixels(16, 4, [&](int x, int) {
-                                         return colours[x / 4];
-                                     })));
-    Write("anim.gif", test::MakeGif(4, 4, {test::Fill(0, 0, 4, 4, test::kRed),
-                                           test::Fill(0, 0, 4, 4, test::kBlue)}));
+    Write("strip.png",
+          test::MakePng(16, 4, test::Pixels(16, 4, [&](int x, int) { return colours[x / 4]; })));
+    Write("anim.gif",
+          test::MakeGif(4, 4,
+                        {test::Fill(0, 0, 4, 4, test::kRed), test::Fill(0, 0, 4, 4, test::kBlue)}));
     Run("decoradd anim(2, 2) animation \"strip.png\", 0, 0, 4, 4, 4\n"
         "decoradd gif(10, 2) gif \"anim.gif\"\n");
     TmoxImage frame = Draw();

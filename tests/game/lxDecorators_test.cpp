@@ -19,9 +19,10 @@ protected:
         PlayerFixture::SetUp();
         WritePng("pic.png", 32, 16);
         WritePng("strip.png", 64, 16);
-        WriteFile("anim.gif", test::MakeGif(4, 4, {test::Fill(0, 0, 4, 4, test::kRed),
-                                                   test::Fill(0, 0, 4, 4, test::kBlue),
-                                                   test::Fill(0, 0, 4, 4, test::kGreen)}));
+        WriteFile("anim.gif", test::MakeGif(4, 4,
+                                            {test::Fill(0, 0, 4, 4, test::kRed),
+                                             test::Fill(0, 0, 4, 4, test::kBlue),
+                                             test::Fill(0, 0, 4, 4, test::kGreen)}));
         WriteFile("still.gif", test::MakeGif(4, 4, {test::Fill(0, 0, 4, 4, test::kRed)}));
     }
     // One decorator of every kind made so far.
@@ -43,8 +44,8 @@ TEST_F(Decorators, PropertiesOfEveryKind) {
         const char* name;
         const char* property;
         const char* read;
-        const char* write;  // a value to write, or null
-        const char* after;  // what the property reads after the write
+        const char* write; // a value to write, or null
+        const char* after; // what the property reads after the write
     } cases[] = {
         {"rect", "X", "1", "7.5", "7.5"},
         {"area", "y", "2", "9", "9"},
@@ -143,12 +144,11 @@ TEST_F(Decorators, DepthOrder) {
 }
 
 TEST_F(Decorators, UpdateMovesBlendsTurnsAndScales) {
-    Run(std::string(kEveryKind) +
-        "decormov img 11, 2, 1000\n"
-        "decorcol rect 0xFF0000FF, 1000\n"
-        "decor_img_angle = 300\ndecorrot img 90, 1000\n"
-        "decor_anim_rotspeed = 100\n"
-        "decorscl gif 3, 1000\n");
+    Run(std::string(kEveryKind) + "decormov img 11, 2, 1000\n"
+                                  "decorcol rect 0xFF0000FF, 1000\n"
+                                  "decor_img_angle = 300\ndecorrot img 90, 1000\n"
+                                  "decor_anim_rotspeed = 100\n"
+                                  "decorscl gif 3, 1000\n");
     TlxDecoratorList& list = context_->Decorators();
     list.UpdateAll(0.25f);
     // Whole pixels during a glide.

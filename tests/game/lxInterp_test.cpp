@@ -20,8 +20,9 @@ protected:
         WritePng("pic.png", 32, 16);
         WritePng("strip.png", 64, 16);
         WriteFile("notpic.txt", {'h', 'i'});
-        WriteFile("anim.gif", test::MakeGif(4, 4, {test::Fill(0, 0, 4, 4, test::kRed),
-                                                   test::Fill(0, 0, 4, 4, test::kBlue)}));
+        WriteFile("anim.gif", test::MakeGif(4, 4,
+                                            {test::Fill(0, 0, 4, 4, test::kRed),
+                                             test::Fill(0, 0, 4, 4, test::kBlue)}));
     }
     // Sets up a rectangle "r", an image "img" and a click area "area".
     static constexpr const char* kSetUp = "decoradd r(1, 2) rect 10, 10\n"
@@ -144,15 +145,14 @@ TEST_F(PlayerOperators, TextButtonsAndTextDecoratorsAreRefusedUntilTheyExist) {
 }
 
 TEST_F(PlayerOperators, MovingColouringTurningAndScaling) {
-    Run(std::string(kSetUp) +
-        "decormov r 10, 20\n"
-        "decormov img 30, 40, 1000\n"
-        "decorcol r 0xFF00, 0\n"
-        "decorcol img 0x80FF0000, 500\n"
-        "decorrot img 90\ndecorrot img 90\n"
-        "decorrot r 45, 1000\n"
-        "decorscl img 2\n"
-        "decorscl r 3, 1000");
+    Run(std::string(kSetUp) + "decormov r 10, 20\n"
+                              "decormov img 30, 40, 1000\n"
+                              "decorcol r 0xFF00, 0\n"
+                              "decorcol img 0x80FF0000, 500\n"
+                              "decorrot img 90\ndecorrot img 90\n"
+                              "decorrot r 45, 1000\n"
+                              "decorscl img 2\n"
+                              "decorscl r 3, 1000");
     EXPECT_THAT(errors_, ElementsAre());
     auto& r = dynamic_cast<TlxRectangleDecorator&>(*Find("r"));
     auto& img = dynamic_cast<TlxSpriteDecorator&>(*Find("img"));
@@ -227,8 +227,8 @@ TEST_F(PlayerOperators, WritingTheOutputFile) {
     // A file that cannot be written.
     std::filesystem::create_directory(folder_ / "dir.txt");
     Run("fp_filename = \"dir\"\nfprint x");
-    EXPECT_THAT(errors_, ElementsAre("Не удалось записать в файл " +
-                                     cp1251::ToUtf8(QuestFolder()) + "dir.txt"));
+    EXPECT_THAT(errors_, ElementsAre("Не удалось записать в файл " + cp1251::ToUtf8(QuestFolder()) +
+                                     "dir.txt"));
     Run("newfile dir\nfprint x");
     EXPECT_TRUE(std::filesystem::is_directory(folder_ / "dir.txt"));
 }

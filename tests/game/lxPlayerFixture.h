@@ -162,9 +162,7 @@ public:
                                       std::vector<std::uint32_t>(
                                           static_cast<std::size_t>(width * height), color)));
     }
-    std::string QuestFolder() const {
-        return cp1251::PathFromUtf8(folder_.string()) + "/";
-    }
+    std::string QuestFolder() const { return cp1251::PathFromUtf8(folder_.string()) + "/"; }
 
     // A new context for the quest (UTF-8 source), not yet run.
     TlxContext& Load(const std::string& source) {

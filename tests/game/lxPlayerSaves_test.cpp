@@ -21,9 +21,10 @@ protected:
         PlayerFixture::SetUp();
         WritePng("pic.png", 32, 16);
         WritePng("strip.png", 64, 16);
-        WriteFile("anim.gif", test::MakeGif(4, 4, {test::Fill(0, 0, 4, 4, test::kRed),
-                                                   test::Fill(0, 0, 4, 4, test::kBlue),
-                                                   test::Fill(0, 0, 4, 4, test::kGreen)}));
+        WriteFile("anim.gif", test::MakeGif(4, 4,
+                                            {test::Fill(0, 0, 4, 4, test::kRed),
+                                             test::Fill(0, 0, 4, 4, test::kBlue),
+                                             test::Fill(0, 0, 4, 4, test::kGreen)}));
     }
 
     static constexpr const char* kQuest =
@@ -84,8 +85,7 @@ protected:
         ASSERT_THAT(errors_, ::testing::ElementsAre());
         TlxDSScript script(2);
         script[0].Kind = 0;
-        script[0].Params = {{TlxDSParameter::Simple, 5, 0, 0},
-                            {TlxDSParameter::Random, 0, -5, 5}};
+        script[0].Params = {{TlxDSParameter::Simple, 5, 0, 0}, {TlxDSParameter::Random, 0, -5, 5}};
         script[1].Kind = 6;
         script[1].NoWait = true;
         context_->FindDecorator("gif")->SetScript(script);
