@@ -10,6 +10,7 @@
 #include "game/lxInterp.h"
 #include "game/lxQuestReader.h"
 #include "game/lxQuestValues.h"
+#include "game/lxTargetProcessor.h"
 
 #include <charconv>
 #include <climits>
@@ -479,6 +480,27 @@ bool TlxQuestHost::ChooseDecoratorAction(const std::string& key) {
     DropChoices();
     RunQuest();
     return true;
+}
+
+std::vector<TlxChoice> TlxQuestHost::DecoratorChoices() {
+    std::vector<TlxChoice> out;
+    auto* player = dynamic_cast<TlxContext*>(context_.get());
+    if (!player || !LinksEnabled())
+        return out;
+    TlxDecoratorList& list = player->Decorators();
+    const TlxBaseDecorator* cursor = player->CursorDecorator();
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        TlxBaseDecorator& decorator = list.Decorator(i);
+        IlxActionSource* source = decorator.GetActionSource();
+        auto* holder = dynamic_cast<IlxTargetHolder*>(&decorator);
+        if (&decorator == cursor || !decorator.Visible() || !source || !holder ||
+            !source->IsActive() || !source->IsEnabled())
+            continue;
+        const std::string& key = holder->GetTargetProcessor().ActionKey();
+        if (!key.empty())
+            out.push_back({list.Name(i), key});
+    }
+    return out;
 }
 
 bool TlxQuestHost::ChooseMenuEntry(const TlxMenuPath& path) {

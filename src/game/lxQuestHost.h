@@ -156,6 +156,10 @@ public:
 
     const TlxWait& Wait() const { return wait_; }
     const std::vector<TlxChoice>& Choices() const { return choices_; }
+    // The decorators a click would send an action from now (click areas and
+    // buttons that are shown and enabled), nearest first: each with its name
+    // as caption and its action key, for views that cannot point and click.
+    std::vector<TlxChoice> DecoratorChoices();
     const TlxMenu& InventoryMenu() const { return inventory_menu_; }
     bool InventoryEnabled() const { return inventory_enabled_; }
     const TlxMenu& ActionMenu() const { return action_menu_; }

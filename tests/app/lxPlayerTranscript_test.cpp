@@ -33,6 +33,12 @@ fademusic 128, 1000
 newfile diary
 fprintln День первый: дверь шириной #decor_door_width$.
 pln Дверь стоит на #decor_door_x$, свет: #decor_light_color$.
+decoradd handle(10, 20, -1) clickarea 12, 6, "knock"
+btn next, Дальше
+end
+:knock
+pln Тук-тук.
+decor_handle_enabled = 0
 btn next, Дальше
 end
 :next
@@ -61,7 +67,7 @@ TEST(PlayerTranscript, AGraphicalQuestPlaysInTheTerminal) {
     host.SetListener(&view);
     host.Start(folder / "quest.qst");
     TlxTextFrontEnd front_end(host, view);
-    std::istringstream in("1\n");
+    std::istringstream in("d 1\n1\n");
     front_end.Play(in);
     host.SetListener(nullptr);
 
@@ -70,6 +76,10 @@ TEST(PlayerTranscript, AGraphicalQuestPlaysInTheTerminal) {
                          "После неё.\n"
                          "» Музыка: theme.mid\n"
                          "Дверь стоит на 10, свет: 4294967040.\n"
+                         "» 1. Дальше\n"
+                         "» d1. handle\n"
+                         "» > d 1\n"
+                         "Тук-тук.\n"
                          "» 1. Дальше\n"
                          "» > 1\n"
                          "\n"
