@@ -3,6 +3,7 @@
 #include "base/cp1251.h"
 #include "base/numbers.h"
 #include "core/lumxContext.h"
+#include "text/lxPictures.h"
 
 #include <charconv>
 #include <istream>
@@ -111,6 +112,11 @@ void TlxTextView::HostLink(const std::string& text, const std::string& key,
     Write(text + "[" + std::to_string(links_.size()) + "]");
 }
 
+void TlxTextView::HostPicture(const std::string& name, std::uint8_t /*align*/) {
+    const auto picture = ParsePictureName(name);
+    Say("Картинка: " + Utf8(picture ? picture->File : name));
+}
+
 void TlxTextView::HostClearText() {
     links_.clear();
 }
@@ -170,6 +176,9 @@ void TlxTextView::ShowWait() {
         const auto& choices = host_.Choices();
         for (std::size_t i = 0; i < choices.size(); ++i)
             Say(std::to_string(i + 1) + ". " + Utf8(choices[i].DisplayCaption()));
+        const auto decorators = host_.DecoratorChoices();
+        for (std::size_t i = 0; i < decorators.size(); ++i)
+            Say("d" + std::to_string(i + 1) + ". " + Utf8(decorators[i].Caption));
         if (wait.Kind == TlxWaitKind::Pause)
             Say("Пауза " + std::to_string(wait.TimeMs) + " мс");
         break;
@@ -339,6 +348,19 @@ bool TlxTextFrontEnd::HandleCommand(const std::string& line) {
         }
         return true;
     }
+    if (const auto number = argument("d")) {
+        const auto decorators = host_.DecoratorChoices();
+        if (*number < 1 || *number > static_cast<int>(decorators.size())) {
+            view_.Say("Нет декоратора " + std::to_string(*number) + ".");
+            return true;
+        }
+        const std::string key = decorators[static_cast<std::size_t>(*number - 1)].Key;
+        const bool menu = host_.Context()->IsMenuAction(key);
+        host_.ChooseDecoratorAction(key);
+        if (menu && !host_.ActionMenuOpen())
+            view_.Say("Меню пусто.");
+        return true;
+    }
     if (command == "i") {
         if (host_.InventoryEnabled())
             OpenMenu(TMenu::Inventory);
@@ -368,7 +390,8 @@ bool TlxTextFrontEnd::HandleCommand(const std::string& line) {
     }
     if (command == "quit")
         return false;
-    view_.Say("Команды: N - кнопка, l N - ссылка, i - инвентарь, save N, load N, restart, quit.");
+    view_.Say("Команды: N - кнопка, l N - ссылка, d N - декоратор, i - инвентарь, save N, load N, "
+              "restart, quit.");
     return true;
 }
 

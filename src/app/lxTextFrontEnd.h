@@ -30,6 +30,7 @@ public:
     void HostText(const std::string& text, const TlxTextStyle& style) override;
     void HostLink(const std::string& text, const std::string& key,
                   const TlxTextStyle& style) override;
+    void HostPicture(const std::string& name, std::uint8_t align) override;
     void HostClearText() override;
     void HostLinksDisabled() override;
     void HostEcho(const std::string& text, std::uint32_t color) override;

@@ -153,8 +153,11 @@ bool TlxWalk::StepChoice() {
     struct Inventory {
         TlxMenuPath Path;
     };
+    struct Decorator {
+        int Number;
+    };
     struct Timer {};
-    using Action = std::variant<Button, Link, Inventory, Timer>;
+    using Action = std::variant<Button, Link, Inventory, Decorator, Timer>;
 
     std::vector<Action> actions;
     const auto& choices = host_.Choices();
@@ -172,6 +175,9 @@ bool TlxWalk::StepChoice() {
         for (auto& leaf : leaves)
             actions.push_back(Inventory{std::move(leaf)});
     }
+    const std::vector<TlxChoice> decorators = host_.DecoratorChoices();
+    for (std::size_t i = 0; i < decorators.size(); ++i)
+        actions.push_back(Decorator{static_cast<int>(i) + 1});
     if (host_.Wait().Kind == TlxWaitKind::Pause)
         actions.push_back(Timer{});
     if (actions.empty())
@@ -185,6 +191,10 @@ bool TlxWalk::StepChoice() {
         view_.Say("> l " + std::to_string(link->Number));
         const TlxTextView::TLink chosen = links[static_cast<std::size_t>(link->Number - 1)];
         host_.ChooseLink(chosen.Key, chosen.Text);
+    } else if (const auto* decorator = std::get_if<Decorator>(&action)) {
+        view_.Say("> d " + std::to_string(decorator->Number));
+        host_.ChooseDecoratorAction(
+            decorators[static_cast<std::size_t>(decorator->Number - 1)].Key);
     } else if (const auto* entry = std::get_if<Inventory>(&action)) {
         view_.Say("> i" + PathText(entry->Path));
         host_.ChooseInventoryEntry(entry->Path);

@@ -3,6 +3,8 @@
 // the main scene): styled text and links, echo and error lines, choice
 // buttons, the inventory and action menus, and what the quest waits for.
 
+#include "engine/fonts/moxFonts.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +13,8 @@ namespace lumbrix {
 
 // The style of following quest text, as the quest's variables set it.
 struct TlxTextStyle {
-    std::string Font = "_sysfont";
+    std::string Font = "_sysfont"; // as the quest named it
+    ImoxFontRef FontRef;           // the font itself; none without a drawing device
     std::uint32_t Color = 0xFFC0C0C0;
     std::uint8_t Align = 0; // 0 left, 1 right, 2 centre
     std::uint32_t LinkColor = 0xFF3D56C0;
@@ -74,7 +77,7 @@ struct TlxSlotInfo {
 
 // Music and sound requests of the quest.
 struct TlxSoundRequest {
-    enum Kind : std::uint8_t { PlayMusic, StopMusic, PlaySound, StopSound };
+    enum Kind : std::uint8_t { PlayMusic, StopMusic, PlaySound, StopSound, MusicVolume };
     Kind What = PlayMusic;
     std::string File; // StopSound: empty for every sound
     int FadeMs = 0;
@@ -92,6 +95,8 @@ public:
     // An empty key is a link to nowhere.
     virtual void HostLink(const std::string& /*text*/, const std::string& /*key*/,
                           const TlxTextStyle& /*style*/) {}
+    // An inline picture, by its name ("file:x:y:width:height:alpha").
+    virtual void HostPicture(const std::string& /*name*/, std::uint8_t /*align*/) {}
     virtual void HostClearText() {}
     // Every link shown so far stops being a link.
     virtual void HostLinksDisabled() {}

@@ -5,9 +5,13 @@
 #include "base/numbers.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
+#include "game/lxContext.h"
 #include "game/lxHostMenus.h"
+#include "game/lxInterp.h"
 #include "game/lxMarkup.h"
 #include "game/lxQuestReader.h"
+#include "game/lxQuestValues.h"
+#include "game/lxTargetProcessor.h"
 
 #include <charconv>
 #include <climits>
@@ -57,6 +61,11 @@ void TlxQuestHost::TOutput::HostLink(const std::string& text, const std::string&
         host_.listener_->HostLink(text, key, style);
 }
 
+void TlxQuestHost::TOutput::HostPicture(const std::string& name, std::uint8_t align) {
+    if (host_.listener_)
+        host_.listener_->HostPicture(name, align);
+}
+
 void TlxQuestHost::TOutput::HostClearText() {
     if (host_.listener_)
         host_.listener_->HostClearText();
@@ -74,20 +83,34 @@ void TlxQuestHost::TOutput::HostSound(const TlxSoundRequest& request) {
 
 // --- Construction and settings -------------------------------------------------
 
+std::unique_ptr<TLUMXContext> MakePlayerContext(const TlxContextArgs& args) {
+    return std::make_unique<TlxContext>(args.Code, args.QuestFolder, args.QuestTitle, args.Stage);
+}
+
 TlxQuestHost::TlxQuestHost(TlxHostSetup setup) : setup_(std::move(setup)), output_(*this) {
     if (!setup_.MakeContext)
-        setup_.MakeContext = MakeHostContext;
+        setup_.MakeContext = MakePlayerContext;
     if (!setup_.MakeInterpreter)
-        setup_.MakeInterpreter = [] { return std::make_unique<TLUMXInterpreter>(); };
+        setup_.MakeInterpreter = [] { return std::make_unique<TlxInterpreter>(); };
+    stage_ = setup_.Stage;
+    if (!stage_.Pane)
+        stage_.Pane = &listener_pane_;
+    if (!stage_.Sound)
+        stage_.Sound = &listener_sound_;
+    if (!stage_.Window)
+        stage_.Window = &no_window_;
+    if (!stage_.Resources)
+        stage_.Resources = &disk_resources_;
     interpreter_ = setup_.MakeInterpreter();
     interpreter_->OnError = [this](const std::string& message, int line_index) {
         ++quest_errors_;
         if (!debug_ || !listener_)
             return;
         const std::string location = code_ ? code_->LineLocation(line_index - 1) : std::string();
-        listener_->HostQuestError(std::string("\r\nОШИБКА: \""_cp) + message +
-                                      std::string("\" в "_cp) + location + "\r\n\r\n",
-                                  kQuestErrorColor);
+        const std::string text = std::string("\r\nОШИБКА: \""_cp) + message +
+                                 std::string("\" в "_cp) + location + "\r\n\r\n";
+        NoteOwnText(text, kQuestErrorColor);
+        listener_->HostQuestError(text, kQuestErrorColor);
     };
 }
 
@@ -109,8 +132,7 @@ void TlxQuestHost::Start(const std::filesystem::path& quest_file) {
 }
 
 void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
-    if (listener_)
-        listener_->HostClearText();
+    stage_.Pane->Clear();
     const std::string title = cp1251::FromUtf8(quest_file.filename().string());
 
     TlxQuestReader reader(quest_file.parent_path());
@@ -144,6 +166,7 @@ void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
     quest_title_ = title;
     quest_errors_ = 0;
     code_ = std::move(code);
+    disk_resources_.SetFolder(quest_file.parent_path());
     const std::filesystem::path save_base =
         save_folder_.empty() ? quest_file : save_folder_ / quest_file.filename();
     slots_.SetBaseName(cp1251::PathFromUtf8(save_base.string()));
@@ -157,16 +180,12 @@ void TlxQuestHost::NewContext(bool clear_text) {
     std::string folder = cp1251::PathFromUtf8(quest_file_.parent_path().string());
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    context_ = setup_.MakeContext({*code_, folder, quest_title_, output_});
+    context_ = setup_.MakeContext({*code_, folder, quest_title_, stage_});
     if (seed_)
         context_->SeedRandom(*seed_);
 
-    TlxSoundRequest stop_music;
-    stop_music.What = TlxSoundRequest::StopMusic;
-    output_.HostSound(stop_music);
-    TlxSoundRequest stop_sounds;
-    stop_sounds.What = TlxSoundRequest::StopSound;
-    output_.HostSound(stop_sounds);
+    stage_.Sound->StopMusic(0);
+    stage_.Sound->StopAllSamples();
 
     action_menu_.clear();
     inventory_menu_.clear();
@@ -178,8 +197,8 @@ void TlxQuestHost::NewContext(bool clear_text) {
         listener_->HostInventoryChanged();
         listener_->HostChoicesChanged();
     }
-    if (clear_text && listener_)
-        listener_->HostClearText();
+    if (clear_text)
+        stage_.Pane->Clear();
     SetWait({});
 }
 
@@ -213,6 +232,10 @@ void TlxQuestHost::RunQuest() {
             context_->SetState(rsWaiting);
             ShowError(e.what());
         }
+        // Decorator clicks wait while the quest waits for typed input or a key.
+        if (auto* player = dynamic_cast<TlxContext*>(context_.get()))
+            player->SetActionSourcesActive(context_->State() != rsInput &&
+                                           context_->State() != rsAnyKey);
         switch (context_->State()) {
         case rsInput:
             DisableInventory();
@@ -378,22 +401,33 @@ void TlxQuestHost::Answer(const std::string& answer) {
 }
 
 std::uint32_t TlxQuestHost::EchoColor() {
+    if (auto* player = dynamic_cast<TlxContext*>(context_.get()))
+        return player->EchoColor();
     if (!context_->IsKnownVariable("echocolor"))
         return kDefaultEchoColor;
     return NormaliseColor(context_->GetVariable("echocolor").AsNumber());
 }
 
+void TlxQuestHost::NoteOwnText(const std::string& text, std::uint32_t color) {
+    if (stage_.Pane == &listener_pane_)
+        listener_pane_.Note(text, color);
+}
+
 void TlxQuestHost::Echo(const std::string& text) {
+    const std::string line = "\r\n[" + text + "]\r\n\r\n";
+    const std::uint32_t color = context_ ? EchoColor() : kDefaultEchoColor;
+    NoteOwnText(line, color);
     if (listener_)
-        listener_->HostEcho("\r\n[" + text + "]\r\n\r\n",
-                            context_ ? EchoColor() : kDefaultEchoColor);
+        listener_->HostEcho(line, color);
 }
 
 void TlxQuestHost::ShowError(const std::string& text) {
     if (log_sink_)
         log_sink_(std::string("ОШИБКА: "_cp) + text);
+    const std::string line = "\r\n" + text + "\r\n\r\n";
+    NoteOwnText(line, kErrorColor);
     if (listener_)
-        listener_->HostError("\r\n" + text + "\r\n\r\n", kErrorColor);
+        listener_->HostError(line, kErrorColor);
 }
 
 // --- The player's answers ------------------------------------------------------
@@ -446,6 +480,27 @@ bool TlxQuestHost::ChooseDecoratorAction(const std::string& key) {
     DropChoices();
     RunQuest();
     return true;
+}
+
+std::vector<TlxChoice> TlxQuestHost::DecoratorChoices() {
+    std::vector<TlxChoice> out;
+    auto* player = dynamic_cast<TlxContext*>(context_.get());
+    if (!player || !LinksEnabled())
+        return out;
+    TlxDecoratorList& list = player->Decorators();
+    const TlxBaseDecorator* cursor = player->CursorDecorator();
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        TlxBaseDecorator& decorator = list.Decorator(i);
+        IlxActionSource* source = decorator.GetActionSource();
+        auto* holder = dynamic_cast<IlxTargetHolder*>(&decorator);
+        if (&decorator == cursor || !decorator.Visible() || !source || !holder ||
+            !source->IsActive() || !source->IsEnabled())
+            continue;
+        const std::string& key = holder->GetTargetProcessor().ActionKey();
+        if (!key.empty())
+            out.push_back({list.Name(i), key});
+    }
+    return out;
 }
 
 bool TlxQuestHost::ChooseMenuEntry(const TlxMenuPath& path) {

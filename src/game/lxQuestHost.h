@@ -11,9 +11,12 @@
 #include "core/lumxContext.h"
 #include "core/lumxErrors.h"
 #include "core/lxSaveLoadManager.h"
-#include "game/lxHostContext.h"
 #include "game/lxHostTypes.h"
+#include "game/lxListenerPane.h"
 #include "game/lxQuestDialect.h"
+#include "game/lxResources.h"
+#include "game/lxStage.h"
+#include "game/lxWindow.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -38,12 +41,28 @@ private:
     std::string file_;
 };
 
+// What a context is created with.
+struct TlxContextArgs {
+    const TLUMXCode& Code;
+    std::string QuestFolder; // cp1251, with a trailing separator
+    std::string QuestTitle;  // the quest file's name without folder, cp1251
+    const TlxStage& Stage;
+};
+
+using TlxContextFactory = std::function<std::unique_ptr<TLUMXContext>(const TlxContextArgs&)>;
 using TlxInterpreterFactory = std::function<std::unique_ptr<TLUMXInterpreter>()>;
 
+// The player's context (TlxContext) on the args' stage.
+std::unique_ptr<TLUMXContext> MakePlayerContext(const TlxContextArgs& args);
+
 struct TlxHostSetup {
-    // Defaults: TlxHostContext and the core interpreter.
+    // Defaults: the player's context and interpreter.
     TlxContextFactory MakeContext;
     TlxInterpreterFactory MakeInterpreter;
+    // What the stage leaves empty the host supplies: a pane and a sound
+    // device that report to the listener, no window, and the packs and the
+    // quest's folder for resources.
+    TlxStage Stage;
 };
 
 class TlxQuestHost {
@@ -146,6 +165,10 @@ public:
 
     const TlxWait& Wait() const { return wait_; }
     const std::vector<TlxChoice>& Choices() const { return choices_; }
+    // The decorators a click would send an action from now (click areas and
+    // buttons that are shown and enabled), nearest first: each with its name
+    // as caption and its action key, for views that cannot point and click.
+    std::vector<TlxChoice> DecoratorChoices();
     const TlxMenu& InventoryMenu() const { return inventory_menu_; }
     bool InventoryEnabled() const { return inventory_enabled_; }
     const TlxMenu& ActionMenu() const { return action_menu_; }
@@ -165,6 +188,9 @@ public:
     bool Ended() const { return wait_.Kind == TlxWaitKind::Quit; }
 
     TLUMXContext* Context() { return context_.get(); }
+    const TlxStage& Stage() const { return stage_; }
+    // The pane the host reports through when the stage brings none.
+    const TlxListenerPane& ListenerPane() const { return listener_pane_; }
     const TLUMXCode* Code() const { return code_.get(); }
     TLUMXInterpreter& Interpreter() { return *interpreter_; }
 
@@ -186,6 +212,7 @@ private:
         void HostText(const std::string& text, const TlxTextStyle& style) override;
         void HostLink(const std::string& text, const std::string& key,
                       const TlxTextStyle& style) override;
+        void HostPicture(const std::string& name, std::uint8_t align) override;
         void HostClearText() override;
         void HostLinksDisabled() override;
         void HostSound(const TlxSoundRequest& request) override;
@@ -212,9 +239,17 @@ private:
     void ResumeWait();
     void OpenSlotList(TSlotMode mode);
     std::uint32_t EchoColor();
+    // Text the host prints itself, kept with the pane's text when the host's
+    // own pane is in use.
+    void NoteOwnText(const std::string& text, std::uint32_t color);
 
     TlxHostSetup setup_;
     TOutput output_;
+    TlxListenerPane listener_pane_{output_};
+    TlxListenerSound listener_sound_{output_};
+    TlxNoWindow no_window_;
+    TlxDiskResources disk_resources_;
+    TlxStage stage_;
     IlxHostListener* listener_ = nullptr;
     bool debug_ = false;
     std::optional<std::uint32_t> seed_;

@@ -181,12 +181,12 @@ TEST(SaveAlongWalks, SavesInAChainAndInAProcedureResumeWhereTheyStopped) {
     ASSERT_TRUE(mirror.LoadSave(1));
     EXPECT_EQ(Snapshot(*mirror.Context()), in_chain);
     mirror.RunQuest();
-    // The same ANYKEY waits again; then the rest of the line runs, not the
-    // line again.
+    // The saved text comes back and the same ANYKEY waits again; then the
+    // rest of the line runs, not the line again.
     ASSERT_EQ(mirror.Wait().Kind, TlxWaitKind::AnyKey);
-    EXPECT_EQ(recorder.screen, "");
+    EXPECT_EQ(recorder.screen, "one \r\n");
     ASSERT_TRUE(mirror.PressKey('k', false));
-    EXPECT_EQ(recorder.screen, "two\r\nin p\r\n");
+    EXPECT_EQ(recorder.screen, "one \r\ntwo\r\nin p\r\n");
 
     ASSERT_TRUE(mirror.LoadSave(2));
     EXPECT_EQ(Snapshot(*mirror.Context()), in_proc);

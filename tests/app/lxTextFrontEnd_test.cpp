@@ -115,7 +115,7 @@ Deep down.
 » 2. Room
 » 3. Ghost //phantom
 » > x
-» Команды: N - кнопка, l N - ссылка, i - инвентарь, save N, load N, restart, quit.
+» Команды: N - кнопка, l N - ссылка, d N - декоратор, i - инвентарь, save N, load N, restart, quit.
 » > 2
 
 [Room]

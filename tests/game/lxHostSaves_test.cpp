@@ -318,7 +318,7 @@ TEST_F(HostSaves, TheContextComesFromTheFactory) {
     setup.MakeContext = [&made](const TlxContextArgs& args) {
         ++made;
         EXPECT_EQ(cp1251::ToUtf8(args.QuestTitle), "quest.qst");
-        return MakeHostContext(args);
+        return MakePlayerContext(args);
     };
     TlxQuestHost host(std::move(setup));
     HostRecorder recorder;
@@ -327,7 +327,8 @@ TEST_F(HostSaves, TheContextComesFromTheFactory) {
     host.Start(folder_ / "quest.qst");
     EXPECT_EQ(made, 1);
     EXPECT_EQ(recorder.screen, "hello\r\n");
-    EXPECT_THAT(recorder.sounds, ElementsAre("stop music", "stop sound", "music 5.mid"));
+    EXPECT_THAT(recorder.sounds,
+                ElementsAre("music volume", "stop music", "stop sound", "music 5.mid"));
     EXPECT_THAT(recorder.titles, ElementsAre("quest.qst"));
 
     host.Restart();

@@ -58,7 +58,7 @@ public:
         titles.push_back(cp1251::ToUtf8(title));
     }
     void HostSound(const TlxSoundRequest& request) override {
-        static const char* kinds[] = {"music", "stop music", "sound", "stop sound"};
+        static const char* kinds[] = {"music", "stop music", "sound", "stop sound", "music volume"};
         std::string line = kinds[request.What];
         if (!request.File.empty())
             line += " " + cp1251::ToUtf8(request.File);

@@ -1,0 +1,90 @@
+#include "game/lxQuestValues.h"
+
+#include "base/cp1251.h"
+#include "core/lumxErrors.h"
+#include "core/lumxNumberFormat.h"
+#include "core/lumxTargets.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace lumbrix {
+namespace {
+
+constexpr std::array<std::string_view, 12> kMenuAlignTexts = {"LT", "LB", "LC", "RT", "RB", "RC",
+                                                              "TL", "TR", "TC", "BL", "BR", "BC"};
+
+// The low 32 bits of a number rounded to an integer; 0 for values without one.
+std::uint32_t LowBits(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    double low = std::fmod(std::nearbyint(value), 4294967296.0);
+    if (low < 0)
+        low += 4294967296.0;
+    return static_cast<std::uint32_t>(low);
+}
+
+} // namespace
+
+double ReadQuestNumber(const TLUMXValue& value) {
+    try {
+        return ReadNumber(value);
+    } catch (const ELUMXConversionError& e) {
+        throw ELUMXRunTimeError(e.what());
+    }
+}
+
+std::uint32_t NormaliseColor(double value) {
+    std::uint32_t color = LowBits(value);
+    if (color <= 0xFFFFFF)
+        color |= 0xFF000000;
+    return color;
+}
+
+std::uint32_t ReadColorBits(const TLUMXValue& value) {
+    return LowBits(ReadQuestNumber(value));
+}
+
+std::uint32_t ReadColor(const TLUMXValue& value) {
+    return NormaliseColor(ReadQuestNumber(value));
+}
+
+int ReadRounded(const TLUMXValue& value) {
+    return RoundToInt(ReadQuestNumber(value));
+}
+
+std::string ReadText(const TLUMXValue& value) {
+    if (value.IsString())
+        return value.AsText();
+    if (value.IsEmpty())
+        return {};
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.AsNumber());
+    return std::string(buffer, result.ptr);
+}
+
+std::uint8_t AlignFromQuest(int value) {
+    if (value == 2)
+        return kAlignRight;
+    if (value == 3)
+        return kAlignCentre;
+    return kAlignLeft;
+}
+
+std::uint8_t MenuAlignFromText(std::string_view text) {
+    for (std::size_t i = 0; i < kMenuAlignTexts.size(); ++i)
+        if (cp1251::EqualNoCase(text, kMenuAlignTexts[i]))
+            return static_cast<std::uint8_t>(i);
+    return kMenuAlignTL;
+}
+
+std::string_view MenuAlignText(std::uint8_t code) {
+    return code < kMenuAlignTexts.size() ? kMenuAlignTexts[code] : kMenuAlignTexts[kMenuAlignTL];
+}
+
+bool HasPrefixNoCase(std::string_view name, std::string_view prefix) {
+    return cp1251::StartsWithNoCase(name, prefix);
+}
+
+} // namespace lumbrix
