@@ -658,7 +658,7 @@ void TlxContext::AddTextButton(const std::string& name, float x, float y, float 
 }
 
 ImoxFramedButtonViewRef TlxContext::ButtonView(std::string_view style) const {
-    if (button_views_)
+    if (button_views_ && !style.empty())
         if (ImoxFramedButtonViewRef view = button_views_(style))
             return view;
     return default_button_view_;

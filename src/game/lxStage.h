@@ -22,7 +22,7 @@ class IlxWindow;
 
 // The skin's button looks by style name (its button frames): the look of
 // that name, compared without regard to letter case, or none when the skin
-// has no look of that name (the empty name included).
+// has no look of that name. It is not asked for the empty name.
 using TlxButtonViewLookup = std::function<ImoxFramedButtonViewRef(std::string_view style)>;
 
 struct TlxStage {

@@ -316,8 +316,10 @@ TEST_F(DecoratorsRender, TextsAndButtonsOverAndUnderThePane) {
         "decoradd ib(4, 4, -1) imgbutton \"states.png\", \"start\"\n"
         "decoradd ib2(84, 4, 1) imgbutton \"states.png\", \"start\"\n"
         "decoradd tb(4, 60, -1) textbutton \"A\", \"start\"\n"
-        "decoradd tb2(84, 60, 3) textbutton \"B\", \"start\"\n");
-    // The pane covers everything.
+        "decoradd tb2(84, 60, 3) textbutton \"B\", \"start\"\n"
+        "decoradd area(0, 0, -5) clickarea 160, 96, \"start\"\n");
+    // The pane covers everything; the click area in front of all draws
+    // nothing.
     const TmoxImage frame = Draw({0, 160, 0, 96});
     EXPECT_GT(CountNear(frame, 4, 30, 60, 24, 0xFF0000FF), 10);
     EXPECT_EQ(CountNear(frame, 84, 30, 76, 24, 0xFF0000FF), 0);

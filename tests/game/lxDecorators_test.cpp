@@ -517,7 +517,7 @@ TEST_F(Decorators, TextButtonsTakeTheSkinsLookOfTheirStyle) {
         "decoradd b(0, 0) textbutton \"plain\", \"Ok\", \"start\"\n"
         "decoradd c(0, 0) textbutton \"Ok\", \"start\"\n");
     ASSERT_THAT(errors_, ElementsAre());
-    EXPECT_THAT(asked, ElementsAre("Fancy", "plain", ""));
+    EXPECT_THAT(asked, ElementsAre("Fancy", "plain"));
     const auto view = [this](const char* name) {
         return static_cast<const TmoxFramedTextButton&>(
                    dynamic_cast<TlxTextButtonDecorator&>(D(name)).Button())
