@@ -7,8 +7,7 @@
 
 namespace lumbrix {
 
-TlxTextPane::TlxTextPane(ImoxFramedButtonViewRef view, float x, float y, float width,
-                         float height)
+TlxTextPane::TlxTextPane(ImoxFramedButtonViewRef view, float x, float y, float width, float height)
     : TmoxTextPane(x, y, width, height), button_view_(std::move(view)) {}
 
 // --- Buttons -----------------------------------------------------------------------
@@ -81,7 +80,7 @@ void TlxTextPane::AlignButtons() {
     }
     for (int n = 1; n <= button_count_; ++n)
         MutableButton(n)->Left = left;
-    Root().InvalidateLinks();
+    Root().DropLinkCache();
 }
 
 void TlxTextPane::ApplyButtonStates() {
@@ -136,8 +135,7 @@ int TlxTextPane::ButtonAtMouse() const {
     const TmoxPoint mouse = GuiMousePos();
     for (int n = 1; n <= button_count_; ++n) {
         const TlxButtonSlice& button = *Button(n);
-        if (IsSliceVisible(button) &&
-            button.HitTest(mouse.X - X(), ScrollY() + mouse.Y - Y()))
+        if (IsSliceVisible(button) && button.HitTest(mouse.X - X(), ScrollY() + mouse.Y - Y()))
             return n;
     }
     return 0;

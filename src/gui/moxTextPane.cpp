@@ -53,7 +53,7 @@ void TmoxTextPane::TextChanged() {
     Format(false);
     const bool enabled = root_.LinksEnabled();
     root_.ForEachLink(from, [enabled](TmoxLinkSlice& link) { link.Active = enabled; });
-    root_.InvalidateLinks();
+    root_.DropLinkCache();
     GuiRefreshMousePos();
 }
 
@@ -69,7 +69,7 @@ void TmoxTextPane::AddSlice(std::unique_ptr<TmoxCustomSlice> slice) {
     slice->Top = last ? last->Top + last->Height() + formatter_.ParaSpacing() : 0;
     root_.Add(std::move(slice));
     root_.RecalcHeight();
-    root_.InvalidateLinks();
+    root_.DropLinkCache();
 }
 
 void TmoxTextPane::DeleteSlicesFrom(int index) {
@@ -216,7 +216,7 @@ void TmoxTextPane::ComputeNextStop() {
 void TmoxTextPane::EndScroll() {
     SetScrollY(scroll_target_);
     SetState(return_state_);
-    root_.InvalidateLinks();
+    root_.DropLinkCache();
     GuiRefreshMousePos();
 }
 
@@ -388,9 +388,8 @@ void TmoxTextPane::ProcessEvent(TmoxInputEvent& event) {
             if (event.Key == mbLeft) {
                 if (const TmoxLinkSliceCacheItem* hovered = root_.Hovered()) {
                     // Copied out and consumed first: the handler may change the text.
-                    const TmoxRect rect =
-                        InitRect(hovered->Rect.X1 + X(), hovered->Rect.Y1 + Y(),
-                                 hovered->Rect.X2 + X(), hovered->Rect.Y2 + Y());
+                    const TmoxRect rect = InitRect(hovered->Rect.X1 + X(), hovered->Rect.Y1 + Y(),
+                                                   hovered->Rect.X2 + X(), hovered->Rect.Y2 + Y());
                     const std::string target = hovered->Slice->Target;
                     event.Clear();
                     if (OnLinkClick)
@@ -446,8 +445,7 @@ void TmoxTextPane::RenderCaret() {
         return;
     const float x = leaf->AbsoluteLeft() + leaf->Width() + X() + 1;
     // Shifted as the text is drawn, by whole pixels.
-    const float bottom =
-        leaf->AbsoluteTop() - std::trunc(ScrollY() + 0.5f) + Y() + leaf->Height();
+    const float bottom = leaf->AbsoluteTop() - std::trunc(ScrollY() + 0.5f) + Y() + leaf->Height();
     const float height = chunk->Font ? chunk->Font->GetHeight() : leaf->Height();
     gCore->RenderLine(x, bottom, x, bottom - height, chunk->Color);
 }

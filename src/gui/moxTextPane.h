@@ -36,8 +36,8 @@ public:
     using TPrint = std::function<void(TmoxTextPane& sender, const std::string& text,
                                       TmoxColor color, TmoxAlign align)>;
     // The clicked link part's rectangle on the screen and the link's target.
-    using TLinkClick = std::function<void(TmoxTextPane& sender, const TmoxRect& rect,
-                                          const std::string& target)>;
+    using TLinkClick =
+        std::function<void(TmoxTextPane& sender, const TmoxRect& rect, const std::string& target)>;
 
     static constexpr int kDefaultAutoScrollSpeed = 500;
     static constexpr int kDefaultPageScrollSpeed = 2500;
@@ -49,8 +49,7 @@ public:
     void AddText(const std::string& text, const ImoxFontRef& font, TmoxColor color,
                  TmoxAlign align);
     void AddLink(const std::string& text, const std::string& target, const ImoxFontRef& font,
-                 TmoxColor color, TmoxColor link_color, TmoxColor highlight_color,
-                 TmoxAlign align);
+                 TmoxColor color, TmoxColor link_color, TmoxColor highlight_color, TmoxAlign align);
     // No OnPrint.
     void AddPicture(std::shared_ptr<ImoxPicture> picture, TmoxAlign align);
     // After the text grew: the end laid out again, links made fresh.

@@ -8,6 +8,7 @@ void TmoxTextPaneDocRoot::SetScrollY(float y) {
     if (y == scroll_y_)
         return;
     scroll_y_ = y;
+    DropLinkCache();
     RecalcVisible();
 }
 
@@ -52,9 +53,8 @@ void TmoxTextPaneDocRoot::RecalcVisible() {
     const int count = ChildCount();
     const int first = first_where(
         [this](const TmoxCustomSlice& child) { return child.Top + child.Height() > scroll_y_; });
-    const int below = first_where([this](const TmoxCustomSlice& child) {
-        return child.Top > scroll_y_ + view_height_;
-    });
+    const int below = first_where(
+        [this](const TmoxCustomSlice& child) { return child.Top > scroll_y_ + view_height_; });
     first_visible_ = first < count ? first : -1;
     last_visible_ = below < count ? below - 1 : count - 1;
 }
