@@ -90,10 +90,9 @@ void TlxSaveLoadScene::Load() {
 
     gui_ = std::make_unique<TmoxGUI>();
     const TlxSkinSprite& back_sprite = look.BackButton.Sprite;
-    auto back = std::make_unique<TmoxBitButton>(back_sprite.Texture, look.BackButton.X,
-                                                look.BackButton.Y, back_sprite.TexX,
-                                                back_sprite.TexY, back_sprite.Width,
-                                                back_sprite.Height);
+    auto back = std::make_unique<TmoxBitButton>(
+        back_sprite.Texture, look.BackButton.X, look.BackButton.Y, back_sprite.TexX,
+        back_sprite.TexY, back_sprite.Width, back_sprite.Height);
     back->SetCanFocus(false);
     back->OnClick = [this](TmoxCustomButton&) { CloseRequest(); };
     gui_->AddControl(std::move(back));

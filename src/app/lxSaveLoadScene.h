@@ -57,7 +57,9 @@ public:
     // While shown.
     TmoxGUI* GUI() const { return gui_.get(); }
     const std::string& Title() const { return title_; }
-    TmoxPoint TitlePos() const { return {static_cast<float>(title_x_), static_cast<float>(title_y_)}; }
+    TmoxPoint TitlePos() const {
+        return {static_cast<float>(title_x_), static_cast<float>(title_y_)};
+    }
 
 private:
     struct TSlot {

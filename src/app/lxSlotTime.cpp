@@ -57,10 +57,9 @@ TlxMonthNames ReadLocaleMonthNames() {
 
 const TlxMonthNames& RussianMonthNames() {
     static const TlxMonthNames names = {
-        std::string("янв"_cp), std::string("фев"_cp), std::string("мар"_cp),
-        std::string("апр"_cp), std::string("май"_cp), std::string("июн"_cp),
-        std::string("июл"_cp), std::string("авг"_cp), std::string("сен"_cp),
-        std::string("окт"_cp), std::string("ноя"_cp), std::string("дек"_cp)};
+        std::string("янв"_cp), std::string("фев"_cp), std::string("мар"_cp), std::string("апр"_cp),
+        std::string("май"_cp), std::string("июн"_cp), std::string("июл"_cp), std::string("авг"_cp),
+        std::string("сен"_cp), std::string("окт"_cp), std::string("ноя"_cp), std::string("дек"_cp)};
     return names;
 }
 
@@ -78,8 +77,7 @@ std::string FormatSlotTime(double saved_at, const TlxMonthNames& months) {
     if (ms >= kMsPerDay)
         ms = kMsPerDay - 1;
     using namespace std::chrono;
-    const year_month_day date{sys_days{year{1899} / December / 30} +
-                              days{static_cast<int>(whole)}};
+    const year_month_day date{sys_days{year{1899} / December / 30} + days{static_cast<int>(whole)}};
     const auto seconds = static_cast<int>(ms / 1000);
     char rest[32];
     std::snprintf(rest, sizeof rest, "%04d, %02d:%02d:%02d", static_cast<int>(date.year()),
