@@ -187,8 +187,9 @@ TEST_F(PanePixels, ChoiceButtonsStandInOneColumnAsTheSkinAligns) {
         const TmoxImage frame = Show(pane);
         const int width = pane.ButtonWidth();
         const float left = 30 + pane.Button(1)->Left;
-        EXPECT_EQ(left, align == 0 ? 30.0f : align == 1 ? 30.0f + 440 - width
-                                                        : 30 + std::nearbyint((440.0f - width) / 2));
+        EXPECT_EQ(left, align == 0   ? 30.0f
+                        : align == 1 ? 30.0f + 440 - width
+                                     : 30 + std::nearbyint((440.0f - width) / 2));
         for (int n = 1; n <= 3; ++n) {
             const auto& button = *pane.Button(n);
             const int row = static_cast<int>(10 + button.Top + 21);
