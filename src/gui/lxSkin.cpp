@@ -7,7 +7,6 @@
 #include "gui/lxSkinValues.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace lumbrix {
 namespace {
@@ -40,8 +39,13 @@ std::unique_ptr<TlxSkin> TlxSkin::Load(std::string_view file_name, bool packed) 
     std::unique_ptr<std::istream> stream = gCore->OpenResourceStream(file_name, packed);
     if (!stream)
         return nullptr;
-    const std::string text{std::istreambuf_iterator<char>(*stream),
-                           std::istreambuf_iterator<char>()};
+    std::string text(kMaxFileSize + 1, '\0');
+    stream->read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(stream->gcount()));
+    if (text.size() > kMaxFileSize) {
+        skin::Report("skin: " + std::string(file_name) + " is larger than any skin can be");
+        return nullptr;
+    }
     return Parse(text, file_name, packed);
 }
 

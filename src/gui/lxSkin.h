@@ -36,13 +36,16 @@ public:
     // A skin may ask for any screen within these.
     static constexpr int kMinScreenSize = 64;
     static constexpr int kMaxScreenSize = 4096;
+    // A larger file is refused unread.
+    static constexpr std::size_t kMaxFileSize = 4 << 20;
 
     // An empty skin: the default screen, no resources, no elements.
     TlxSkin() = default;
 
     // Opens the resource (in the packs only when `packed`) and reads it.
-    // Null when it cannot be opened, is no well-formed XML or has no root
-    // element. File attributes are read relative to the file's folder.
+    // Null when it cannot be opened, is larger than kMaxFileSize, is no
+    // well-formed XML or has no root element. File attributes are read relative to the file's
+    // folder.
     static std::unique_ptr<TlxSkin> Load(std::string_view file_name, bool packed);
     // The same from the file's text (cp1251 or UTF-8).
     static std::unique_ptr<TlxSkin> Parse(std::string_view text, std::string_view file_name,

@@ -263,6 +263,40 @@ TEST_F(SaveLoadScreen, EscapeTheBackButtonAndTheArrowKeys) {
     EXPECT_EQ(scene_->ChosenSlot(), 2) << "Enter on the focused slot";
 }
 
+TEST_F(SaveLoadScreen, TheQuestsPointerTakesThePlaceOfTheSystemOne) {
+    class TCursor : public IlxCursor {
+    public:
+        void MoveTo(float x, float y) override { at = {x, y}; }
+        void Render() override { ++drawn; }
+        TmoxPoint at{-1, -1};
+        int drawn = 0;
+    } cursor;
+    scene_->LoadScene();
+    scene_->Update(0.01f);
+    EXPECT_FALSE(gCore->HideMouse()) << "no pointer of the quest's";
+    scene_->SetCursor(&cursor);
+    gCore->Input().Process(fake::Mouse(TmoxRawEventKind::MouseMove, 120, 80));
+    scene_->Update(0.01f);
+    EXPECT_TRUE(gCore->HideMouse());
+    EXPECT_EQ(cursor.at.X, 120);
+    EXPECT_EQ(cursor.at.Y, 80);
+    ASSERT_TRUE(gCore->Gfx_BeginScene());
+    scene_->Render();
+    gCore->EndScene();
+    EXPECT_EQ(cursor.drawn, 1);
+    scene_->SetCursor(nullptr);
+}
+
+TEST_F(SaveLoadScreen, SkinButtonsComeFromTheirElements) {
+    const pugi::xml_node menus = skin_->Root().child("main").child("menus");
+    const auto button = scene_->CreateSkinButton(menus, "sysbutton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->X(), 756);
+    EXPECT_EQ(button->Y(), 24);
+    EXPECT_EQ(button->Width(), 34);
+    EXPECT_EQ(scene_->CreateSkinButton(menus, "nobutton"), nullptr);
+}
+
 TEST_F(SaveLoadScreen, SavingThenLoadingThroughTheScreenGivesBackTheSameGame) {
     Start(":start\nn = 1\n:menu\nbtn more, More\nbtn keep, Keep\nbtn back, Back\nend\n"
           ":more\nn = n + 1\npln n=#n$\ngoto menu\n"
@@ -317,6 +351,10 @@ TEST_F(SaveLoadScreen, DamagedSaveFilesAreShownAsUnusableAndRefusedWithoutACrash
     const auto buttons = SlotButtons();
     ASSERT_EQ(buttons.size(), 7u);
     EXPECT_TRUE(buttons[0]->Enabled());
+    const double saved_at = host_.Slots()[1].SavedAt;
+    EXPECT_GT(saved_at, 40000) << "written just now";
+    EXPECT_EQ(buttons[0]->Caption(),
+              "good (" + FormatSlotTime(saved_at, RussianMonthNames()) + ")");
     EXPECT_EQ(Caption(buttons[1]).rfind("broken (", 0), 0u);
     EXPECT_EQ(Caption(buttons[4]), "[файл испорчен]");
     EXPECT_FALSE(buttons[4]->Enabled());

@@ -67,6 +67,9 @@ TEST_F(SkinFile, AFileWithoutADocumentIsRefused) {
     }
     EXPECT_EQ(TlxSkin::Load((folder_ / "none.xml").string(), false), nullptr) << "no such file";
     EXPECT_NE(Skin("<anyname/>", false), nullptr) << "the root may have any name";
+    std::string huge = "<skin>";
+    huge.append(TlxSkin::kMaxFileSize, ' ');
+    EXPECT_EQ(Skin(huge + "</skin>", false), nullptr) << "larger than any skin";
 }
 
 // --- Resources -------------------------------------------------------------------
