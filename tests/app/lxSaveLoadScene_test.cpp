@@ -317,7 +317,11 @@ TEST_F(SaveLoadScreen, SavingThenLoadingThroughTheScreenGivesBackTheSameGame) {
     EXPECT_EQ(cp1251::ToUtf8(info.Caption), "Партия");
     EXPECT_GT(info.SavedAt, 40000);
     EXPECT_EQ(Var("n"), "3") << "the game as it was saved";
-    EXPECT_NE(recorder_.screen.find("kept 1 at 3"), std::string::npos);
+    // The load brings back the pane as it was saved, and the game goes on
+    // after SAVE with the variables as they were before it.
+    EXPECT_NE(recorder_.screen.find("n=3"), std::string::npos) << recorder_.screen;
+    EXPECT_EQ(recorder_.screen.find("n=4"), std::string::npos) << recorder_.screen;
+    EXPECT_NE(recorder_.screen.find("kept 0 at 3"), std::string::npos) << recorder_.screen;
     EXPECT_EQ(recorder_.screen.find("not loaded"), std::string::npos);
     EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
 }
