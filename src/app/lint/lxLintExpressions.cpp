@@ -81,28 +81,37 @@ void TlxLintExpressions::CheckExpression(std::string_view text, int line, bool q
 }
 
 void TlxLintExpressions::NoteLooseWords(std::string_view text, int line) {
+    NoteLooseReads(text, line);
+    // The player's clickable decorators lead where their texts say, and
+    // count the visit as a button does.
+    NoteReferences(text, &scope_.Facts.Choices);
+}
+
+void TlxLintExpressions::NoteLooseReads(std::string_view text, int line) {
     TlumxLexer lexer;
     lexer.SpacedNames = false;
     for (lexer.SetText(text); lexer.TokenType() != tkEnd; lexer.Next())
         if (lexer.TokenType() == tkName)
             scope_.Facts.LooseReads.Add(lexer.TokenText(), line);
-    NoteReferences(text);
 }
 
-void TlxLintExpressions::NoteReferences(std::string_view text) {
+void TlxLintExpressions::NoteReferences(std::string_view text, TlxLintArrivals* arrivals) {
     TlumxLexer lexer;
     for (lexer.SetText(text); lexer.TokenType() != tkEnd; lexer.Next())
         if (lexer.TokenType() == tkString || lexer.TokenType() == tkNumber)
-            NoteReference(lexer.TokenText());
+            NoteReference(lexer.TokenText(), arrivals);
 }
 
-void TlxLintExpressions::NoteReference(std::string_view text) {
+void TlxLintExpressions::NoteReference(std::string_view text, TlxLintArrivals* arrivals) {
     if (!scope_.Region)
         return;
     try {
         const TlumxTarget target = ParseTarget(text);
-        if (const int label = scope_.Code.LabelIndex(target.Name); label >= 0)
+        if (const int label = scope_.Code.LabelIndex(target.Name); label >= 0) {
             scope_.Region->Targets.push_back(label);
+            if (arrivals)
+                arrivals->Labels.push_back(label);
+        }
     } catch (const ELUMXRunTimeError&) {
     }
 }

@@ -45,6 +45,17 @@ struct TlxLintRegion {
     std::vector<std::string> TargetPatterns;
 };
 
+// The locations that one way of arriving may lead to, for the visit
+// counters: the player counts a visit when a button, a link or a menu entry
+// leads there, and in some dialects when GOTO does.
+struct TlxLintArrivals {
+    std::vector<int> Labels; // label indices
+    // Targets built by substitution, "*" for each substituted part.
+    std::vector<std::string> Patterns;
+    // A target built wholly by substitution: it may lead anywhere.
+    bool Anywhere = false;
+};
+
 struct TlxLintFacts {
     std::vector<TlxLintRegion> Regions; // in line order, the first before any label
     TlxLintNameSet Reads;
@@ -57,6 +68,11 @@ struct TlxLintFacts {
     std::map<int, std::size_t> ParameterCounts;
     // A target built by substitution passes parameters.
     bool DynamicParameters = false;
+    // Plain buttons, links, menu entries and the player's clickable
+    // decorators: each arrival counts a visit.
+    TlxLintArrivals Choices;
+    TlxLintArrivals Jumps; // GOTO
+    TlxLintArrivals Calls; // PROC
 };
 
 } // namespace lumbrix

@@ -1,68 +1,128 @@
 #include "app/lint/lxLintLanguage.h"
 
 #include "base/cp1251.h"
+#include "core/lumxCode.h"
 #include "core/lumxEvalNodes.h"
-#include "core/lumxSystemProcs.h"
+#include "game/lxContext.h"
+#include "game/lxInterp.h"
+#include "game/lxListenerPane.h"
+#include "game/lxResources.h"
+#include "game/lxWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace lumbrix {
+namespace {
+
+// Variables that the interpreter and the host read or write by themselves
+// without the context declaring them: names, or patterns with "*" for any
+// run of characters (any letter case).
+constexpr std::array<std::string_view, 22> kHostVariables = {
+    // The interpreter and the core's context.
+    "current_loc", "previous_loc", "common", "hide_phantoms", "dosurq_count", "tokens_num",
+    "token*", "_result", "save_success", "music", "idisp_*",
+    // The host and the main scene: echoes, indicators, the inventory menu,
+    // keys, the pointer.
+    "last_btn_caption", "is_syskey", "hide_btn_echo", "hide_link_echo", "hide_inv_echo",
+    "hide_save_echo", "hide_pause_indicator", "hide_anykey_indicator", "hide_more_indicator",
+    "use_*_hide", "mousecursor"};
+
+// Variables that a dialect's own player reads, which this player passes over;
+// a quest of that dialect sets them without reading them back.
+struct TDialectVariables {
+    TLUMXDialectMode Mode;
+    std::string_view Name;
+};
+
+constexpr std::array<TDialectVariables, 1> kDialectVariables = {{
+    {TLUMXDialectMode::Urqw, "urqw_title"},
+}};
+
+bool Matches(std::string_view name, std::string_view pattern) {
+    return pattern.find('*') == std::string_view::npos ? cp1251::EqualNoCase(name, pattern)
+                                                       : WildcardMatch(name, pattern);
+}
+
+// No pictures: the probe context never draws.
+class TNoResources : public IlxResources {
+public:
+    bool Exists(const std::string&) override { return false; }
+    std::shared_ptr<ImoxTexture> LoadTexture(const std::string&) override { return nullptr; }
+    std::shared_ptr<TmoxGIFSprite> LoadGIF(const std::string&) override { return nullptr; }
+};
+
+} // namespace
+
+// A context of the player's, never run: it tells which variables the player
+// sets up or computes and which procedures it has.
+class TlxLintLanguage::TProbe {
+public:
+    explicit TProbe(const TLUMXCode& code)
+        : pane_(listener_), sound_(listener_),
+          context_(code, std::string(), std::string(),
+                   TlxStage{&pane_, &sound_, &window_, &resources_, nullptr, nullptr, {}}) {
+        for (const TLUMXVariable* variable : context_.Variables().Sorted())
+            initial_.insert(cp1251::Upper(variable->Name));
+    }
+
+    bool IsSystemVariable(std::string_view name) {
+        return initial_.contains(cp1251::Upper(name)) || context_.IsSystemVariable(name) ||
+               TlxContext::HandlesVariable(name);
+    }
+
+    bool IsProcedure(std::string_view name, std::size_t params) {
+        // The context decides by the name and the number of parameters; the
+        // values only need to read as numbers.
+        try {
+            return context_.CallSystemProc(name, std::vector<TLUMXValue>(params, TLUMXValue(1)));
+        } catch (const std::exception&) {
+            return true;
+        }
+    }
+
+private:
+    IlxHostListener listener_;
+    TlxListenerPane pane_;
+    TlxListenerSound sound_;
+    TlxNoWindow window_;
+    TNoResources resources_;
+    TlxContext context_;
+    std::set<std::string> initial_; // upper case
+};
+
+TlxLintLanguage::TlxLintLanguage(const TLUMXCode& code)
+    : code_(code), probe_(std::make_unique<TProbe>(code)) {}
+
+TlxLintLanguage::~TlxLintLanguage() = default;
+
+const TLUMXDialect& TlxLintLanguage::Dialect() const {
+    return code_.Dialect();
+}
 
 bool TlxLintLanguage::IsOperator(std::string_view keyword) const {
-    return std::find(Operators.begin(), Operators.end(), keyword) != Operators.end();
+    const auto& keywords = TlxInterpreter::Keywords();
+    return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
 }
 
 bool TlxLintLanguage::IsSystemVariable(std::string_view name) const {
-    return std::any_of(
-        SystemVariables.begin(), SystemVariables.end(), [name](const std::string& pattern) {
-            return pattern.find('*') == std::string::npos ? cp1251::EqualNoCase(name, pattern)
-                                                          : WildcardMatch(name, pattern);
-        });
+    if (probe_->IsSystemVariable(name))
+        return true;
+    if (std::any_of(kHostVariables.begin(), kHostVariables.end(),
+                    [name](std::string_view pattern) { return Matches(name, pattern); }))
+        return true;
+    return std::any_of(kDialectVariables.begin(), kDialectVariables.end(),
+                       [&](const TDialectVariables& entry) {
+                           return entry.Mode == Dialect().Mode() && Matches(name, entry.Name);
+                       });
 }
 
 bool TlxLintLanguage::IsProcedure(std::string_view name, std::size_t params) const {
-    for (const TlxLintProcedure& procedure : Procedures)
-        if (params >= procedure.MinParams && cp1251::EqualNoCase(name, procedure.Name))
-            return true;
-    // The core decides by the name and the number of parameters; the values
-    // only need to read as numbers.
-    try {
-        return CallBuiltinProc(name, std::vector<TLUMXValue>(params, TLUMXValue(1))).has_value();
-    } catch (const std::exception&) {
-        return true;
-    }
-}
-
-const TlxLintLanguage& PlayerLintLanguage() {
-    static const TlxLintLanguage language = [] {
-        TlxLintLanguage l;
-        l.Operators = {"IMAGE",    "DECORADD", "DECORMOV",  "DECORCOL", "DECORROT", "DECORSCL",
-                       "DECORSCR", "DECORDEL", "FADEMUSIC", "VOICE",    "CLSL",     "NEWFILE",
-                       "FPRINT",   "FP",       "FPRINTLN",  "FPLN"};
-        l.SystemVariables = {
-            // The core's: set at start, read by the interpreter or the
-            // context, or written by the system.
-            "fp_prec", "tokens_delim", "pi", "inventory_enabled", "time", "current_loc",
-            "previous_loc", "common", "hide_phantoms", "dosurq_count", "tokens_num", "token*",
-            "_result", "save_success", "music", "inv_*", "count_*",
-            // The player's context: text, buttons, menus, sound, output file.
-            "gametitle", "Style_dos_textcolor", "linkcolor", "linkhcolor", "echocolor", "textalign",
-            "music_looped", "textfont", "music_volume", "textpane_left", "textpane_top",
-            "textpane_width", "textpane_height", "paraspacing", "linespacing", "btnalign",
-            "btntxtalign", "voice_volume", "numbuttons", "hide_local_echo", "menu_textfont",
-            "menu_bgcolor", "menu_bordercolor", "menu_textcolor", "menu_hindent", "menu_vindent",
-            "menu_selectioncolor", "menu_seltextcolor", "menu_disabledcolor", "fp_filename",
-            "textcolor", "fullscreen", "mouse_x", "mouse_y", "bmenualign", "lmenualign",
-            "mousecursor", "decor_*", "idisp_*",
-            // The main scene: echoes, indicators, the inventory menu, keys.
-            "last_btn_caption", "is_syskey", "hide_btn_echo", "hide_link_echo", "hide_inv_echo",
-            "hide_save_echo", "hide_pause_indicator", "hide_anykey_indicator",
-            "hide_more_indicator", "use_*_hide"};
-        l.Procedures = {{"_color", 3}};
-        return l;
-    }();
-    return language;
+    return probe_->IsProcedure(name, params);
 }
 
 } // namespace lumbrix

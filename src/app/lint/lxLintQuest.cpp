@@ -129,12 +129,52 @@ bool IsPassedParameter(const TlxLintScope& scope, std::string_view name) {
     return it != scope.Facts.ParameterCounts.end() && it->second >= n;
 }
 
+bool Arrives(const TLUMXCode& code, const TlxLintArrivals& arrivals, int label) {
+    return arrivals.Anywhere ||
+           std::find(arrivals.Labels.begin(), arrivals.Labels.end(), label) !=
+               arrivals.Labels.end() ||
+           std::any_of(
+               arrivals.Patterns.begin(), arrivals.Patterns.end(),
+               [&](const std::string& p) { return WildcardMatch(code.LabelName(label), p); });
+}
+
+// A read of "count_<label>" that nothing ever raises: the player counts a
+// visit when a button, a link or a menu entry leads there, and when a GOTO
+// does in the dialects that count those (or once the quest sets
+// "dosurq_count", when PROC does too). True when the read was judged here.
+bool CheckVisitCounter(TlxLintScope& scope, const TlxLintNameSet::TSighting& read) {
+    const std::string_view name = read.Name;
+    constexpr std::string_view kPrefix = "count_";
+    if (!cp1251::StartsWithNoCase(name, kPrefix))
+        return false;
+    const TlxLintFacts& facts = scope.Facts;
+    const int label = scope.Code.LabelIndex(name.substr(kPrefix.size()));
+    if (label < 0 || facts.Writes.Covers(name))
+        return true;
+    const bool every_jump = facts.Writes.Covers("dosurq_count");
+    const bool jumps = every_jump || scope.Code.Dialect().GotoCountsVisit();
+    if (Arrives(scope.Code, facts.Choices, label) ||
+        (jumps && Arrives(scope.Code, facts.Jumps, label)) ||
+        (every_jump && Arrives(scope.Code, facts.Calls, label)))
+        return true;
+    const char* counting = every_jump ? "кнопки, ссылки, пункты меню, GOTO и PROC"
+                           : jumps ? "кнопки, ссылки, пункты меню и GOTO"
+                                   : "кнопки, ссылки и пункты меню";
+    scope.Report.Warning(read.LineIndex,
+                         "Переменная " + Quoted(name) + " всегда 0: посещения локации " +
+                             Quoted(scope.Code.LabelName(label)) + " считают только " + counting +
+                             ", а они к ней не ведут");
+    return true;
+}
+
 } // namespace
 
 void CheckVariables(TlxLintScope& scope) {
     const TlxLintFacts& facts = scope.Facts;
     for (const auto& [key, read] : facts.Reads.Names()) {
         const std::string& name = read.Name;
+        if (CheckVisitCounter(scope, read))
+            continue;
         if (scope.Language.IsSystemVariable(name) || facts.Writes.Covers(name) ||
             facts.Items.Covers(name) || IsPassedParameter(scope, name))
             continue;
