@@ -4,6 +4,7 @@
 #include "core/lumxCode.h"
 #include "core/lumxEvalNodes.h"
 #include "game/lxContext.h"
+#include "game/lxHostVariables.h"
 #include "game/lxInterp.h"
 #include "game/lxListenerPane.h"
 #include "game/lxResources.h"
@@ -19,18 +20,13 @@
 namespace lumbrix {
 namespace {
 
-// Variables that the interpreter and the host read or write by themselves
-// without the context declaring them: names, or patterns with "*" for any
-// run of characters (any letter case).
-constexpr std::array<std::string_view, 22> kHostVariables = {
-    // The interpreter and the core's context.
-    "current_loc", "previous_loc", "common", "hide_phantoms", "dosurq_count", "tokens_num",
-    "token*", "_result", "save_success", "music", "idisp_*",
-    // The host and the main scene: echoes, indicators, the inventory menu,
-    // keys, the pointer.
-    "last_btn_caption", "is_syskey", "hide_btn_echo", "hide_link_echo", "hide_inv_echo",
-    "hide_save_echo", "hide_pause_indicator", "hide_anykey_indicator", "hide_more_indicator",
-    "use_*_hide", "mousecursor"};
+// Variables that the core's interpreter and context read or write by
+// themselves (where they name them, the core keeps no list): names, or
+// patterns with "*" for any run of characters (any letter case). The host's
+// own come from lxvar::kAll.
+constexpr std::array<std::string_view, 11> kCoreVariables = {
+    "current_loc", "previous_loc", "common",       "hide_phantoms", "dosurq_count", "tokens_num",
+    "token*",      "_result",      "save_success", "music",         "idisp_*"};
 
 // Variables that a dialect's own player reads, which this player passes over;
 // a quest of that dialect sets them without reading them back.
@@ -64,8 +60,7 @@ class TlxLintLanguage::TProbe {
 public:
     explicit TProbe(const TLUMXCode& code)
         : pane_(listener_), sound_(listener_),
-          context_(code, std::string(), std::string(),
-                   TlxStage{&pane_, &sound_, &window_, &resources_, nullptr, nullptr, {}}) {
+          context_(code, std::string(), std::string(), Stage()) {
         for (const TLUMXVariable* variable : context_.Variables().Sorted())
             initial_.insert(cp1251::Upper(variable->Name));
     }
@@ -86,6 +81,15 @@ public:
     }
 
 private:
+    TlxStage Stage() {
+        TlxStage stage;
+        stage.Pane = &pane_;
+        stage.Sound = &sound_;
+        stage.Window = &window_;
+        stage.Resources = &resources_;
+        return stage;
+    }
+
     IlxHostListener listener_;
     TlxListenerPane pane_;
     TlxListenerSound sound_;
@@ -112,8 +116,9 @@ bool TlxLintLanguage::IsOperator(std::string_view keyword) const {
 bool TlxLintLanguage::IsSystemVariable(std::string_view name) const {
     if (probe_->IsSystemVariable(name))
         return true;
-    if (std::any_of(kHostVariables.begin(), kHostVariables.end(),
-                    [name](std::string_view pattern) { return Matches(name, pattern); }))
+    const auto matches = [name](std::string_view pattern) { return Matches(name, pattern); };
+    if (std::any_of(kCoreVariables.begin(), kCoreVariables.end(), matches) ||
+        std::any_of(lxvar::kAll.begin(), lxvar::kAll.end(), matches))
         return true;
     return std::any_of(kDialectVariables.begin(), kDialectVariables.end(),
                        [&](const TDialectVariables& entry) {
