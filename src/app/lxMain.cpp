@@ -36,9 +36,8 @@ constexpr const char* kUsage =
     "  -d            debug mode: quest errors go to standard error\n"
     "  --seed N      fix the random numbers\n"
     "  --limit N     stop a quest that runs more than N statements without a wait\n"
-    "  --dialect NAME  play, check or lint the quest as written for another player:\n"
-    "                lumbrix, urqw, dosurq, ripurq or akurq (without it the quest's\n"
-    "                manifest.json decides)\n"
+    "  --dialect NAME  play the quest as written for another player: lumbrix, urqw,\n"
+    "                dosurq, ripurq or akurq (without it the quest's manifest.json decides)\n"
     "  --check       load the quest with its includes and report on it\n"
     "  --lint        report the mistakes found in the quest's source\n"
     "  --help        show this help\n"
@@ -187,28 +186,21 @@ int RunPlayer(int argc, char** argv) {
     }
     if (mode == "--check" || mode == "--lint") {
         std::optional<TLUMXDialect> dialect;
-        std::optional<std::string_view> quest;
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            const std::string_view arg = args[i];
-            if (arg == "--dialect") {
-                if (i + 1 >= args.size())
-                    return UsageError("--dialect needs a name");
-                dialect = TLUMXDialect::FromName(args[++i]);
-                if (!dialect)
-                    return UsageError("unknown dialect '" + std::string(args[i]) + "'");
-            } else if (!arg.empty() && arg.front() == '-') {
-                return UsageError("unknown option '" + std::string(arg) + "'");
-            } else if (quest) {
-                return UsageError("more than one quest: '" + std::string(arg) + "'");
-            } else {
-                quest = arg;
-            }
+        if (args.size() >= 2 && args[0] == "--dialect") {
+            dialect = TLUMXDialect::FromName(args[1]);
+            if (!dialect)
+                return UsageError("unknown dialect '" + std::string(args[1]) + "'");
+            args.erase(args.begin(), args.begin() + 2);
         }
-        if (!quest)
+        if (args.empty())
             return UsageError("no quest given");
-        const std::filesystem::path path(*quest);
-        return mode == "--check" ? RunCheck(path, std::cout, std::cerr, dialect)
-                                 : RunLint(path, std::cout, std::cerr, dialect);
+        if (!args[0].empty() && args[0].front() == '-')
+            return UsageError("unknown option '" + std::string(args[0]) + "'");
+        if (args.size() > 1)
+            return UsageError("more than one quest: '" + std::string(args[1]) + "'");
+        const std::filesystem::path quest(args[0]);
+        return mode == "--check" ? RunCheck(quest, std::cout, std::cerr, dialect)
+                                 : RunLint(quest, std::cout, std::cerr, dialect);
     }
     if (mode == "--text") {
         std::string error;

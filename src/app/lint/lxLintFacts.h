@@ -28,6 +28,9 @@ public:
     // Sorted by the upper-case name.
     const std::map<std::string, TSighting>& Names() const { return names_; }
     bool HasPatterns() const { return !patterns_.empty(); }
+    // Some name may match `pattern` ("*" for any run of characters) and be
+    // in the set, or be stood for by one of its patterns.
+    bool MayCover(std::string_view pattern) const;
 
 private:
     std::map<std::string, TSighting> names_;
@@ -43,6 +46,8 @@ struct TlxLintRegion {
     // that is all substitution ("*") is left out: such a target leads where
     // the quest's literals and INSTR texts naming labels say.
     std::vector<std::string> TargetPatterns;
+    // Targets that are all substitution, as written ("#%куда$").
+    std::vector<std::string> WholeSubstitutions;
 };
 
 // The locations that one way of arriving may lead to, for the visit
@@ -63,6 +68,10 @@ struct TlxLintFacts {
     // may be variables read, but no one is told when they are not written.
     TlxLintNameSet LooseReads;
     TlxLintNameSet Writes;
+    // Written with a value the quest computes or reads in (an expression that
+    // is no single literal, INPUT, ANYKEY): such a name may come out as any
+    // label.
+    TlxLintNameSet ComputedWrites;
     TlxLintNameSet Items; // added to the inventory
     // Label index -> the most parameters any target passes to it.
     std::map<int, std::size_t> ParameterCounts;

@@ -28,16 +28,44 @@ constexpr std::array<std::string_view, 11> kCoreVariables = {
     "current_loc", "previous_loc", "common",       "hide_phantoms", "dosurq_count", "tokens_num",
     "token*",      "_result",      "save_success", "music",         "idisp_*"};
 
-// Variables that a dialect's own player reads, which this player passes over;
-// a quest of that dialect sets them without reading them back.
-struct TDialectVariables {
-    TLUMXDialectMode Mode;
-    std::string_view Name;
+// Variables that a dialect's own player reads and this one passes over: a
+// quest of that dialect sets them for that player without reading them back.
+// They belong to the other players, so no code of ours names them.
+struct TDialectVariable {
+    std::string_view Name; // "*" for any run of characters
+    bool Urqw, DosUrq, RipUrq, AkUrq;
 };
 
-constexpr std::array<TDialectVariables, 1> kDialectVariables = {{
-    {TLUMXDialectMode::Urqw, "urqw_title"},
+constexpr std::array<TDialectVariable, 7> kDialectVariables = {{
+    // The browser player's title, language and identifiers, its scripts
+    // and its pictures with a caption.
+    {"urqw_*", true, false, false, false},
+    {"javascript", true, false, false, false},
+    {"image_caption", true, false, false, false},
+    // A picture shown above the text.
+    {"image", true, false, true, true},
+    // The colours of the DOS-era players' screens, and their screen clearing.
+    {"style_*", false, true, true, true},
+    {"clrscr", false, true, false, true},
+    // The mode a quest asks those players for.
+    {"urq_mode", false, true, true, true},
 }};
+
+bool ReadByDialect(const TDialectVariable& variable, TLUMXDialectMode mode) {
+    switch (mode) {
+    case TLUMXDialectMode::Lumbrix:
+        return false;
+    case TLUMXDialectMode::Urqw:
+        return variable.Urqw;
+    case TLUMXDialectMode::DosUrq:
+        return variable.DosUrq;
+    case TLUMXDialectMode::RipUrq:
+        return variable.RipUrq;
+    case TLUMXDialectMode::AkUrq:
+        return variable.AkUrq;
+    }
+    return false;
+}
 
 bool Matches(std::string_view name, std::string_view pattern) {
     return pattern.find('*') == std::string_view::npos ? cp1251::EqualNoCase(name, pattern)
@@ -120,10 +148,10 @@ bool TlxLintLanguage::IsSystemVariable(std::string_view name) const {
     if (std::any_of(kCoreVariables.begin(), kCoreVariables.end(), matches) ||
         std::any_of(lxvar::kAll.begin(), lxvar::kAll.end(), matches))
         return true;
-    return std::any_of(kDialectVariables.begin(), kDialectVariables.end(),
-                       [&](const TDialectVariables& entry) {
-                           return entry.Mode == Dialect().Mode() && Matches(name, entry.Name);
-                       });
+    return std::any_of(
+        kDialectVariables.begin(), kDialectVariables.end(), [&](const TDialectVariable& variable) {
+            return ReadByDialect(variable, Dialect().Mode()) && Matches(name, variable.Name);
+        });
 }
 
 bool TlxLintLanguage::IsProcedure(std::string_view name, std::size_t params) const {

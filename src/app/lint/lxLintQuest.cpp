@@ -1,7 +1,10 @@
 #include "app/lint/lxLintQuest.h"
 
+#include "app/lint/lxLintExpressions.h"
 #include "app/lint/lxLintText.h"
+#include "core/lumxErrors.h"
 #include "core/lumxEvalNodes.h"
+#include "core/lumxTargets.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +22,29 @@ bool IsEntryLabel(std::string_view name) {
 
 std::string_view LabelText(const TLUMXCode& code, int line) {
     return TrimBlanks(TrimLeftBlanks(code.Line(line)).substr(1));
+}
+
+// A target that is all substitution leads where the quest's literals naming
+// labels say, as long as it reads a variable that only literals are written
+// to; one made from a computed value, or from an expression, may lead to any
+// location.
+bool LeadsAnywhere(const TlxLintFacts& facts, std::string_view target) {
+    // Inner substitutions go first, so the outer one spans the whole target:
+    // "#" and a form mark, the variable's name, "$".
+    if (target.size() < 3 || target.front() != '#' || target.back() != '$')
+        return true;
+    std::string_view name = target.substr(1, target.size() - 2);
+    if (name.front() == '%' || name.front() == '#')
+        name.remove_prefix(1);
+    name = TrimBlanks(name);
+    if (name.find('#') == std::string_view::npos)
+        return !IsValidVariableName(name) || facts.ComputedWrites.Covers(name);
+    // A name built by substitution: computed when any name it may come out
+    // as is.
+    const std::string pattern = TlxLintExpressions::Pattern(name);
+    std::string plain = pattern;
+    std::replace(plain.begin(), plain.end(), '*', 'x');
+    return !IsValidVariableName(plain) || facts.ComputedWrites.MayCover(pattern);
 }
 
 } // namespace
@@ -50,6 +76,11 @@ void CheckReach(TlxLintScope& scope) {
         const std::size_t r = queue.front();
         queue.pop_front();
         const TlxLintRegion& region = regions[r];
+        if (std::any_of(
+                region.WholeSubstitutions.begin(), region.WholeSubstitutions.end(),
+                [&](const std::string& target) { return LeadsAnywhere(scope.Facts, target); }))
+            for (std::size_t other = 1; other < regions.size(); ++other)
+                reach(other);
         for (int label : region.Targets)
             reach(region_of_label[static_cast<std::size_t>(label)]);
         for (const std::string& pattern : region.TargetPatterns)

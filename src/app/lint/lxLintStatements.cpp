@@ -47,6 +47,18 @@ bool IsDialectStatement(const std::string& keyword, std::string_view argument,
     return keyword.starts_with('<') && IsHtmlFrame(text);
 }
 
+// A value written out whole: one string or number, nothing substituted.
+bool IsLiteral(std::string_view value) {
+    if (value.find('#') != std::string_view::npos)
+        return false;
+    TlumxLexer lexer;
+    lexer.SetText(value);
+    if (lexer.TokenType() != tkString && lexer.TokenType() != tkNumber)
+        return false;
+    lexer.Next();
+    return lexer.TokenType() == tkEnd;
+}
+
 // Assignments also take names with "-" after their first character.
 bool IsAssignableName(std::string_view name) {
     std::string plain(name);
@@ -176,7 +188,7 @@ void TlxLintStatements::CheckCoreOperator(const std::string& keyword, std::strin
         if (name.empty())
             scope_.Report.Error(line, "Не указана переменная для INPUT");
         else
-            NoteWrite(name, line);
+            NoteWrite(name, line, false, true);
     } else if (keyword == "INSTR") {
         const std::size_t eq = argument.find('=');
         if (eq == std::string_view::npos)
@@ -190,7 +202,7 @@ void TlxLintStatements::CheckCoreOperator(const std::string& keyword, std::strin
     } else if (keyword == "ANYKEY") {
         const std::vector<std::string> pieces = SplitArgList(argument);
         if (!pieces[0].empty())
-            NoteWrite(pieces[0], line);
+            NoteWrite(pieces[0], line, false, true);
         // The interpreter takes a time it cannot read as no time.
         if (pieces.size() >= 2)
             expressions_.CheckExpression(pieces[1], line, true);
@@ -221,8 +233,9 @@ void TlxLintStatements::CheckAssignment(std::string_view text, int line) {
         expressions_.NoteLooseReads(text.substr(eq + 1), line);
         return;
     }
-    NoteWrite(name, line, true);
-    expressions_.CheckExpression(TrimBlanks(text.substr(eq + 1)), line);
+    const std::string_view value = TrimBlanks(text.substr(eq + 1));
+    NoteWrite(name, line, true, !IsLiteral(value));
+    expressions_.CheckExpression(value, line);
 }
 
 void TlxLintStatements::CheckInventory(std::string_view argument, int line) {
@@ -252,10 +265,12 @@ void TlxLintStatements::CheckInventory(std::string_view argument, int line) {
         scope_.Facts.Items.Add(item, line);
 }
 
-void TlxLintStatements::NoteWrite(std::string_view name, int line, bool assignment) {
+void TlxLintStatements::NoteWrite(std::string_view name, int line, bool assignment, bool computed) {
     if (name.find('#') != std::string_view::npos) {
         const std::string pattern = TlxLintExpressions::Pattern(name);
         scope_.Facts.Writes.AddPattern(pattern);
+        if (computed)
+            scope_.Facts.ComputedWrites.AddPattern(pattern);
         if (cp1251::StartsWithNoCase(pattern, "inv_"))
             scope_.Facts.Items.AddPattern(pattern.substr(4));
         return;
@@ -265,6 +280,8 @@ void TlxLintStatements::NoteWrite(std::string_view name, int line, bool assignme
         return;
     }
     scope_.Facts.Writes.Add(name, line);
+    if (computed)
+        scope_.Facts.ComputedWrites.Add(name, line);
     // Writing "inv_" and an item's name puts the item in the inventory.
     if (cp1251::StartsWithNoCase(name, "inv_") && name.size() > 4)
         scope_.Facts.Items.Add(name.substr(4), line);

@@ -34,8 +34,9 @@ private:
                            std::string_view text, int line);
     void CheckAssignment(std::string_view text, int line);
     void CheckInventory(std::string_view argument, int line);
-    // `assignment`: the name may hold "-" after its first character.
-    void NoteWrite(std::string_view name, int line, bool assignment = false);
+    // `assignment`: the name may hold "-" after its first character;
+    // `computed`: the value is no literal.
+    void NoteWrite(std::string_view name, int line, bool assignment = false, bool computed = false);
     static bool ChainStops(const TLUMXOperator* op);
 
     TlxLintScope& scope_;

@@ -215,8 +215,12 @@ void TlxLintTargets::Unchecked(std::string_view name, bool has_params, TlxLintTa
         else
             arrivals->Patterns.push_back(pattern);
     }
-    if (scope_.Region && pattern != "*")
-        scope_.Region->TargetPatterns.push_back(std::move(pattern));
+    if (scope_.Region) {
+        if (pattern == "*")
+            scope_.Region->WholeSubstitutions.emplace_back(TrimBlanks(name));
+        else
+            scope_.Region->TargetPatterns.push_back(std::move(pattern));
+    }
     if (has_params)
         scope_.Facts.DynamicParameters = true;
 }
