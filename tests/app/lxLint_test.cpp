@@ -2,7 +2,10 @@
 // format and exit status, and a run over the shared quests.
 
 #include "app/lint/lxLint.h"
+#include "app/lint/lxLintLanguage.h"
+#include "base/cp1251.h"
 #include "game/lxInterp.h"
+#include "game/lxQuestHost.h"
 #include "programRun.h"
 
 #include <algorithm>
@@ -322,6 +325,51 @@ TEST_F(Lint, ExitStatusThroughTheProgram) {
     EXPECT_NE(broken.err.find("broken.qs2"), std::string::npos) << broken.err;
 }
 
+// A target that is all substitution leads where the literals written to its
+// variable name; when the variable is computed or typed in, or the name is
+// made by an expression, it may lead anywhere and no location is judged
+// unreachable.
+TEST_F(Lint, TargetsOfComputedValuesMayLeadAnywhere) {
+    const std::string tail = "goto #%куда$\n:f\nend\n:g\nend\n";
+    const std::string unreachable = "q.qst:7: warning: Локация «g»" +
+                                    std::string(" недостижима: к ней не ведут ни переходы, ни "
+                                                "кнопки, ни ссылки");
+    const struct {
+        std::string writes;
+        bool g_unreachable;
+    } cases[] = {
+        {"куда = \"f\"\nx = 1\n", true},  {"n = 1\nкуда = \"f\" + n\n", false},
+        {"input куда\nx = 1\n", false},   {"n = 1\nкуда#n$ = n + 1\n", false},
+        {"n = 1\nк#n$ = n + 1\n", false}, {"n = 1\nдругое#n$ = n + 1\n", true},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = LintText(":start\n" + c.writes + tail);
+        const bool found = o.out.find(unreachable) != std::string::npos;
+        EXPECT_EQ(found, c.g_unreachable) << c.writes << "\n" << o.out;
+    }
+}
+
+// Every variable the player sets by itself while a quest runs (its context,
+// interpreter and host) is one the linter knows, so it never hints at them.
+TEST_F(Lint, KnowsEveryVariableThePlayerSetsByItself) {
+    Write("q.qst", ":start\ntokens \"раз два\"\nproc _sin(1)\ninv+ ключ\n"
+                   "decoradd лампа, rect, 0, 0, 0, 10, 10, 0\nbtn next, Дальше\nend\n"
+                   ":next\nсвоя = 1\nend\n");
+    TlxQuestHost host;
+    host.Start(root_ / "q.qst");
+    ASSERT_TRUE(host.ChooseButton(1));
+    TLUMXContext& context = *host.Context();
+    const TlxLintLanguage language(context.Code());
+    int checked = 0;
+    for (const TLUMXVariable* variable : context.Variables().Sorted()) {
+        if (variable->Name == cp1251::FromUtf8("своя"))
+            continue;
+        EXPECT_TRUE(language.IsSystemVariable(variable->Name)) << cp1251::ToUtf8(variable->Name);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 // --- Dialects ----------------------------------------------------------------
 
 const std::string kUnreachable = " недостижима: к ней не ведут ни переходы, ни кнопки, ни ссылки";
@@ -401,6 +449,18 @@ TEST_F(Lint, FollowsTheRowsOfEachDialect) {
          {},
          ":start\nurqw_title = \"Дом\"\nend\n",
          {"q.qst:2: hint: Переменная «urqw_title» получает значение, но нигде не читается"},
+         {}},
+        {"the screen colours of the dialect's own player",
+         "akurq",
+         {},
+         ":start\nStyle_BackColor = 1\nend\n",
+         {"q.qst:2: hint: Переменная «Style_BackColor» получает значение, но нигде не читается"},
+         {}},
+        {"reading javascript gives the script's result in the dialect's own player",
+         "urqw",
+         {},
+         ":start\nx = javascript\npln #x$\nend\n",
+         {"q.qst:2: hint: Переменная «javascript» читается, но нигде не получает значения"},
          {}},
         {"GOTO counts a visit",
          "dosurq",
