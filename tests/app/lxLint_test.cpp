@@ -328,7 +328,7 @@ TEST_F(Lint, ExitStatusThroughTheProgram) {
 // A target that is all substitution leads where the literals written to its
 // variable name; when the variable is computed or typed in, or the name is
 // made by an expression, it may lead anywhere and no location is judged
-// unreachable.
+// unreachable. A name made by a number substitution holds digits there.
 TEST_F(Lint, TargetsOfComputedValuesMayLeadAnywhere) {
     const std::string tail = "goto #%куда$\n:f\nend\n:g\nend\n";
     const std::string unreachable = "q.qst:7: warning: Локация «g»" +
@@ -338,9 +338,10 @@ TEST_F(Lint, TargetsOfComputedValuesMayLeadAnywhere) {
         std::string writes;
         bool g_unreachable;
     } cases[] = {
-        {"куда = \"f\"\nx = 1\n", true},  {"n = 1\nкуда = \"f\" + n\n", false},
-        {"input куда\nx = 1\n", false},   {"n = 1\nкуда#n$ = n + 1\n", false},
-        {"n = 1\nк#n$ = n + 1\n", false}, {"n = 1\nдругое#n$ = n + 1\n", true},
+        {"куда = \"f\"\nx = 1\n", true},      {"n = 1\nкуда = \"f\" + n\n", false},
+        {"input куда\nx = 1\n", false},       {"n = 1\nкуда#n$ = n + 1\n", false},
+        {"n = 1\nк#n$ = n + 1\n", true},      {"с = \"уда\"\nк#%с$ = с + 1\n", false},
+        {"n = 1\nдругое#n$ = n + 1\n", true},
     };
     for (const auto& c : cases) {
         const Outcome o = LintText(":start\n" + c.writes + tail);

@@ -116,14 +116,19 @@ void TlxLintExpressions::NoteReference(std::string_view text, TlxLintArrivals* a
     }
 }
 
-std::string TlxLintExpressions::Pattern(std::string_view text) {
+namespace {
+
+std::string MakePattern(std::string_view text, bool typed) {
     std::string pattern;
     std::size_t pos = 0;
     try {
         while (const auto span = FindSubstitution(text, pos)) {
             pattern.append(text.substr(pos, span->Start - pos));
-            if (pattern.empty() || pattern.back() != '*')
-                pattern += '*';
+            const char mark = typed && span->Form == TlumxSubstitutionForm::Number ? '#' : '*';
+            if (pattern.empty() || (pattern.back() != '*' && pattern.back() != '#'))
+                pattern += mark;
+            else if (mark == '*')
+                pattern.back() = '*';
             pos = span->End;
         }
     } catch (const ELUMXRunTimeError&) {
@@ -131,6 +136,16 @@ std::string TlxLintExpressions::Pattern(std::string_view text) {
     }
     pattern.append(text.substr(pos));
     return pattern;
+}
+
+} // namespace
+
+std::string TlxLintExpressions::Pattern(std::string_view text) {
+    return MakePattern(text, false);
+}
+
+std::string TlxLintExpressions::TypedPattern(std::string_view text) {
+    return MakePattern(text, true);
 }
 
 } // namespace lumbrix

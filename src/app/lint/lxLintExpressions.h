@@ -42,6 +42,9 @@ public:
     // `text` with each substitution written as "*", for matching the names
     // it may stand for. The text must be one whose substitutions close.
     static std::string Pattern(std::string_view text);
+    // The same with "#" for a number substitution ("#expr$", digits, a
+    // point or a minus) and "*" for any other.
+    static std::string TypedPattern(std::string_view text);
 
 private:
     // The context expressions are parsed against; nothing is evaluated.

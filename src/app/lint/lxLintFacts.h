@@ -28,8 +28,9 @@ public:
     // Sorted by the upper-case name.
     const std::map<std::string, TSighting>& Names() const { return names_; }
     bool HasPatterns() const { return !patterns_.empty(); }
-    // Some name may match `pattern` ("*" for any run of characters) and be
-    // in the set, or be stood for by one of its patterns.
+    // Some name may match `pattern` and be in the set, or be stood for by
+    // one of its patterns: "*" for any run of characters, "#" for a number's
+    // (a set that takes such patterns must be asked only this).
     bool MayCover(std::string_view pattern) const;
 
 private:
@@ -70,7 +71,7 @@ struct TlxLintFacts {
     TlxLintNameSet Writes;
     // Written with a value the quest computes or reads in (an expression that
     // is no single literal, INPUT, ANYKEY): such a name may come out as any
-    // label.
+    // label. Its patterns are typed (TypedPattern).
     TlxLintNameSet ComputedWrites;
     TlxLintNameSet Items; // added to the inventory
     // Label index -> the most parameters any target passes to it.

@@ -36,12 +36,15 @@ struct TDialectVariable {
     bool Urqw, DosUrq, RipUrq, AkUrq;
 };
 
-constexpr std::array<TDialectVariable, 6> kDialectVariables = {{
+constexpr std::array<TDialectVariable, 7> kDialectVariables = {{
     // The browser player's title, language and identifiers, its scripts
     // and its pictures with a caption.
     {"urqw_*", true, false, false, false},
     {"javascript", true, false, false, false},
     {"image_caption", true, false, false, false},
+    // A picture shown above the text ("image=..." without a blank; with one
+    // it is this player's IMAGE operator).
+    {"image", true, false, true, true},
     // The colours of the DOS-era players' screens, and their screen clearing.
     {"style_*", false, true, true, true},
     {"clrscr", false, true, false, true},

@@ -37,13 +37,12 @@ bool LeadsAnywhere(const TlxLintFacts& facts, std::string_view target) {
     if (name.front() == '%' || name.front() == '#')
         name.remove_prefix(1);
     name = TrimBlanks(name);
-    if (name.find('#') == std::string_view::npos)
-        return !IsValidVariableName(name) || facts.ComputedWrites.Covers(name);
-    // A name built by substitution: computed when any name it may come out
-    // as is.
-    const std::string pattern = TlxLintExpressions::Pattern(name);
+    // A name built by substitution is computed when any name it may come
+    // out as is.
+    const std::string pattern = TlxLintExpressions::TypedPattern(name);
     std::string plain = pattern;
     std::replace(plain.begin(), plain.end(), '*', 'x');
+    std::replace(plain.begin(), plain.end(), '#', 'x');
     return !IsValidVariableName(plain) || facts.ComputedWrites.MayCover(pattern);
 }
 

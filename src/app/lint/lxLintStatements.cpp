@@ -270,7 +270,7 @@ void TlxLintStatements::NoteWrite(std::string_view name, int line, bool assignme
         const std::string pattern = TlxLintExpressions::Pattern(name);
         scope_.Facts.Writes.AddPattern(pattern);
         if (computed)
-            scope_.Facts.ComputedWrites.AddPattern(pattern);
+            scope_.Facts.ComputedWrites.AddPattern(TlxLintExpressions::TypedPattern(name));
         if (cp1251::StartsWithNoCase(pattern, "inv_"))
             scope_.Facts.Items.AddPattern(pattern.substr(4));
         return;
