@@ -371,6 +371,47 @@ TEST_F(Lint, KnowsEveryVariableThePlayerSetsByItself) {
     EXPECT_GT(checked, 0);
 }
 
+// The linter calls a statement wrong exactly when the player, running it,
+// reports an error, in every dialect.
+TEST_F(Lint, JudgesStatementsAsThePlayerRunsThem) {
+    struct TErrors : IlxHostListener {
+        int count = 0;
+        void HostQuestError(const std::string&, std::uint32_t) override { ++count; }
+    };
+    const char* statements[] = {
+        "varkill",
+        "varkill a, b",
+        "inv_visible false",
+        "inv_visible иногда",
+        "html TRUE",
+        "<html></html>",
+        "Вы стоите у двери.",
+        "x = (1 + 2",
+        "1x = 5",
+        "javascript = \"a\" +",
+        "if x = 1 pln да",
+        "inv+ ключ & pln #inv_ключ$",
+        "clsl & fp_prec = 3",
+        "pln \"Стой; кто идёт?\" & x = 1 +",
+    };
+    for (const char* name : {"lumbrix", "urqw", "dosurq", "ripurq", "akurq"}) {
+        const TLUMXDialect dialect = *TLUMXDialect::FromName(name);
+        for (const char* statement : statements) {
+            const std::string quest = ":start\n" + std::string(statement) + "\nend\n";
+            const Outcome o = LintText(quest, dialect);
+            TErrors errors;
+            TlxQuestHost host;
+            host.SetDebugMode(true);
+            host.SetDialect(dialect);
+            host.SetListener(&errors);
+            host.Start(root_ / "q.qst");
+            host.SetListener(nullptr);
+            EXPECT_EQ(o.status == 1, errors.count > 0) << name << ": " << statement << "\n"
+                                                       << o.out;
+        }
+    }
+}
+
 // --- Dialects ----------------------------------------------------------------
 
 const std::string kUnreachable = " недостижима: к ней не ведут ни переходы, ни кнопки, ни ссылки";
