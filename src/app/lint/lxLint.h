@@ -3,7 +3,9 @@
 // before a reader stumbles on them: targets that name no label, expressions
 // that do not parse, lines that are no statement, unclosed substitutions,
 // IF without THEN, locations nothing leads to, variables only read or only
-// written, "use_" labels for items never added.
+// written, "use_" labels for items never added. The quest is read in its
+// dialect, as the player reads it: what is a comment, which statements and
+// operators exist, what buttons and links may carry.
 
 #include "app/lint/lxLintReport.h"
 #include "core/lumxDialect.h"

@@ -3,8 +3,11 @@
 // operators the player adds, the system variables that the player reads or
 // writes by itself, and the procedures it adds to the core's built-in ones,
 // in the dialect the quest is read in. The operators come from the player's
-// interpreter, the variables and procedures from a context of the player's
-// own, so the linter knows exactly what the player knows.
+// interpreter; the variables from a context of the player's own (what it sets
+// up and computes), from the host's named variables and from the names the
+// core's interpreter uses; the procedures from that context, which is asked
+// whether it has them. So the linter knows what the player knows. Variables
+// that other players read are known in their dialects.
 
 #include <cstddef>
 #include <memory>
