@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] --walk STEPS "
     "QUEST\n"
     "       lumbrix --check [--dialect NAME] QUEST\n"
-    "       lumbrix --lint QUEST\n"
+    "       lumbrix --lint [--dialect NAME] QUEST\n"
     "       lumbrix --help\n"
     "       lumbrix --version\n"
     "\n"
@@ -186,7 +186,7 @@ int RunPlayer(int argc, char** argv) {
     }
     if (mode == "--check" || mode == "--lint") {
         std::optional<TLUMXDialect> dialect;
-        if (mode == "--check" && args.size() >= 2 && args[0] == "--dialect") {
+        if (args.size() >= 2 && args[0] == "--dialect") {
             dialect = TLUMXDialect::FromName(args[1]);
             if (!dialect)
                 return UsageError("unknown dialect '" + std::string(args[1]) + "'");
@@ -200,7 +200,7 @@ int RunPlayer(int argc, char** argv) {
             return UsageError("more than one quest: '" + std::string(args[1]) + "'");
         const std::filesystem::path quest(args[0]);
         return mode == "--check" ? RunCheck(quest, std::cout, std::cerr, dialect)
-                                 : RunLint(quest, std::cout, std::cerr);
+                                 : RunLint(quest, std::cout, std::cerr, dialect);
     }
     if (mode == "--text") {
         std::string error;

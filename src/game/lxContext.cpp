@@ -8,6 +8,7 @@
 #include "game/lxButtonDecorators.h"
 #include "game/lxClickArea.h"
 #include "game/lxDecorProperties.h"
+#include "game/lxHostVariables.h"
 #include "game/lxLinkTargets.h"
 #include "game/lxOutputFile.h"
 #include "game/lxPane.h"
@@ -259,7 +260,7 @@ void TlxContext::InitSystemVariables() {
     SetVariable("btntxtalign", align(pane_button_text_align_));
     SetVariable("voice_volume", TLUMXValue(255));
     SetVariable("numbuttons", TLUMXValue(0));
-    SetVariable("hide_local_echo", TLUMXValue(1));
+    SetVariable(lxvar::kHideLocalEcho, TLUMXValue(1));
     SetVariable("menu_textfont", TLUMXValue("_sysmenufont"));
     const TmoxMenuStyle& menu = default_menu_style_;
     SetVariable("menu_bgcolor", color(menu.BgColor));
@@ -525,7 +526,7 @@ void TlxContext::LoadFromFiler(TmoxFiler& filer) {
 // --- Decorators ----------------------------------------------------------------------------
 
 TlxBaseDecorator* TlxContext::CursorDecorator() {
-    const std::string name = GetVariable("mousecursor").AsText();
+    const std::string name = GetVariable(lxvar::kMouseCursor).AsText();
     return name.empty() ? nullptr : FindDecorator(name);
 }
 

@@ -88,6 +88,8 @@ public:
     // The name must begin with "decor_" (any case); the rest is split at its
     // last "_" into a decorator name and a property, neither empty.
     static std::optional<TlxDecorVariable> SplitDecorVariable(std::string_view name);
+    // A variable whose writes the player acts on (textcolor, menu_bgcolor...).
+    static bool HandlesVariable(std::string_view name) { return HandledVariable(name).has_value(); }
     void SetActionSourcesActive(bool active);
 
     // The factories: each registers its decorator under the name, replacing

@@ -4,6 +4,7 @@
 #include "base/cp1251_literal.h"
 #include "core/lumxContext.h"
 #include "core/lumxInterp.h"
+#include "game/lxHostVariables.h"
 
 namespace lumbrix {
 namespace {
@@ -26,7 +27,7 @@ TlxMenu EntriesFor(TLUMXContext& context, std::string_view prefix) {
         const bool own = cp1251::EqualNoCase(use.Name, prefix);
         if (!own && !cp1251::StartsWithNoCase(use.Name, with_bar))
             continue;
-        if (context.GetVariable("use_" + use.Name + "_hide").AsNumber() != 0)
+        if (context.GetVariable(lxvar::kUsePrefix + use.Name + lxvar::kHideSuffix).AsNumber() != 0)
             continue;
         TlxMenuEntry entry;
         if (!own)

@@ -98,21 +98,30 @@ std::size_t Offset(int position) {
 } // namespace
 
 const std::vector<std::string_view>& TlxInterpreter::Keywords() {
-    static const std::vector<std::string_view> keywords = {
-        "IMAGE",    "DECORADD", "DECORMOV",  "DECORCOL", "DECORROT", "DECORSCL",
-        "DECORSCR", "DECORDEL", "FADEMUSIC", "VOICE",    "CLSL",     "NEWFILE",
-        "FPRINT",   "FP",       "FPRINTLN",  "FPLN"};
+    static const std::vector<std::string_view> keywords = [] {
+        std::vector<std::string_view> list;
+        for (const auto& [keyword, op] : OperatorTable())
+            list.push_back(keyword);
+        return list;
+    }();
     return keywords;
 }
 
-bool TlxInterpreter::ExecExtOperator(const std::string& keyword, const std::string& argument) {
-    static const std::unordered_map<std::string_view, TOp> operators = {
+const std::vector<std::pair<std::string_view, TlxInterpreter::TOp>>&
+TlxInterpreter::OperatorTable() {
+    static const std::vector<std::pair<std::string_view, TOp>> table = {
         {"IMAGE", TOp::Image},       {"DECORADD", TOp::DecorAdd}, {"DECORMOV", TOp::DecorMov},
         {"DECORCOL", TOp::DecorCol}, {"DECORROT", TOp::DecorRot}, {"DECORSCL", TOp::DecorScl},
         {"DECORSCR", TOp::DecorScr}, {"DECORDEL", TOp::DecorDel}, {"FADEMUSIC", TOp::FadeMusic},
         {"VOICE", TOp::Voice},       {"CLSL", TOp::Clsl},         {"NEWFILE", TOp::NewFile},
         {"FPRINT", TOp::FPrint},     {"FP", TOp::FPrint},         {"FPRINTLN", TOp::FPrintLn},
         {"FPLN", TOp::FPrintLn}};
+    return table;
+}
+
+bool TlxInterpreter::ExecExtOperator(const std::string& keyword, const std::string& argument) {
+    static const std::unordered_map<std::string_view, TOp> operators(OperatorTable().begin(),
+                                                                     OperatorTable().end());
     const auto it = operators.find(keyword);
     if (it == operators.end() || !dynamic_cast<TlxContext*>(&Ctx()))
         return false;

@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumbrix {
@@ -28,7 +29,7 @@ struct TlxDecorParams {
 
 class TlxInterpreter : public TLUMXInterpreter {
 public:
-    // The player's keywords, upper case.
+    // The player's keywords, upper case: the ones the interpreter runs.
     static const std::vector<std::string_view>& Keywords();
 
 protected:
@@ -36,6 +37,10 @@ protected:
 
 private:
     enum class TOp : std::uint8_t;
+
+    // Each keyword with its operator: the one table the interpreter runs by
+    // and Keywords() lists.
+    static const std::vector<std::pair<std::string_view, TOp>>& OperatorTable();
 
     TlxContext& Player() const;
     // The parameters after a name or type word, split at every comma.

@@ -7,6 +7,7 @@
 #include "core/lumxInterp.h"
 #include "game/lxContext.h"
 #include "game/lxHostMenus.h"
+#include "game/lxHostVariables.h"
 #include "game/lxInterp.h"
 #include "game/lxMarkup.h"
 #include "game/lxQuestReader.h"
@@ -308,7 +309,7 @@ bool TlxQuestHost::PrepareSave() {
     const std::string file = slots_.SlotFileName(0);
     Answer(file);
     context_->OpArg(2) = slots_.DefaultCaption(0);
-    if (!Hides("hide_save_echo"))
+    if (!Hides(lxvar::kHideSaveEcho))
         Echo(std::string("Сохранение в "_cp) + file);
     return true;
 }
@@ -455,10 +456,10 @@ bool TlxQuestHost::ChooseButton(int number) {
         return true;
     }
     Answer("b:" + choice.Key);
-    context_->SetVariable("last_btn_caption", TLUMXValue(choice.Caption));
+    context_->SetVariable(lxvar::kLastBtnCaption, TLUMXValue(choice.Caption));
     DropChoices();
     const bool local = !context_->IsPlainAction(choice.Key);
-    if (!Hides("hide_btn_echo") && !(local && Hides("hide_local_echo")))
+    if (!Hides(lxvar::kHideBtnEcho) && !(local && Hides(lxvar::kHideLocalEcho)))
         Echo(choice.Caption);
     RunQuest();
     return true;
@@ -472,10 +473,10 @@ bool TlxQuestHost::ChooseLink(const std::string& key, const std::string& link_te
         return true;
     }
     Answer("b:" + key);
-    context_->SetVariable("last_btn_caption", TLUMXValue(link_text));
+    context_->SetVariable(lxvar::kLastBtnCaption, TLUMXValue(link_text));
     DropChoices();
     const bool local = !context_->IsPlainAction(key);
-    if (!Hides("hide_link_echo") && !(local && Hides("hide_local_echo")))
+    if (!Hides(lxvar::kHideLinkEcho) && !(local && Hides(lxvar::kHideLocalEcho)))
         Echo(link_text);
     RunQuest();
     return true;
@@ -539,13 +540,13 @@ bool TlxQuestHost::ChooseMenuEntry(const TlxMenuPath& path) {
     const std::string key = entry->Key;
     const std::string caption = entry->Caption;
     Answer("b:" + key);
-    context_->SetVariable("last_btn_caption", TLUMXValue(caption));
+    context_->SetVariable(lxvar::kLastBtnCaption, TLUMXValue(caption));
     DropChoices();
     CloseActionMenu();
     if (echo_kind_ != TEchoKind::Decorator &&
-        !Hides(echo_kind_ == TEchoKind::Link ? "hide_link_echo" : "hide_btn_echo")) {
+        !Hides(echo_kind_ == TEchoKind::Link ? lxvar::kHideLinkEcho : lxvar::kHideBtnEcho)) {
         const bool local = !context_->IsPlainAction(key);
-        if (!(local && Hides("hide_local_echo")))
+        if (!(local && Hides(lxvar::kHideLocalEcho)))
             Echo(echo);
     }
     RunQuest();
@@ -570,7 +571,7 @@ bool TlxQuestHost::ChooseInventoryEntry(const TlxMenuPath& path) {
     Answer("i:" + std::to_string(entry->LabelIndex));
     DropChoices();
     CloseActionMenu();
-    if (!Hides("hide_inv_echo"))
+    if (!Hides(lxvar::kHideInvEcho))
         Echo(echo);
     RunQuest();
     return true;
@@ -587,7 +588,7 @@ bool TlxQuestHost::SubmitInput(const std::string& text) {
 bool TlxQuestHost::PressKey(int code, bool is_syskey) {
     if (!context_ || wait_.Kind != TlxWaitKind::AnyKey)
         return false;
-    context_->SetVariable("is_syskey", TLUMXValue(is_syskey ? 1 : 0));
+    context_->SetVariable(lxvar::kIsSyskey, TLUMXValue(is_syskey ? 1 : 0));
     if (code == 0)
         return true;
     Answer(std::to_string(code));

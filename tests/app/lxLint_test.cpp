@@ -2,13 +2,19 @@
 // format and exit status, and a run over the shared quests.
 
 #include "app/lint/lxLint.h"
+#include "app/lint/lxLintLanguage.h"
+#include "base/cp1251.h"
+#include "game/lxInterp.h"
+#include "game/lxQuestHost.h"
 #include "programRun.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -35,15 +41,15 @@ protected:
     }
 
     // Lints q.qst holding `text`.
-    Outcome LintText(const std::string& text) {
+    Outcome LintText(const std::string& text, std::optional<TLUMXDialect> dialect = std::nullopt) {
         Write("q.qst", text);
-        return LintFile("q.qst");
+        return LintFile("q.qst", dialect);
     }
 
-    Outcome LintFile(const std::string& name) {
+    Outcome LintFile(const std::string& name, std::optional<TLUMXDialect> dialect = std::nullopt) {
         std::ostringstream out, err;
         Outcome o;
-        o.status = RunLint(root_ / name, out, err);
+        o.status = RunLint(root_ / name, out, err, dialect);
         o.out = out.str();
         o.err = err.str();
         return o;
@@ -204,7 +210,7 @@ TEST_F(Lint, HintsAtVariablesOnlyReadOrOnlyWritten) {
     const Outcome o = LintText(":start\n"
                                "записано = 1\n"
                                "pln #прочитано$ #%дом_1$ #%дом_2$\n"
-                               "if ключ and count_start > 1 and rnd6 > rnd then gametitle = \"x\"\n"
+                               "if ключ and count_дом > 1 and rnd6 > rnd then gametitle = \"x\"\n"
                                "inv+ ключ\n"
                                "input ответ\n"
                                "btn дом(1), Домой\n"
@@ -281,7 +287,8 @@ TEST_F(Lint, SortsFindingsByFileAndLineAndSumsThemUp) {
                   folder +
                   "части/Глава.qst:3: error: Ссылка ведёт на несуществующую метку "
                   "«нигде»\n"
-                  "Итого: ошибок 3, предупреждений 2, подсказок 0\n");
+                  "Итого: ошибок 3, предупреждений 2, подсказок 0; диалект lumbrix (нет "
+                  "manifest.json)\n");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "");
 }
@@ -294,7 +301,9 @@ TEST_F(Lint, ExitStatusThroughTheProgram) {
     const Outcome good =
         test::RunProgram("lumbrix", {"--lint", (root_ / "good.qst").string()}, root_);
     EXPECT_EQ(good.status, 0) << good.err;
-    EXPECT_EQ(good.out, "Итого: ошибок 0, предупреждений 0, подсказок 0\n");
+    EXPECT_EQ(
+        good.out,
+        "Итого: ошибок 0, предупреждений 0, подсказок 0; диалект lumbrix (нет manifest.json)\n");
 
     Write("bad.qst", ":start\nгде я\n");
     const Outcome bad =
@@ -316,15 +325,339 @@ TEST_F(Lint, ExitStatusThroughTheProgram) {
     EXPECT_NE(broken.err.find("broken.qs2"), std::string::npos) << broken.err;
 }
 
-// Every quest file of the shared collection is linted to its summary line,
-// each finding in the report's form; the program neither crashes nor hangs
-// (the test's time limit would tell).
-TEST_F(Lint, RunsOverEveryRealQuest) {
+// A target that is all substitution leads where the literals written to its
+// variable name; when the variable is computed or typed in, or the name is
+// made by an expression, it may lead anywhere and no location is judged
+// unreachable. A name made by a number substitution holds digits there.
+TEST_F(Lint, TargetsOfComputedValuesMayLeadAnywhere) {
+    const std::string tail = "goto #%куда$\n:f\nend\n:g\nend\n";
+    const std::string unreachable = "q.qst:7: warning: Локация «g»" +
+                                    std::string(" недостижима: к ней не ведут ни переходы, ни "
+                                                "кнопки, ни ссылки");
+    const struct {
+        std::string writes;
+        bool g_unreachable;
+    } cases[] = {
+        {"куда = \"f\"\nx = 1\n", true},      {"n = 1\nкуда = \"f\" + n\n", false},
+        {"input куда\nx = 1\n", false},       {"n = 1\nкуда#n$ = n + 1\n", false},
+        {"n = 1\nк#n$ = n + 1\n", true},      {"с = \"уда\"\nк#%с$ = с + 1\n", false},
+        {"n = 1\nдругое#n$ = n + 1\n", true},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = LintText(":start\n" + c.writes + tail);
+        const bool found = o.out.find(unreachable) != std::string::npos;
+        EXPECT_EQ(found, c.g_unreachable) << c.writes << "\n" << o.out;
+    }
+}
+
+// Every variable the player sets by itself while a quest runs (its context,
+// interpreter and host) is one the linter knows, so it never hints at them.
+TEST_F(Lint, KnowsEveryVariableThePlayerSetsByItself) {
+    Write("q.qst", ":start\ntokens \"раз два\"\nproc _sin(1)\ninv+ ключ\n"
+                   "decoradd лампа, rect, 0, 0, 0, 10, 10, 0\nbtn next, Дальше\nend\n"
+                   ":next\nсвоя = 1\nend\n");
+    TlxQuestHost host;
+    host.Start(root_ / "q.qst");
+    ASSERT_TRUE(host.ChooseButton(1));
+    TLUMXContext& context = *host.Context();
+    const TlxLintLanguage language(context.Code());
+    int checked = 0;
+    for (const TLUMXVariable* variable : context.Variables().Sorted()) {
+        if (variable->Name == cp1251::FromUtf8("своя"))
+            continue;
+        EXPECT_TRUE(language.IsSystemVariable(variable->Name)) << cp1251::ToUtf8(variable->Name);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// The linter calls a statement wrong exactly when the player, running it,
+// reports an error, in every dialect.
+TEST_F(Lint, JudgesStatementsAsThePlayerRunsThem) {
+    struct TErrors : IlxHostListener {
+        int count = 0;
+        void HostQuestError(const std::string&, std::uint32_t) override { ++count; }
+    };
+    const char* statements[] = {
+        "varkill",
+        "varkill a, b",
+        "inv_visible false",
+        "inv_visible иногда",
+        "html TRUE",
+        "<html></html>",
+        "Вы стоите у двери.",
+        "x = (1 + 2",
+        "1x = 5",
+        "javascript = \"a\" +",
+        "if x = 1 pln да",
+        "inv+ ключ & pln #inv_ключ$",
+        "clsl & fp_prec = 3",
+        "pln \"Стой; кто идёт?\" & x = 1 +",
+    };
+    for (const char* name : {"lumbrix", "urqw", "dosurq", "ripurq", "akurq"}) {
+        const TLUMXDialect dialect = *TLUMXDialect::FromName(name);
+        for (const char* statement : statements) {
+            const std::string quest = ":start\n" + std::string(statement) + "\nend\n";
+            const Outcome o = LintText(quest, dialect);
+            TErrors errors;
+            TlxQuestHost host;
+            host.SetDebugMode(true);
+            host.SetDialect(dialect);
+            host.SetListener(&errors);
+            host.Start(root_ / "q.qst");
+            host.SetListener(nullptr);
+            EXPECT_EQ(o.status == 1, errors.count > 0) << name << ": " << statement << "\n"
+                                                       << o.out;
+        }
+    }
+}
+
+// --- Dialects ----------------------------------------------------------------
+
+const std::string kUnreachable = " недостижима: к ней не ведут ни переходы, ни кнопки, ни ссылки";
+
+// A row of a dialect changes what a finding is: the quest gets `ours` in our
+// own language and `theirs` in the dialect. Further files beside q.qst are
+// written first.
+struct DialectRow {
+    const char* row;
+    const char* dialect;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string quest;
+    std::vector<std::string> ours;
+    std::vector<std::string> theirs;
+};
+
+TEST_F(Lint, FollowsTheRowsOfEachDialect) {
+    const DialectRow rows[] = {
+        {"every .qst file of the folder is loaded",
+         "urqw",
+         {{"r.qst", ":b\npln B\nend\n"}},
+         ":start\nbtn b, B\nend\n",
+         {"q.qst:2: error: Кнопка ведёт на несуществующую метку «b»"},
+         {}},
+        {"a button carries code",
+         "urqw",
+         {},
+         ":start\nbtn x=1 & goto next, Дальше\nend\n:next\npln #x$\nend\n",
+         {"q.qst:2: error: Кнопка ведёт на несуществующую метку «x=1» (код вместо метки в "
+          "кнопках и ссылках выполняет только диалект urqw)",
+          "q.qst:2: error: Ошибка в описании целевой локации «next, Дальше»",
+          "q.qst:5: hint: Переменная «x» читается, но нигде не получает значения"},
+         {}},
+        {"a button's code is checked as statements",
+         "urqw",
+         {},
+         ":start\nbtn inv+ ключ & goto нет, Взять\nend\n:use_ключ\nend\n",
+         {"q.qst:2: error: Кнопка ведёт на несуществующую метку «inv+ ключ»",
+          "q.qst:2: error: Ошибка в описании целевой локации «нет, Взять»",
+          "q.qst:4: warning: Предмет для метки «use_ключ» квест нигде не кладёт в инвентарь"},
+         {"q.qst:2: error: Переход на несуществующую метку «нет»"}},
+        {"a link carries code",
+         "urqw",
+         {},
+         ":start\npln [[Взять|inv+ ключ & goto next]]\nend\n:next\nif ключ then pln Есть\nend\n",
+         {"q.qst:2: error: Переход на несуществующую метку «next]]»",
+          "q.qst:4: warning: Локация «next»" + kUnreachable,
+          "q.qst:5: hint: Переменная «ключ» читается, но нигде не получает значения"},
+         {}},
+        {"a link with two bars offers a menu of actions",
+         "urqw",
+         {},
+         ":start\npln [[Дверь|door_|осмотреть, открыть, сломать]]\nend\n:door_осмотреть\nend\n"
+         ":door_открыть\nend\n",
+         {"q.qst:2: error: Ссылка ведёт на несуществующую метку «door_|осмотреть» (меню "
+          "действий в ссылке с двумя чертами есть только в диалекте urqw)",
+          "q.qst:4: warning: Локация «door_осмотреть»" + kUnreachable,
+          "q.qst:6: warning: Локация «door_открыть»" + kUnreachable},
+         {"q.qst:2: error: Пункт меню ссылки ведёт на несуществующую метку «door_сломать»"}},
+        {"\";\" inside double quotes is text",
+         "urqw",
+         {},
+         ":start\npln \"Стой; кто идёт?\" & goto нет\nend\n",
+         {},
+         {"q.qst:2: error: Переход на несуществующую метку «нет»"}},
+        {"assigning javascript does nothing",
+         "urqw",
+         {},
+         ":start\nсчёт = 1\njavascript = \"alert('a;b' + \" + счёт + \")\"\nend\n",
+         {"q.qst:3: error: Ошибка в выражении: ожидается константа или переменная — "
+          "«\"alert('a»",
+          "q.qst:3: hint: Переменная «javascript» получает значение, но нигде не читается",
+          "q.qst:2: hint: Переменная «счёт» получает значение, но нигде не читается"},
+         {}},
+        {"urqw_title is the title of the dialect's own player",
+         "urqw",
+         {},
+         ":start\nurqw_title = \"Дом\"\nend\n",
+         {"q.qst:2: hint: Переменная «urqw_title» получает значение, но нигде не читается"},
+         {}},
+        {"the screen colours of the dialect's own player",
+         "akurq",
+         {},
+         ":start\nStyle_BackColor = 1\nend\n",
+         {"q.qst:2: hint: Переменная «Style_BackColor» получает значение, но нигде не читается"},
+         {}},
+        {"reading javascript gives the script's result in the dialect's own player",
+         "urqw",
+         {},
+         ":start\nx = javascript\npln #x$\nend\n",
+         {"q.qst:2: hint: Переменная «javascript» читается, но нигде не получает значения"},
+         {}},
+        {"GOTO counts a visit",
+         "dosurq",
+         {},
+         ":start\ngoto room\n:room\nif count_room > 1 then pln Снова\nend\n",
+         {"q.qst:4: warning: Переменная «count_room» всегда 0: посещения локации «room» "
+          "считают только кнопки, ссылки и пункты меню, а они к ней не ведут"},
+         {}},
+        {"PROC counts no visit",
+         "urqw",
+         {},
+         ":start\nproc room\nend\n:room\npln #count_room$\nend\n",
+         {"q.qst:5: warning: Переменная «count_room» всегда 0: посещения локации «room» "
+          "считают только кнопки, ссылки и пункты меню, а они к ней не ведут"},
+         {"q.qst:5: warning: Переменная «count_room» всегда 0: посещения локации «room» "
+          "считают только кнопки, ссылки, пункты меню и GOTO, а они к ней не ведут"}},
+        {"a line of underscores separates statements",
+         "ripurq",
+         {},
+         ":start\npln A\nend\n______\n:b\npln B\nend\n",
+         {"q.qst:3: error: Неизвестный оператор: «end_____»"},
+         {"q.qst:5: warning: Локация «b»" + kUnreachable}},
+        {"proc name() goes to the label written name()",
+         "ripurq",
+         {},
+         ":start\nproc rnd()\nend\n:rnd()\npln Скобки\nend\n",
+         {"q.qst:2: error: Переход на несуществующую метку «rnd»",
+          "q.qst:4: warning: Локация «rnd()»" + kUnreachable},
+         {}},
+    };
+    for (const DialectRow& row : rows) {
+        for (const auto& [name, text] : row.files)
+            Write(name, text);
+        Write("q.qst", row.quest);
+        const auto sorted = [](std::vector<std::string> lines) {
+            std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+                return std::stoi(a.substr(6)) < std::stoi(b.substr(6));
+            });
+            return lines;
+        };
+        const Outcome ours = LintFile("q.qst");
+        EXPECT_EQ(Findings(ours), sorted(row.ours)) << row.row << "\n" << ours.out;
+        const Outcome theirs = LintFile("q.qst", TLUMXDialect::FromName(row.dialect));
+        EXPECT_EQ(Findings(theirs), sorted(row.theirs)) << row.row << "\n" << theirs.out;
+        for (const auto& [name, text] : row.files)
+            fs::remove(root_ / name);
+    }
+}
+
+// What the interpreter accepts in every dialect, the linter accepts in every
+// dialect too; what it refuses stays a finding.
+TEST_F(Lint, AcceptsTheStatementsOfEveryDialectInEveryMode) {
+    const struct {
+        std::string quest;
+        std::vector<std::string> findings;
+    } cases[] = {
+        {":start\na = 1 & b = 2\nif a != b then pln не равны\n// комментарий, без точки с запятой\n"
+         "varkill\nvarkill a, b\ninv_visible false\nhtml TRUE\n<html>\n</html>\n"
+         "кіт = 3 & pln #кіт$\nend\n",
+         {}},
+        {":start\nvarkill = 2 & html = 3\npln #varkill$ #html$\nend\n", {}},
+        {":start\nфлаг-вкл = 1\nend\n",
+         {"q.qst:2: hint: Переменная «флаг-вкл» получает значение, но нигде не читается"}},
+        {":start\ninv_visible иногда\nend\n",
+         {"q.qst:2: error: Неизвестный оператор: «inv_visible иногда»"}},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"lumbrix", "urqw", "dosurq", "ripurq", "akurq"}) {
+            const Outcome o = LintText(c.quest, TLUMXDialect::FromName(name));
+            EXPECT_EQ(Findings(o), c.findings) << name << "\n" << c.quest << "\n" << o.out;
+        }
+    }
+}
+
+// The manifest beside the quest decides the dialect, as it does for the
+// player; --dialect overrides it; the summary names the dialect and why.
+TEST_F(Lint, ReadsTheQuestInTheDialectItsManifestOrTheCommandLineNames) {
+    Write("q.qst", ":start\nproc rnd()\nend\n:rnd()\nend\n");
+    const std::string quest = (root_ / "q.qst").string();
+    const Outcome plain = test::RunProgram("lumbrix", {"--lint", quest}, root_);
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_TRUE(plain.out.ends_with(
+        "Итого: ошибок 1, предупреждений 1, подсказок 0; диалект lumbrix (нет manifest.json)\n"))
+        << plain.out;
+
+    Write("manifest.json", R"({"urq_mode": "ripurq", "game_encoding": "CP1251"})");
+    const Outcome detected = test::RunProgram("lumbrix", {"--lint", quest}, root_);
+    EXPECT_EQ(detected.status, 0);
+    EXPECT_EQ(detected.out, "Итого: ошибок 0, предупреждений 0, подсказок 0; диалект ripurq "
+                            "(manifest.json: urq_mode \"ripurq\")\n");
+
+    const Outcome forced =
+        test::RunProgram("lumbrix", {"--lint", "--dialect", "lumbrix", quest}, root_);
+    EXPECT_EQ(forced.status, 1);
+    EXPECT_TRUE(forced.out.ends_with("; диалект lumbrix (ключ --dialect)\n")) << forced.out;
+
+    // The manifest's encoding is honoured: cp1251 bytes that happen to read
+    // as UTF-8 ("а") are still cp1251 ("Р°").
+    Write("q.qst", ":start\ngoto \xD0\xB0\nend\n");
+    const Outcome encoded = LintFile("q.qst");
+    EXPECT_EQ(Findings(encoded),
+              std::vector<std::string>{"q.qst:2: error: Переход на несуществующую метку «Р°»"});
+}
+
+// The player's operators, system variables and procedures are the ones its
+// interpreter and context know.
+TEST_F(Lint, KnowsThePlayersOwnOperatorsVariablesAndProcedures) {
+    std::string quest = ":start\n";
+    for (std::string_view keyword : TlxInterpreter::Keywords())
+        quest += std::string(keyword) + " x\n";
+    quest += "fp_prec = 3\ntextcolor = 0\ndecor_лампа_x = 5\nbmenualign = \"LT\"\n"
+             "hide_btn_echo = 1\nmousecursor = \"лампа\"\nproc _color(1, 2, 3)\nend\n";
+    const Outcome o = LintText(quest);
+    EXPECT_EQ(Findings(o), std::vector<std::string>{}) << o.out;
+}
+
+// Findings that only a quest read in the wrong mode would get: each is a
+// statement or target that a row of the mode (or of every mode) accepts.
+struct ModeMistake {
+    const char* dialect; // empty for every mode
+    std::regex finding;
+};
+
+// The ".qst" files of a folder, as one text, for labels that a folder quest
+// finds in its other files.
+std::string FolderText(const fs::path& folder) {
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".qst")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        text += "\n" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return text;
+}
+
+// Every quest file of the shared collection is linted, in the mode its
+// manifest names, to its summary line, each finding in the report's form; the
+// program neither crashes nor hangs (the test's time limit would tell), and
+// no finding comes from reading the quest in another mode than its own.
+TEST_F(Lint, RunsOverEveryRealQuestInItsOwnMode) {
     const fs::path quests = fs::path(LUMBRIX_SHARED_DIR) / "quests";
     if (!fs::is_directory(quests))
         GTEST_SKIP() << "no quests in " << quests;
     const std::regex finding("[^\n]+:[0-9]+: (error|warning|hint): [^\n]+");
-    const std::regex summary("Итого: ошибок [0-9]+, предупреждений [0-9]+, подсказок [0-9]+");
+    const std::regex summary("Итого: ошибок [0-9]+, предупреждений [0-9]+, подсказок [0-9]+; "
+                             "диалект ([a-z]+) \\(.+\\)");
+    const ModeMistake mistakes[] = {
+        {"", std::regex("Неизвестный оператор: «(varkill|inv_visible|html|<html|//)",
+                        std::regex::icase)},
+        {"", std::regex("Недопустимое имя переменной|Подстановка не закрыта")},
+        {"ripurq", std::regex("Неизвестный оператор: «(end)?__|несуществующую метку «rnd»")},
+        {"urqw", std::regex("несуществующую метку «[^»]*[|&=]")},
+    };
+    const std::regex missing_label("несуществующую метку «([^»]+)»");
     int linted = 0;
     for (const auto& entry : fs::recursive_directory_iterator(quests)) {
         const std::string ext = entry.path().extension().string();
@@ -333,15 +666,32 @@ TEST_F(Lint, RunsOverEveryRealQuest) {
         std::ostringstream out, err;
         const int status = RunLint(entry.path(), out, err);
         EXPECT_TRUE(status == 0 || status == 1) << entry.path() << "\n" << err.str();
-        std::istringstream lines(out.str());
-        std::string line, last;
-        while (std::getline(lines, line)) {
-            if (!last.empty()) {
-                EXPECT_TRUE(std::regex_match(last, finding)) << last;
+        std::vector<std::string> lines;
+        std::istringstream text(out.str());
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        ASSERT_FALSE(lines.empty()) << entry.path();
+        std::smatch mode;
+        ASSERT_TRUE(std::regex_match(lines.back(), mode, summary))
+            << entry.path() << ": " << lines.back();
+        const bool folder_quest = mode[1] == "urqw";
+        const std::string folder_text = folder_quest ? FolderText(entry.path().parent_path()) : "";
+        lines.pop_back();
+        for (const std::string& line : lines) {
+            EXPECT_TRUE(std::regex_match(line, finding)) << line;
+            for (const ModeMistake& mistake : mistakes) {
+                if (mistake.dialect == std::string_view() || mode[1] == mistake.dialect) {
+                    EXPECT_FALSE(std::regex_search(line, mistake.finding))
+                        << mode[1] << ": " << line;
+                }
             }
-            last = line;
+            // A folder quest finds the labels of every file beside it.
+            std::smatch label;
+            if (folder_quest && std::regex_search(line, label, missing_label)) {
+                EXPECT_EQ(folder_text.find("\n:" + label[1].str() + "\n"), std::string::npos)
+                    << line;
+            }
         }
-        EXPECT_TRUE(std::regex_match(last, summary)) << entry.path() << ": " << last;
         ++linted;
     }
     EXPECT_GT(linted, 0);

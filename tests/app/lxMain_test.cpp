@@ -75,6 +75,7 @@ TEST_F(CommandLine, BadArgumentsAndMissingQuests) {
         {{"--text", "a.qst", "b.qst"}, "lumbrix: more than one quest: 'b.qst'"},
         {{"--text", "--frob", "a.qst"}, "lumbrix: unknown option '--frob'"},
         {{"--lint"}, "lumbrix: no quest given"},
+        {{"--lint", "--dialect", "fireurq", "a.qst"}, "lumbrix: unknown dialect 'fireurq'"},
         {{"--check", "-x", "a.qst"}, "lumbrix: unknown option '-x'"},
         {{"--version", "x"}, "lumbrix: --version takes nothing after it"},
         {{"a.qst"}, "lumbrix: no mode given before 'a.qst'"},

@@ -1,5 +1,6 @@
 #include "app/lint/lxLint.h"
 
+#include "app/lint/lxLintLanguage.h"
 #include "app/lint/lxLintLoader.h"
 #include "app/lint/lxLintQuest.h"
 #include "app/lint/lxLintStatements.h"
@@ -11,7 +12,8 @@
 
 namespace lumbrix {
 
-TlxLintReport LintCode(const TLUMXCode& code, const TlxLintLanguage& language) {
+TlxLintReport LintCode(const TLUMXCode& code) {
+    const TlxLintLanguage language(code);
     TlxLintReport report;
     TlxLintFacts facts;
     TlxLintScope scope{code, language, report, facts};
@@ -23,19 +25,21 @@ TlxLintReport LintCode(const TLUMXCode& code, const TlxLintLanguage& language) {
 }
 
 int RunLint(const std::filesystem::path& quest, std::ostream& out, std::ostream& err,
-            const TlxLintLanguage& language) {
+            std::optional<TLUMXDialect> forced) {
+    const TlxDialectChoice dialect = ChooseQuestDialect(quest, forced);
     TlxLintLoader loader;
     TLUMXCode code;
     try {
-        loader.Load(quest, code);
+        loader.Load(quest, dialect, code);
     } catch (const std::exception& e) {
         err << "Ошибка: " << cp1251::ToUtf8(e.what()) << "\n"
             << "Файл: " << cp1251::ToUtf8(loader.FailedFile()) << "\n";
         return 2;
     }
-    TlxLintReport report = LintCode(code, language);
+    TlxLintReport report = LintCode(code);
     loader.ReportMissing(code, report);
-    WriteLintReport(code, report, quest.parent_path(), out);
+    WriteLintReport(code, report, quest.parent_path(),
+                    "диалект " + dialect.Dialect.Name() + " (" + dialect.Reason + ")", out);
     return report.Count(TlxLintLevel::Error) > 0 ? 1 : 0;
 }
 

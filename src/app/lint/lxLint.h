@@ -3,31 +3,34 @@
 // before a reader stumbles on them: targets that name no label, expressions
 // that do not parse, lines that are no statement, unclosed substitutions,
 // IF without THEN, locations nothing leads to, variables only read or only
-// written, "use_" labels for items never added.
+// written, "use_" labels for items never added. The quest is read in its
+// dialect, as the player reads it: what is a comment, which statements and
+// operators exist, what buttons and links may carry.
 
-#include "app/lint/lxLintLanguage.h"
 #include "app/lint/lxLintReport.h"
+#include "core/lumxDialect.h"
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 
 namespace lumbrix {
 
 class TLUMXCode;
 
-// The findings for loaded code, read in `language` (the dialect's record,
-// by default the player's own).
-TlxLintReport LintCode(const TLUMXCode& code,
-                       const TlxLintLanguage& language = PlayerLintLanguage());
+// The findings for loaded code, read in the code's dialect with the
+// player's operators, system variables and procedures.
+TlxLintReport LintCode(const TLUMXCode& code);
 
 // Loads the quest whose main file is `quest` (a path on disk) as the player
-// does and writes its findings to `out` in UTF-8, one line each
+// does, in the dialect `forced` or else the one the quest's manifest names,
+// and writes its findings to `out` in UTF-8, one line each
 // ("FILE:LINE: level: message", sorted by file and line), then a summary
-// line. An included file that is missing is one of the findings; a quest
-// that cannot be loaded gets its message and the failing file's name on
-// `err`. Returns the exit status: 0 without errors, 1 with
-// errors, 2 when the quest cannot be loaded.
+// line that names the dialect and why it was chosen. An included file that
+// is missing is one of the findings; a quest that cannot be loaded gets its
+// message and the failing file's name on `err`. Returns the exit status: 0
+// without errors, 1 with errors, 2 when the quest cannot be loaded.
 int RunLint(const std::filesystem::path& quest, std::ostream& out, std::ostream& err,
-            const TlxLintLanguage& language = PlayerLintLanguage());
+            std::optional<TLUMXDialect> forced = std::nullopt);
 
 } // namespace lumbrix

@@ -81,40 +81,54 @@ void TlxLintExpressions::CheckExpression(std::string_view text, int line, bool q
 }
 
 void TlxLintExpressions::NoteLooseWords(std::string_view text, int line) {
+    NoteLooseReads(text, line);
+    // The player's clickable decorators lead where their texts say, and
+    // count the visit as a button does.
+    NoteReferences(text, &scope_.Facts.Choices);
+}
+
+void TlxLintExpressions::NoteLooseReads(std::string_view text, int line) {
     TlumxLexer lexer;
     lexer.SpacedNames = false;
     for (lexer.SetText(text); lexer.TokenType() != tkEnd; lexer.Next())
         if (lexer.TokenType() == tkName)
             scope_.Facts.LooseReads.Add(lexer.TokenText(), line);
-    NoteReferences(text);
 }
 
-void TlxLintExpressions::NoteReferences(std::string_view text) {
+void TlxLintExpressions::NoteReferences(std::string_view text, TlxLintArrivals* arrivals) {
     TlumxLexer lexer;
     for (lexer.SetText(text); lexer.TokenType() != tkEnd; lexer.Next())
         if (lexer.TokenType() == tkString || lexer.TokenType() == tkNumber)
-            NoteReference(lexer.TokenText());
+            NoteReference(lexer.TokenText(), arrivals);
 }
 
-void TlxLintExpressions::NoteReference(std::string_view text) {
+void TlxLintExpressions::NoteReference(std::string_view text, TlxLintArrivals* arrivals) {
     if (!scope_.Region)
         return;
     try {
         const TlumxTarget target = ParseTarget(text);
-        if (const int label = scope_.Code.LabelIndex(target.Name); label >= 0)
+        if (const int label = scope_.Code.LabelIndex(target.Name); label >= 0) {
             scope_.Region->Targets.push_back(label);
+            if (arrivals)
+                arrivals->Labels.push_back(label);
+        }
     } catch (const ELUMXRunTimeError&) {
     }
 }
 
-std::string TlxLintExpressions::Pattern(std::string_view text) {
+namespace {
+
+std::string MakePattern(std::string_view text, bool typed) {
     std::string pattern;
     std::size_t pos = 0;
     try {
         while (const auto span = FindSubstitution(text, pos)) {
             pattern.append(text.substr(pos, span->Start - pos));
-            if (pattern.empty() || pattern.back() != '*')
-                pattern += '*';
+            const char mark = typed && span->Form == TlumxSubstitutionForm::Number ? '#' : '*';
+            if (pattern.empty() || (pattern.back() != '*' && pattern.back() != '#'))
+                pattern += mark;
+            else if (mark == '*')
+                pattern.back() = '*';
             pos = span->End;
         }
     } catch (const ELUMXRunTimeError&) {
@@ -122,6 +136,16 @@ std::string TlxLintExpressions::Pattern(std::string_view text) {
     }
     pattern.append(text.substr(pos));
     return pattern;
+}
+
+} // namespace
+
+std::string TlxLintExpressions::Pattern(std::string_view text) {
+    return MakePattern(text, false);
+}
+
+std::string TlxLintExpressions::TypedPattern(std::string_view text) {
+    return MakePattern(text, true);
 }
 
 } // namespace lumbrix

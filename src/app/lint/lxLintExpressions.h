@@ -30,14 +30,21 @@ public:
     // The words of an argument the linter does not parse (an operator of the
     // player's): loose reads, and literals that name labels.
     void NoteLooseWords(std::string_view text, int line);
+    // The names in a text that another player evaluates and this one passes
+    // over: loose reads only.
+    void NoteLooseReads(std::string_view text, int line);
 
     // A text value that may be a target (INSTR's): when it names a label,
-    // the location leads there.
-    void NoteReference(std::string_view text);
+    // the location leads there, and the player arrives there by `arrivals`
+    // when given.
+    void NoteReference(std::string_view text, TlxLintArrivals* arrivals = nullptr);
 
     // `text` with each substitution written as "*", for matching the names
     // it may stand for. The text must be one whose substitutions close.
     static std::string Pattern(std::string_view text);
+    // The same with "#" for a number substitution ("#expr$", digits, a
+    // point or a minus) and "*" for any other.
+    static std::string TypedPattern(std::string_view text);
 
 private:
     // The context expressions are parsed against; nothing is evaluated.
@@ -49,7 +56,7 @@ private:
 
     void CheckSubstitutionsIn(std::string_view text, int line, int nesting);
     // String and number literals that name labels.
-    void NoteReferences(std::string_view text);
+    void NoteReferences(std::string_view text, TlxLintArrivals* arrivals = nullptr);
 
     TlxLintScope& scope_;
     TContext context_;

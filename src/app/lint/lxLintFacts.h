@@ -28,6 +28,10 @@ public:
     // Sorted by the upper-case name.
     const std::map<std::string, TSighting>& Names() const { return names_; }
     bool HasPatterns() const { return !patterns_.empty(); }
+    // Some name may match `pattern` and be in the set, or be stood for by
+    // one of its patterns: "*" for any run of characters, "#" for a number's
+    // (a set that takes such patterns must be asked only this).
+    bool MayCover(std::string_view pattern) const;
 
 private:
     std::map<std::string, TSighting> names_;
@@ -43,6 +47,19 @@ struct TlxLintRegion {
     // that is all substitution ("*") is left out: such a target leads where
     // the quest's literals and INSTR texts naming labels say.
     std::vector<std::string> TargetPatterns;
+    // Targets that are all substitution, as written ("#%куда$").
+    std::vector<std::string> WholeSubstitutions;
+};
+
+// The locations that one way of arriving may lead to, for the visit
+// counters: the player counts a visit when a button, a link or a menu entry
+// leads there, and in some dialects when GOTO does.
+struct TlxLintArrivals {
+    std::vector<int> Labels; // label indices
+    // Targets built by substitution, "*" for each substituted part.
+    std::vector<std::string> Patterns;
+    // A target built wholly by substitution: it may lead anywhere.
+    bool Anywhere = false;
 };
 
 struct TlxLintFacts {
@@ -52,11 +69,20 @@ struct TlxLintFacts {
     // may be variables read, but no one is told when they are not written.
     TlxLintNameSet LooseReads;
     TlxLintNameSet Writes;
+    // Written with a value the quest computes or reads in (an expression that
+    // is no single literal, INPUT, ANYKEY): such a name may come out as any
+    // label. Its patterns are typed (TypedPattern).
+    TlxLintNameSet ComputedWrites;
     TlxLintNameSet Items; // added to the inventory
     // Label index -> the most parameters any target passes to it.
     std::map<int, std::size_t> ParameterCounts;
     // A target built by substitution passes parameters.
     bool DynamicParameters = false;
+    // Plain buttons, links, menu entries and the player's clickable
+    // decorators: each arrival counts a visit.
+    TlxLintArrivals Choices;
+    TlxLintArrivals Jumps; // GOTO
+    TlxLintArrivals Calls; // PROC
 };
 
 } // namespace lumbrix

@@ -24,25 +24,33 @@ std::string_view NameOf(std::string_view path) {
 
 } // namespace
 
-void TlxLintLoader::Load(const std::filesystem::path& quest, TLUMXCode& code) {
-    // The folder stays a path on disk; the file's own name goes through the
+void TlxLintLoader::Load(const std::filesystem::path& quest, const TlxDialectChoice& choice,
+                         TLUMXCode& code) {
+    // The folder stays a path on disk; the files' own names go through the
     // code store in cp1251.
     TlxQuestReader reader(quest.parent_path());
-    const std::string main_name = cp1251::FromUtf8(quest.filename().string());
+    reader.SetEncoding(choice.Encoding);
+    std::vector<std::string> files = QuestFilesToLoad(quest, choice.Dialect);
+    const std::string main_name = files.front();
+    files.erase(files.begin());
     current_ = main_name;
-    code.Load(main_name, [&](const std::string& name) {
-        current_ = name;
-        try {
-            std::string text = reader.Read(name);
-            texts_.emplace_back(name, text);
-            return text;
-        } catch (const ElxQuestFileUnreadable&) {
-            if (name == main_name)
-                throw;
-            missing_.push_back(name);
-            return std::string();
-        }
-    });
+    code.SetDialect(choice.Dialect);
+    code.Load(
+        main_name,
+        [&](const std::string& name) {
+            current_ = name;
+            try {
+                std::string text = reader.Read(name);
+                texts_.emplace_back(name, text);
+                return text;
+            } catch (const ElxQuestFileUnreadable&) {
+                if (name == main_name)
+                    throw;
+                missing_.push_back(name);
+                return std::string();
+            }
+        },
+        files);
 }
 
 void TlxLintLoader::ReportMissing(const TLUMXCode& code, TlxLintReport& report) const {
@@ -58,7 +66,7 @@ int TlxLintLoader::IncludeLine(const TLUMXCode& code, const std::string& missing
     int best = -1;
     for (const auto& [file, text] : texts_) {
         std::vector<std::string> lines = SplitLines(text);
-        RemoveComments(lines);
+        RemoveComments(lines, code.Dialect());
         const std::string folder(FolderOf(Slashed(file)));
         for (std::size_t n = 0; n < lines.size(); ++n) {
             const std::string_view line = TrimBlanks(lines[n]);

@@ -1,7 +1,10 @@
 #include "app/lint/lxLintQuest.h"
 
+#include "app/lint/lxLintExpressions.h"
 #include "app/lint/lxLintText.h"
+#include "core/lumxErrors.h"
 #include "core/lumxEvalNodes.h"
+#include "core/lumxTargets.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +22,28 @@ bool IsEntryLabel(std::string_view name) {
 
 std::string_view LabelText(const TLUMXCode& code, int line) {
     return TrimBlanks(TrimLeftBlanks(code.Line(line)).substr(1));
+}
+
+// A target that is all substitution leads where the quest's literals naming
+// labels say, as long as it reads a variable that only literals are written
+// to; one made from a computed value, or from an expression, may lead to any
+// location.
+bool LeadsAnywhere(const TlxLintFacts& facts, std::string_view target) {
+    // Inner substitutions go first, so the outer one spans the whole target:
+    // "#" and a form mark, the variable's name, "$".
+    if (target.size() < 3 || target.front() != '#' || target.back() != '$')
+        return true;
+    std::string_view name = target.substr(1, target.size() - 2);
+    if (name.front() == '%' || name.front() == '#')
+        name.remove_prefix(1);
+    name = TrimBlanks(name);
+    // A name built by substitution is computed when any name it may come
+    // out as is.
+    const std::string pattern = TlxLintExpressions::TypedPattern(name);
+    std::string plain = pattern;
+    std::replace(plain.begin(), plain.end(), '*', 'x');
+    std::replace(plain.begin(), plain.end(), '#', 'x');
+    return !IsValidVariableName(plain) || facts.ComputedWrites.MayCover(pattern);
 }
 
 } // namespace
@@ -50,6 +75,11 @@ void CheckReach(TlxLintScope& scope) {
         const std::size_t r = queue.front();
         queue.pop_front();
         const TlxLintRegion& region = regions[r];
+        if (std::any_of(
+                region.WholeSubstitutions.begin(), region.WholeSubstitutions.end(),
+                [&](const std::string& target) { return LeadsAnywhere(scope.Facts, target); }))
+            for (std::size_t other = 1; other < regions.size(); ++other)
+                reach(other);
         for (int label : region.Targets)
             reach(region_of_label[static_cast<std::size_t>(label)]);
         for (const std::string& pattern : region.TargetPatterns)
@@ -129,12 +159,52 @@ bool IsPassedParameter(const TlxLintScope& scope, std::string_view name) {
     return it != scope.Facts.ParameterCounts.end() && it->second >= n;
 }
 
+bool Arrives(const TLUMXCode& code, const TlxLintArrivals& arrivals, int label) {
+    return arrivals.Anywhere ||
+           std::find(arrivals.Labels.begin(), arrivals.Labels.end(), label) !=
+               arrivals.Labels.end() ||
+           std::any_of(
+               arrivals.Patterns.begin(), arrivals.Patterns.end(),
+               [&](const std::string& p) { return WildcardMatch(code.LabelName(label), p); });
+}
+
+// A read of "count_<label>" that nothing ever raises: the player counts a
+// visit when a button, a link or a menu entry leads there, and when a GOTO
+// does in the dialects that count those (or once the quest sets
+// "dosurq_count", when PROC does too). True when the read was judged here.
+bool CheckVisitCounter(TlxLintScope& scope, const TlxLintNameSet::TSighting& read) {
+    const std::string_view name = read.Name;
+    constexpr std::string_view kPrefix = "count_";
+    if (!cp1251::StartsWithNoCase(name, kPrefix))
+        return false;
+    const TlxLintFacts& facts = scope.Facts;
+    const int label = scope.Code.LabelIndex(name.substr(kPrefix.size()));
+    if (label < 0 || facts.Writes.Covers(name))
+        return true;
+    const bool every_jump = facts.Writes.Covers("dosurq_count");
+    const bool jumps = every_jump || scope.Code.Dialect().GotoCountsVisit();
+    if (Arrives(scope.Code, facts.Choices, label) ||
+        (jumps && Arrives(scope.Code, facts.Jumps, label)) ||
+        (every_jump && Arrives(scope.Code, facts.Calls, label)))
+        return true;
+    const char* counting = every_jump ? "кнопки, ссылки, пункты меню, GOTO и PROC"
+                           : jumps ? "кнопки, ссылки, пункты меню и GOTO"
+                                   : "кнопки, ссылки и пункты меню";
+    scope.Report.Warning(read.LineIndex,
+                         "Переменная " + Quoted(name) + " всегда 0: посещения локации " +
+                             Quoted(scope.Code.LabelName(label)) + " считают только " + counting +
+                             ", а они к ней не ведут");
+    return true;
+}
+
 } // namespace
 
 void CheckVariables(TlxLintScope& scope) {
     const TlxLintFacts& facts = scope.Facts;
     for (const auto& [key, read] : facts.Reads.Names()) {
         const std::string& name = read.Name;
+        if (CheckVisitCounter(scope, read))
+            continue;
         if (scope.Language.IsSystemVariable(name) || facts.Writes.Covers(name) ||
             facts.Items.Covers(name) || IsPassedParameter(scope, name))
             continue;

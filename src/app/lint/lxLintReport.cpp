@@ -30,7 +30,8 @@ const char* LintLevelName(TlxLintLevel level) {
 }
 
 void WriteLintReport(const TLUMXCode& code, const TlxLintReport& report,
-                     const std::filesystem::path& folder, std::ostream& out) {
+                     const std::filesystem::path& folder, std::string_view note,
+                     std::ostream& out) {
     // Include names may use "\" between folders; on disk it is "/".
     std::vector<std::string> files;
     for (const std::string& name : code.Files()) {
@@ -62,8 +63,11 @@ void WriteLintReport(const TLUMXCode& code, const TlxLintReport& report,
         out << *p.File << ':' << p.Line << ": " << LintLevelName(p.Finding->Level) << ": "
             << p.Finding->Message << '\n';
     out << "Итого: ошибок " << report.Count(TlxLintLevel::Error) << ", предупреждений "
-        << report.Count(TlxLintLevel::Warning) << ", подсказок " << report.Count(TlxLintLevel::Hint)
-        << '\n';
+        << report.Count(TlxLintLevel::Warning) << ", подсказок "
+        << report.Count(TlxLintLevel::Hint);
+    if (!note.empty())
+        out << "; " << note;
+    out << '\n';
 }
 
 } // namespace lumbrix

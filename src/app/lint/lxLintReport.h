@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumbrix {
@@ -49,8 +50,10 @@ const char* LintLevelName(TlxLintLevel level);
 
 // Writes the findings, each placed by the file and line its code line came
 // from, with the file named under `folder` (the main quest file's folder as
-// the user gave it), sorted by file and line, and the summary line last.
+// the user gave it), sorted by file and line, and the summary line last,
+// ending in `note` (UTF-8, the dialect the quest was read in) after a
+// semicolon when it is not empty.
 void WriteLintReport(const TLUMXCode& code, const TlxLintReport& report,
-                     const std::filesystem::path& folder, std::ostream& out);
+                     const std::filesystem::path& folder, std::string_view note, std::ostream& out);
 
 } // namespace lumbrix

@@ -12,8 +12,68 @@
 
 namespace lumbrix {
 
+namespace {
+
+// "true" or "false" in any letter case.
+bool IsTruthWord(std::string_view word) {
+    word = TrimBlanks(word);
+    return cp1251::EqualNoCase(word, "true") || cp1251::EqualNoCase(word, "false");
+}
+
+// A statement made only of "<html>" and "</html>" tags.
+bool IsHtmlFrame(std::string_view text) {
+    for (;;) {
+        text = TrimLeftBlanks(text);
+        if (text.empty())
+            return true;
+        if (cp1251::StartsWithNoCase(text, "<html>"))
+            text.remove_prefix(6);
+        else if (cp1251::StartsWithNoCase(text, "</html>"))
+            text.remove_prefix(7);
+        else
+            return false;
+    }
+}
+
+// The statements the interpreter accepts in every dialect, since no quest of
+// ours can mean anything else by them: "varkill" without "=", "inv_visible"
+// and "html" followed by true or false, and "<html>" and "</html>" lines.
+bool IsDialectStatement(const std::string& keyword, std::string_view argument,
+                        std::string_view text) {
+    if (keyword == "VARKILL")
+        return argument.find('=') == std::string_view::npos;
+    if (keyword == "INV_VISIBLE" || keyword == "HTML")
+        return IsTruthWord(argument);
+    return keyword.starts_with('<') && IsHtmlFrame(text);
+}
+
+// A value written out whole: one string or number, nothing substituted.
+bool IsLiteral(std::string_view value) {
+    if (value.find('#') != std::string_view::npos)
+        return false;
+    TlumxLexer lexer;
+    lexer.SetText(value);
+    if (lexer.TokenType() != tkString && lexer.TokenType() != tkNumber)
+        return false;
+    lexer.Next();
+    return lexer.TokenType() == tkEnd;
+}
+
+// Assignments also take names with "-" after their first character.
+bool IsAssignableName(std::string_view name) {
+    std::string plain(name);
+    for (std::size_t i = 1; i < plain.size(); ++i)
+        if (plain[i] == '-')
+            plain[i] = '_';
+    return IsValidVariableName(plain);
+}
+
+} // namespace
+
 TlxLintStatements::TlxLintStatements(TlxLintScope& scope)
-    : scope_(scope), expressions_(scope), targets_(scope, expressions_) {}
+    : scope_(scope), expressions_(scope),
+      targets_(scope, expressions_,
+               [this](std::string_view code, int line) { CheckCode(code, line); }) {}
 
 void TlxLintStatements::Run() {
     const TLUMXCode& code = scope_.Code;
@@ -34,7 +94,7 @@ void TlxLintStatements::Run() {
         scope_.Region = &region;
         std::unique_ptr<TLUMXOperator> chain;
         try {
-            chain = SplitStatements(text, split_lexer_);
+            chain = SplitStatements(text, split_lexer_, code.Dialect());
         } catch (const ELUMXRunTimeError& e) {
             scope_.Report.Error(first, Utf8(e.what()));
             region.FallsThrough = true;
@@ -46,6 +106,17 @@ void TlxLintStatements::Run() {
         region.FallsThrough = !ChainStops(chain.get());
     }
     scope_.Region = nullptr;
+}
+
+void TlxLintStatements::CheckCode(std::string_view code, int line) {
+    std::unique_ptr<TLUMXOperator> chain;
+    try {
+        chain = SplitStatements(code, split_lexer_, scope_.Code.Dialect());
+    } catch (const ELUMXRunTimeError& e) {
+        scope_.Report.Error(line, Utf8(e.what()) + " — " + Quoted(TrimBlanks(code)));
+        return;
+    }
+    CheckChain(chain.get(), line);
 }
 
 void TlxLintStatements::CheckChain(const TLUMXOperator* op, int line) {
@@ -91,6 +162,8 @@ void TlxLintStatements::CheckStatement(std::string_view text, int line) {
     const std::string keyword = cp1251::Upper(keyword_text);
     if (TLUMXInterpreter::IsCoreOperator(keyword)) {
         CheckCoreOperator(keyword, argument, text, line);
+    } else if (IsDialectStatement(keyword, argument, text)) {
+        // Nothing in it to check.
     } else if (scope_.Language.IsOperator(keyword)) {
         expressions_.NoteLooseWords(argument, line);
     } else {
@@ -103,7 +176,7 @@ void TlxLintStatements::CheckCoreOperator(const std::string& keyword, std::strin
     if (keyword == "P" || keyword == "PRINT" || keyword == "PLN" || keyword == "PRINTLN") {
         targets_.CheckLinks(argument, line);
     } else if (keyword == "BTN") {
-        targets_.Check(argument, TlxLintTargetUse::Button, line);
+        targets_.CheckButton(argument, line);
     } else if (keyword == "GOTO") {
         targets_.Check(argument, TlxLintTargetUse::Goto, line);
     } else if (keyword == "PROC") {
@@ -115,7 +188,7 @@ void TlxLintStatements::CheckCoreOperator(const std::string& keyword, std::strin
         if (name.empty())
             scope_.Report.Error(line, "Не указана переменная для INPUT");
         else
-            NoteWrite(name, line);
+            NoteWrite(name, line, false, true);
     } else if (keyword == "INSTR") {
         const std::size_t eq = argument.find('=');
         if (eq == std::string_view::npos)
@@ -129,7 +202,7 @@ void TlxLintStatements::CheckCoreOperator(const std::string& keyword, std::strin
     } else if (keyword == "ANYKEY") {
         const std::vector<std::string> pieces = SplitArgList(argument);
         if (!pieces[0].empty())
-            NoteWrite(pieces[0], line);
+            NoteWrite(pieces[0], line, false, true);
         // The interpreter takes a time it cannot read as no time.
         if (pieces.size() >= 2)
             expressions_.CheckExpression(pieces[1], line, true);
@@ -154,8 +227,15 @@ void TlxLintStatements::CheckAssignment(std::string_view text, int line) {
         return;
     }
     const std::string_view name = TrimBlanks(text.substr(0, eq));
-    NoteWrite(name, line);
-    expressions_.CheckExpression(TrimBlanks(text.substr(eq + 1)), line);
+    // Scripts of a browser player do not run: the assignment does nothing,
+    // though the script's author meant the names it holds to be read.
+    if (scope_.Code.Dialect().SilentJavascript() && cp1251::EqualNoCase(name, "javascript")) {
+        expressions_.NoteLooseReads(text.substr(eq + 1), line);
+        return;
+    }
+    const std::string_view value = TrimBlanks(text.substr(eq + 1));
+    NoteWrite(name, line, true, !IsLiteral(value));
+    expressions_.CheckExpression(value, line);
 }
 
 void TlxLintStatements::CheckInventory(std::string_view argument, int line) {
@@ -185,19 +265,23 @@ void TlxLintStatements::CheckInventory(std::string_view argument, int line) {
         scope_.Facts.Items.Add(item, line);
 }
 
-void TlxLintStatements::NoteWrite(std::string_view name, int line) {
+void TlxLintStatements::NoteWrite(std::string_view name, int line, bool assignment, bool computed) {
     if (name.find('#') != std::string_view::npos) {
         const std::string pattern = TlxLintExpressions::Pattern(name);
         scope_.Facts.Writes.AddPattern(pattern);
+        if (computed)
+            scope_.Facts.ComputedWrites.AddPattern(TlxLintExpressions::TypedPattern(name));
         if (cp1251::StartsWithNoCase(pattern, "inv_"))
             scope_.Facts.Items.AddPattern(pattern.substr(4));
         return;
     }
-    if (!IsValidVariableName(name)) {
+    if (!(assignment ? IsAssignableName(name) : IsValidVariableName(name))) {
         scope_.Report.Error(line, "Недопустимое имя переменной: " + Quoted(name));
         return;
     }
     scope_.Facts.Writes.Add(name, line);
+    if (computed)
+        scope_.Facts.ComputedWrites.Add(name, line);
     // Writing "inv_" and an item's name puts the item in the inventory.
     if (cp1251::StartsWithNoCase(name, "inv_") && name.size() > 4)
         scope_.Facts.Items.Add(name.substr(4), line);

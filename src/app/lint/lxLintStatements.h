@@ -26,13 +26,17 @@ public:
     void Run();
 
 private:
+    // The statements of a button's or link's code.
+    void CheckCode(std::string_view code, int line);
     void CheckChain(const TLUMXOperator* op, int line);
     void CheckStatement(std::string_view text, int line);
     void CheckCoreOperator(const std::string& keyword, std::string_view argument,
                            std::string_view text, int line);
     void CheckAssignment(std::string_view text, int line);
     void CheckInventory(std::string_view argument, int line);
-    void NoteWrite(std::string_view name, int line);
+    // `assignment`: the name may hold "-" after its first character;
+    // `computed`: the value is no literal.
+    void NoteWrite(std::string_view name, int line, bool assignment = false, bool computed = false);
     static bool ChainStops(const TLUMXOperator* op);
 
     TlxLintScope& scope_;
