@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the test programs share: per-test scratch names and reading
-// a whole file back.
+// Small helpers the test programs share: per-test scratch names and folders,
+// and reading a whole file back.
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace lumbrix::test {
 
@@ -18,6 +19,37 @@ inline std::filesystem::path PerTestPath(std::string_view prefix, std::string_vi
     return std::filesystem::temp_directory_path() /
            ("lumbrix_" + std::string(prefix) + "_" + test + std::string(suffix));
 }
+
+// A folder of its own for the running test, made empty at construction and
+// removed with everything in it at destruction. Named after the tag, the
+// test and the process, so tests run side by side never share one.
+class TempFolder {
+public:
+    explicit TempFolder(std::string_view tag) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string test = info ? info->name() : "none";
+        for (char& c : test)
+            if (c == '/')
+                c = '_';
+        path_ = std::filesystem::temp_directory_path() /
+                ("lumbrix_" + std::string(tag) + "_" + test + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    operator const std::filesystem::path&() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
 
 // The whole file as bytes; empty when it cannot be read.
 inline std::string ReadFileText(const std::filesystem::path& path) {

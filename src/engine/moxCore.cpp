@@ -42,6 +42,14 @@ TmoxCore::TmoxCore(int screen_width, int screen_height, bool windowed, std::stri
           },
           [this] { return platform_->Clock().NowMs(); }) {
     letterbox_ = {1, 0, 0, screen_width_, screen_height_};
+    sound_.SetPackReader([this](const std::string& name) -> std::optional<TmoxBytes> {
+        if (!resources_.ResourceExists(name, true))
+            return std::nullopt;
+        auto block = resources_.LoadResource(name, true);
+        if (!block)
+            return std::nullopt;
+        return TmoxBytes(block->begin(), block->end());
+    });
 }
 
 TmoxCore::~TmoxCore() {

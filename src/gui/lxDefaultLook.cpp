@@ -4,6 +4,8 @@
 #include "engine/moxCore.h"
 #include "gui/moxFallbackFont.h"
 
+#include <exception>
+
 namespace lumbrix {
 namespace {
 
@@ -11,7 +13,7 @@ ImoxFontRef MakeFont(const char* spec) {
     ImoxFontRef font;
     try {
         font = LoadFont(spec, true);
-    } catch (const EmoxFontError& error) {
+    } catch (const std::exception& error) { // a bad font file, or a damaged pack entry
         if (gCore)
             gCore->Log("Can't make the font %s: %s", spec, error.what());
     }

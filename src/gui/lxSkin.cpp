@@ -7,6 +7,7 @@
 #include "gui/lxSkinValues.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace lumbrix {
 namespace {
@@ -36,12 +37,18 @@ std::string FolderOf(std::string_view file_name) {
 std::unique_ptr<TlxSkin> TlxSkin::Load(std::string_view file_name, bool packed) {
     if (!gCore)
         return nullptr;
-    std::unique_ptr<std::istream> stream = gCore->OpenResourceStream(file_name, packed);
-    if (!stream)
-        return nullptr;
     std::string text(kMaxFileSize + 1, '\0');
-    stream->read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(stream->gcount()));
+    // A damaged archive entry throws while it is opened or read.
+    try {
+        std::unique_ptr<std::istream> stream = gCore->OpenResourceStream(file_name, packed);
+        if (!stream)
+            return nullptr;
+        stream->read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(stream->gcount()));
+    } catch (const std::exception& error) {
+        skin::Report("skin: " + std::string(file_name) + " cannot be read (" + error.what() + ")");
+        return nullptr;
+    }
     if (text.size() > kMaxFileSize) {
         skin::Report("skin: " + std::string(file_name) + " is larger than any skin can be");
         return nullptr;

@@ -5,6 +5,9 @@
 namespace lumbrix {
 namespace {
 
+// The least width and height of a text pane, in pixels.
+constexpr float kMinPaneSide = 16;
+
 ImoxFontRef FontOr(const TlxSkin& skin, const pugi::xml_node& node, const ImoxFontRef& fallback) {
     ImoxFontRef font = skin.GetFont(skin::String(node, "font"));
     return font ? font : fallback;
@@ -75,6 +78,14 @@ TlxMainLook ReadMainLook(const TlxSkin& skin, TlxDefaultLook& defaults) {
         static_cast<float>(skin::Int(pane, "width", static_cast<int>(width - look.PaneLeft - 20)));
     look.PaneHeight =
         static_cast<float>(skin::Int(pane, "height", static_cast<int>(height - look.PaneTop - 10)));
+    if (look.PaneWidth < kMinPaneSide || look.PaneHeight < kMinPaneSide) {
+        // A pane with no room would page by nothing and never let the player on.
+        skin::Report("skin: the text pane has no room; the default place is taken");
+        look.PaneLeft = 20;
+        look.PaneTop = 10;
+        look.PaneWidth = width - 40;
+        look.PaneHeight = height - 20;
+    }
     look.ButtonAlign = skin::Align(pane, "btnalign");
     look.ButtonTextAlign = skin::Align(pane, "btntxtalign");
 

@@ -46,6 +46,8 @@ void TlxTextPane::AddButton(const std::string& caption) {
     } else {
         added.SetButtonWidth(button_width_);
     }
+    // Buttons added while input is off must not look as if they took it.
+    ApplyButtonStates();
     AlignButtons();
     GuiRefreshMousePos();
 }

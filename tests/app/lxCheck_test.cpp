@@ -2,6 +2,7 @@
 #include "core/lumxFormats.h"
 #include "core/lumxQs2Key.h"
 #include "programRun.h"
+#include "testSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,15 +25,6 @@ using Outcome = test::TProgramOutcome;
 
 class Check : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("lumbrix_check_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(root_ / name, std::ios::binary) << bytes;
     }
@@ -50,7 +42,7 @@ protected:
         return test::RunProgram(program, args, root_);
     }
 
-    fs::path root_;
+    test::TempFolder root_{"check"};
 };
 
 // Every quest source of the shared collection loads without an error.

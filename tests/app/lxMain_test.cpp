@@ -1,6 +1,7 @@
 // The command line of the text front end, run as a process.
 
 #include "programRun.h"
+#include "testSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,22 +20,16 @@ protected:
     using Outcome = lumbrix::test::TProgramOutcome;
 
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("lumbrix_cli_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
         // A copy: the demo saves beside itself.
         fs::copy_file(fs::path(LUMBRIX_SOURCE_DIR) / "examples" / "demo" / "demo.qst",
                       root_ / "demo.qst");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
         return lumbrix::test::RunProgram("lumbrix", args, root_, input);
     }
 
-    fs::path root_;
+    test::TempFolder root_{"cli"};
 };
 
 TEST_F(CommandLine, PlaysTheDemoFromStandardInput) {

@@ -3,6 +3,7 @@
 #include "engine/fontTestData.h"
 #include "engine/moxCore.h"
 #include "engine/moxFakePlatform.h"
+#include "engine/zipBuilder.h"
 #include "gui/lxDefaultLook.h"
 #include "gui/lxSkinLooks.h"
 #include "testSupport.h"
@@ -92,6 +93,20 @@ TEST_F(SkinChoice, APackedQuestTakesItsSkinFromThePacksOnly) {
     const auto skin = Choose(true);
     ASSERT_NE(skin, nullptr);
     EXPECT_TRUE(IsDefault(*skin));
+}
+
+TEST_F(SkinChoice, ADamagedSkinInTheQuestArchiveIsReportedAndTheDefaultWorn) {
+    const std::string text = "<skin><screen width='640'/></skin>";
+    const test::Bytes data(text.begin(), text.end());
+    const auto archive = folder_ / "quest.qsz";
+    test::WriteFile(
+        archive,
+        test::ZipBuilder().Add(test::ZipEntry("skin.xml", data).Crc(test::Crc(data) ^ 1)).Build());
+    ASSERT_TRUE(gCore->AttachPack(archive));
+    const auto skin = Choose(true);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(IsDefault(*skin));
+    EXPECT_EQ(messages_, std::vector<std::string>{"Ошибка: skin.xml пуст или испорчен."});
 }
 
 TEST_F(SkinChoice, WithoutTheDefaultSkinThePlayerCannotStart) {

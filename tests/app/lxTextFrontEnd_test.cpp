@@ -1,5 +1,6 @@
 #include "app/lxTextFrontEnd.h"
 #include "base/cp1251.h"
+#include "testSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,15 +15,6 @@ namespace {
 
 class TextFrontEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("lumbrix_text_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     // Plays `source` with the commands given; returns what was written.
     std::string Play(const std::string& source, const std::string& commands) {
         std::ofstream(folder_ / "quest.qst", std::ios::binary) << source;
@@ -37,7 +29,7 @@ protected:
         return out.str();
     }
 
-    fs::path folder_;
+    test::TempFolder folder_{"text"};
     std::ostringstream err_;
     int status_ = -1;
 };

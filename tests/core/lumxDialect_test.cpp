@@ -124,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, DosAndUrqw,
                          ::testing::Values(ModeCase{TLUMXDialectMode::Lumbrix, "0T 5N"},
                                            ModeCase{TLUMXDialectMode::RipUrq, "0T 5N"},
                                            ModeCase{TLUMXDialectMode::DosUrq, "1FEN"},
-                                           ModeCase{TLUMXDialectMode::Urqw, "1FEN"}));
+                                           ModeCase{TLUMXDialectMode::Urqw, "1FEN"}),
+                         [](const ::testing::TestParamInfo<ModeCase>& mode_case) {
+                             return TLUMXDialect(mode_case.param.mode).Name();
+                         });
 
 TEST_F(Dialect, NumericSimilarStillMatchesTexts) {
     Start("s = \"Hello\"\nif s == \"he*\" then p A\nif 2 == 2 then p B\n",

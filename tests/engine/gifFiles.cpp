@@ -15,19 +15,29 @@ int WriteGif(GifFileType* gif, const GifByteType* data, int length) {
 
 } // namespace
 
-TBytes MakeGif(int width, int height, const std::vector<TTestFrame>& frames) {
-    static const GifColorType colours[8] = {{0, 0, 0},       {255, 0, 0},   {0, 255, 0},
-                                            {0, 0, 255},     {255, 0, 255}, {255, 255, 255},
-                                            {128, 128, 128}, {64, 64, 64}};
+TBytes MakeGif(int width, int height, const std::vector<TTestFrame>& frames,
+               const std::vector<TArgb>& palette) {
+    std::vector<GifColorType> colours = {{0, 0, 0},       {255, 0, 0},   {0, 255, 0},
+                                         {0, 0, 255},     {255, 0, 255}, {255, 255, 255},
+                                         {128, 128, 128}, {64, 64, 64}};
+    if (!palette.empty()) {
+        colours.clear();
+        for (const TArgb rgb : palette)
+            colours.push_back({static_cast<GifByteType>(rgb >> 16),
+                               static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)});
+    }
+    int depth = 1;
+    while ((1 << depth) < static_cast<int>(colours.size()))
+        ++depth;
     TBytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, WriteGif, &error);
     if (!gif) {
         throw std::runtime_error("EGifOpen");
     }
-    ColorMapObject* map = GifMakeMapObject(8, colours);
+    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
     EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, width, height, 8, 0, map);
+    EGifPutScreenDesc(gif, width, height, depth, 0, map);
     for (const TTestFrame& f : frames) {
         GraphicsControlBlock gcb{f.disposal, false, f.delay, f.transparent};
         GifByteType ext[4];
@@ -49,6 +59,14 @@ TBytes MakeGif(int width, int height, const std::vector<TTestFrame>& frames) {
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     return out;
+}
+
+TBytes MakeOnePixelGif(std::uint8_t r, std::uint8_t g, std::uint8_t b, bool transparent) {
+    TTestFrame pixel = Fill(0, 0, 1, 1, 0);
+    if (transparent)
+        pixel.transparent = 0;
+    const TArgb rgb = TArgb{r} << 16 | TArgb{g} << 8 | b;
+    return MakeGif(1, 1, {pixel}, {rgb, 0xFFFFFF});
 }
 
 TTestFrame Fill(int left, int top, int width, int height, std::uint8_t colour) {

@@ -1,5 +1,5 @@
 #pragma once
-// Small GIF files made by the tests with giflib's encoder.
+// The GIF files of the tests, made with giflib's encoder.
 
 #include <cstdint>
 #include <gif_lib.h>
@@ -24,8 +24,14 @@ struct TTestFrame {
     bool interlace = false;
 };
 
-// A GIF89a with the eight-colour global table.
-TBytes MakeGif(int width, int height, const std::vector<TTestFrame>& frames);
+// A GIF89a whose global table is `palette` (RGB in the low 24 bits; a power
+// of two of them), or the eight colours above when none is given.
+TBytes MakeGif(int width, int height, const std::vector<TTestFrame>& frames,
+               const std::vector<TArgb>& palette = {});
+
+// A 1 x 1 GIF whose one pixel is colour 0 of its table, (r, g, b), which is
+// also its transparent colour when asked.
+TBytes MakeOnePixelGif(std::uint8_t r, std::uint8_t g, std::uint8_t b, bool transparent);
 
 // A frame filled with one colour.
 TTestFrame Fill(int left, int top, int width, int height, std::uint8_t colour);

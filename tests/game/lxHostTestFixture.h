@@ -5,6 +5,7 @@
 
 #include "base/cp1251.h"
 #include "game/lxQuestHost.h"
+#include "testSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -68,18 +69,8 @@ public:
 
 class HostFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("lumbrix_host_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        host_.SetListener(&recorder_);
-    }
-    void TearDown() override {
-        host_.SetListener(nullptr);
-        std::filesystem::remove_all(folder_);
-    }
+    void SetUp() override { host_.SetListener(&recorder_); }
+    void TearDown() override { host_.SetListener(nullptr); }
 
     // Writes a file (UTF-8 text) into the quest folder.
     void Write(const std::string& name, const std::string& text) {
@@ -123,7 +114,7 @@ protected:
         return host_.ChooseLink(recorder_.link_keys.at(n - 1), cp1251::FromUtf8(text));
     }
 
-    std::filesystem::path folder_;
+    test::TempFolder folder_{"host"};
     HostRecorder recorder_;
     TlxQuestHost host_;
 };

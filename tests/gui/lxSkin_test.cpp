@@ -338,6 +338,20 @@ TEST_F(SkinFile, UnknownAndUnusableNamesFallBack) {
               std::string::npos);
 }
 
+TEST_F(SkinFile, APaneWithNoRoomTakesTheDefaultPlace) {
+    // Such a pane would page by nothing and never let the player on.
+    for (const char* pane :
+         {R"(<textpane height="0"/>)", R"(<textpane top="700"/>)", R"(<textpane width="-5"/>)"}) {
+        const auto skin = Skin(InSkin(std::string(kResources) + "<main>" + pane + "</main>"));
+        ASSERT_NE(skin, nullptr);
+        const TlxMainLook main = ReadMainLook(*skin, defaults_);
+        EXPECT_EQ(main.PaneLeft, 20) << pane;
+        EXPECT_EQ(main.PaneTop, 10) << pane;
+        EXPECT_EQ(main.PaneWidth, 760) << pane;
+        EXPECT_EQ(main.PaneHeight, 580) << pane;
+    }
+}
+
 TEST_F(SkinFile, SplashAndSaveLoadTakeTheirOwnPieces) {
     const auto skin = Skin(InSkin(std::string(kResources) + R"(
     <splash bgcolor="FF000010"><logo tex="art" tx="4" ty="5" width="100" height="10"/></splash>

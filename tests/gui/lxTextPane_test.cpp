@@ -109,8 +109,11 @@ TEST_F(ChoicePane, ArrowsMoveTheSelectionAndEnterChoosesIt) {
     ThreeButtons(pane);
     Press(pane, vk::Return);
     EXPECT_TRUE(clicks_.empty()) << "disabled buttons ignore the player";
-    EXPECT_EQ(pane.Button(2)->State(), bsNormal);
+    EXPECT_EQ(pane.Button(1)->State(), bsDisabled) << "and look it";
+    EXPECT_EQ(pane.Button(2)->State(), bsDisabled);
     pane.SetButtonsEnabled(true);
+    EXPECT_EQ(pane.Button(1)->State(), bsFocused);
+    EXPECT_EQ(pane.Button(2)->State(), bsNormal);
     TmoxInputEvent up;
     up.Type = etKeyDown;
     up.Key = vk::Up;

@@ -3,7 +3,10 @@
 #include "base/byteOrder.h"
 
 #include <array>
+#include <cstdio>
+#include <cstring>
 #include <fluidsynth.h>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -139,6 +142,70 @@ bool CheckTrack(std::span<const std::uint8_t> t, TPrograms& programs) {
 
 } // namespace
 
+namespace {
+
+// A SoundFont held in memory reaches FluidSynth through its file callbacks:
+// the name handed over carries the address of the bytes (which the
+// synthesiser keeps alive); files on disk are always absolute paths, so no
+// real file name can take this form.
+constexpr std::string_view kMemoryPrefix = "lumbrix-memory:";
+
+std::string MemoryFileName(const TmoxBytes& bytes) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%p", kMemoryPrefix.data(),
+                  static_cast<const void*>(&bytes));
+    return text;
+}
+
+struct TMemoryCursor {
+    const TmoxBytes* Bytes = nullptr;
+    std::size_t Pos = 0;
+};
+
+void* OpenMemory(const char* filename) {
+    if (!std::string_view(filename).starts_with(kMemoryPrefix))
+        return nullptr;
+    void* address = nullptr;
+    if (std::sscanf(filename + kMemoryPrefix.size(), "%p", &address) != 1 || !address)
+        return nullptr;
+    // FluidSynth owns the handle until it calls CloseMemory.
+    return std::make_unique<TMemoryCursor>(TMemoryCursor{static_cast<const TmoxBytes*>(address), 0})
+        .release();
+}
+
+int ReadMemory(void* buffer, fluid_long_long_t count, void* handle) {
+    auto& cursor = *static_cast<TMemoryCursor*>(handle);
+    if (count < 0 || static_cast<std::size_t>(count) > cursor.Bytes->size() - cursor.Pos)
+        return FLUID_FAILED;
+    std::memcpy(buffer, cursor.Bytes->data() + cursor.Pos, static_cast<std::size_t>(count));
+    cursor.Pos += static_cast<std::size_t>(count);
+    return FLUID_OK;
+}
+
+int SeekMemory(void* handle, fluid_long_long_t offset, int origin) {
+    auto& cursor = *static_cast<TMemoryCursor*>(handle);
+    const auto size = static_cast<fluid_long_long_t>(cursor.Bytes->size());
+    const fluid_long_long_t base = origin == SEEK_SET   ? 0
+                                   : origin == SEEK_CUR ? static_cast<fluid_long_long_t>(cursor.Pos)
+                                                        : size;
+    const fluid_long_long_t to = base + offset;
+    if (to < 0 || to > size)
+        return FLUID_FAILED;
+    cursor.Pos = static_cast<std::size_t>(to);
+    return FLUID_OK;
+}
+
+fluid_long_long_t TellMemory(void* handle) {
+    return static_cast<fluid_long_long_t>(static_cast<TMemoryCursor*>(handle)->Pos);
+}
+
+int CloseMemory(void* handle) {
+    std::unique_ptr<TMemoryCursor>(static_cast<TMemoryCursor*>(handle)).reset();
+    return FLUID_OK;
+}
+
+} // namespace
+
 struct TmoxMidiSynth::TImpl {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
@@ -147,6 +214,8 @@ struct TmoxMidiSynth::TImpl {
     std::mutex busy;
     int soundFont = -1;
     TPrograms pinned;
+    // A SoundFont read from a pack: FluidSynth reads its samples on demand.
+    TmoxSharedBytes memory;
 
     // With samples loaded on demand, an instrument first chosen while the
     // music plays would be read from disk on the mixing thread; pinning loads
@@ -181,8 +250,8 @@ struct TmoxMidiSynth::TImpl {
 TmoxMidiSynth::TmoxMidiSynth() : impl_(std::make_unique<TImpl>()) {}
 TmoxMidiSynth::~TmoxMidiSynth() = default;
 
-std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const std::string& sound_font, int sample_rate,
-                                                     std::string* error) {
+std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const TmoxSoundFontSource& sound_font,
+                                                     int sample_rate, std::string* error) {
     SilenceFluidSynth();
     auto synth = std::make_shared<TmoxMidiSynth>();
     TImpl& s = *synth->impl_;
@@ -203,9 +272,23 @@ std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const std::string& sound_fo
         SetError(error, "no synthesiser");
         return nullptr;
     }
-    s.soundFont = fluid_synth_sfload(s.synth, sound_font.c_str(), 1);
+    std::string file = sound_font.File.string();
+    if (sound_font.Bytes) {
+        // Samples are read on demand for as long as the synthesiser lives.
+        s.memory = sound_font.Bytes;
+        fluid_sfloader_t* loader = new_fluid_defsfloader(s.settings);
+        if (!loader) {
+            SetError(error, "no SoundFont loader");
+            return nullptr;
+        }
+        fluid_sfloader_set_callbacks(loader, OpenMemory, ReadMemory, SeekMemory, TellMemory,
+                                     CloseMemory);
+        fluid_synth_add_sfloader(s.synth, loader);
+        file = MemoryFileName(*s.memory);
+    }
+    s.soundFont = fluid_synth_sfload(s.synth, file.c_str(), 1);
     if (s.soundFont == FLUID_FAILED) {
-        SetError(error, "cannot load SoundFont " + sound_font);
+        SetError(error, "cannot load SoundFont " + sound_font.Name);
         return nullptr;
     }
     synth->sample_rate_ = sample_rate;

@@ -4,6 +4,7 @@
 // mixer, so no temporary file or system sequencer is involved.
 
 #include "engine/audio/moxAudioDecoders.h"
+#include "engine/audio/moxSoundFonts.h"
 
 #include <memory>
 #include <span>
@@ -16,11 +17,9 @@ namespace lumbrix {
 // track at a time (a new track's decoder takes it over).
 class TmoxMidiSynth {
 public:
-    static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-
     // Null (with the reason in `error`) when the SoundFont cannot be loaded.
-    static std::shared_ptr<TmoxMidiSynth> Create(const std::string& sound_font, int sample_rate,
-                                                 std::string* error = nullptr);
+    static std::shared_ptr<TmoxMidiSynth> Create(const TmoxSoundFontSource& sound_font,
+                                                 int sample_rate, std::string* error = nullptr);
     TmoxMidiSynth();
     ~TmoxMidiSynth();
     TmoxMidiSynth(const TmoxMidiSynth&) = delete;

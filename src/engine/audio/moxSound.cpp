@@ -1,8 +1,10 @@
 #include "engine/audio/moxSound.h"
 
 #include "base/cp1251.h"
+#include "engine/moxPlatform.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace lumbrix {
 
@@ -135,11 +137,22 @@ std::shared_ptr<TmoxMidiSynth> TmoxSound::MidiSynth() {
     // A soundfont that failed once is not read again until it changes or
     // sound restarts: each try costs a full read and would log again.
     if (!midi_synth_ && !midi_synth_failed_) {
-        std::string error;
-        midi_synth_ = TmoxMidiSynth::Create(sound_font_, sample_rate_, &error);
-        if (!midi_synth_) {
-            midi_synth_failed_ = true;
-            Log(Format("Can't load the MIDI soundfont (%s), so expect no MIDI music", sound_font_));
+        std::optional<TmoxSoundFontSource> source;
+        if (sound_font_)
+            source = TmoxSoundFontSource{*sound_font_, *sound_font_, nullptr};
+        else
+            source =
+                FindSoundFont(std::getenv(kSoundFontVariable), ProgramPath().parent_path(), packs_);
+        midi_synth_failed_ = true;
+        if (!source) {
+            Log("No MIDI soundfont found, so expect no MIDI music");
+        } else if (std::string error;
+                   !(midi_synth_ = TmoxMidiSynth::Create(*source, sample_rate_, &error))) {
+            Log(Format("Can't load the MIDI soundfont (%s), so expect no MIDI music",
+                       source->Name));
+        } else {
+            midi_synth_failed_ = false;
+            Log(Format("MIDI soundfont: %s", source->Name));
         }
     }
     return midi_synth_;

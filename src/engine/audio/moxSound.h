@@ -12,6 +12,7 @@
 #include "engine/audio/moxAudioDecoders.h"
 #include "engine/audio/moxMidi.h"
 #include "engine/audio/moxMixer.h"
+#include "engine/audio/moxSoundFonts.h"
 #include "engine/platform/moxAudioDevice.h"
 
 #include <cstdint>
@@ -54,8 +55,11 @@ public:
     TmoxSound& operator=(const TmoxSound&) = delete;
 
     void SetLoader(TLoader loader) { loader_ = std::move(loader); }
-    // The General MIDI SoundFont; takes effect when MIDI is next loaded.
+    // The General MIDI SoundFont to use instead of looking for one (see
+    // FindSoundFont); takes effect when MIDI is next loaded.
     void SetSoundFont(std::string path);
+    // Where a SoundFont in the resource packs is read from.
+    void SetPackReader(TmoxPackReader packs) { packs_ = std::move(packs); }
 
     // Starts the mixer and its output. Without a usable device the program
     // goes on silent: a log line, and every operation below does nothing.
@@ -116,7 +120,8 @@ private:
 
     TLoader loader_;
     TmoxLogSink log_;
-    std::string sound_font_ = TmoxMidiSynth::kDefaultSoundFont;
+    std::optional<std::string> sound_font_; // the one set, else looked for
+    TmoxPackReader packs_;
     int sample_rate_ = kDefaultSampleRate;
 
     TmoxMusicKind music_kind_ = TmoxMusicKind::None;

@@ -1,8 +1,13 @@
 #include "engine/audio/moxMidi.h"
 #include "engine/soundFiles.h"
+#include "testSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace lumbrix;
 using namespace lumbrix::test;
@@ -95,11 +100,12 @@ TEST(MidiFile, AcceptsWellFormedFilesAndRefusesDamagedOnes) {
 class MidiSynth : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(TmoxMidiSynth::kDefaultSoundFont)) {
+        const auto sound_font = FindSoundFont(nullptr, {}, {});
+        if (!sound_font) {
             GTEST_SKIP() << "no General MIDI SoundFont";
         }
         std::string error;
-        synth_ = TmoxMidiSynth::Create(TmoxMidiSynth::kDefaultSoundFont, 44100, &error);
+        synth_ = TmoxMidiSynth::Create(*sound_font, 44100, &error);
         ASSERT_TRUE(synth_) << error;
     }
     std::shared_ptr<TmoxMidiSynth> synth_;
@@ -128,9 +134,67 @@ TEST_F(MidiSynth, PlaysTheNoteAndEndsWithOrWithoutItsRingingOut) {
 
 TEST(MidiSynthFailure, MissingSoundFontGivesNoSynth) {
     std::string error;
-    EXPECT_FALSE(TmoxMidiSynth::Create("/nonexistent/none.sf2", 44100, &error));
+    EXPECT_FALSE(TmoxMidiSynth::Create({"none", "/nonexistent/none.sf2", nullptr}, 44100, &error));
     EXPECT_FALSE(error.empty());
+    // Bytes that are no SoundFont, as a pack might hold them.
+    const auto junk = std::make_shared<const TmoxBytes>(TmoxBytes(4096, 0x5A));
+    EXPECT_FALSE(TmoxMidiSynth::Create({"lumbrix.sf2", {}, junk}, 44100, &error));
     EXPECT_FALSE(OpenMidi(nullptr, MakeMidi(), false));
+}
+
+TEST(SoundFonts, LookedForInTheirOrder) {
+    test::TempFolder folder("soundfonts");
+    const auto put = [&](const std::string& name) {
+        std::ofstream(folder / name, std::ios::binary) << "RIFF";
+        return folder / name;
+    };
+    const auto named = put("named.sf2");
+    const auto beside = folder / "bin";
+    std::filesystem::create_directories(beside);
+    std::ofstream(beside / "lumbrix.sf2", std::ios::binary) << "RIFF";
+    const auto system = put("system.sf2");
+    const TmoxPackReader pack = [](const std::string& name) -> std::optional<TmoxBytes> {
+        if (name == "lumbrix.sf2")
+            return TmoxBytes{'R', 'I', 'F', 'F'};
+        return std::nullopt;
+    };
+    const std::vector<std::filesystem::path> systems = {folder / "absent.sf2", system};
+
+    const auto found = [&](const char* variable, const std::filesystem::path& program,
+                           const TmoxPackReader& packs) {
+        const auto source = FindSoundFont(variable, program, packs, systems);
+        return source ? source->Name : std::string("none");
+    };
+    EXPECT_EQ(found(named.c_str(), beside, pack), named.string());
+    EXPECT_EQ(found("/nonexistent.sf2", beside, pack), (beside / "lumbrix.sf2").string());
+    EXPECT_EQ(found(nullptr, folder / "elsewhere", pack), "lumbrix.sf2");
+    EXPECT_EQ(found("", {}, {}), system.string());
+    EXPECT_EQ(FindSoundFont(nullptr, {}, {}, {folder / "absent.sf2"}), std::nullopt);
+
+    const auto from_pack = FindSoundFont(nullptr, {}, pack, systems);
+    ASSERT_TRUE(from_pack && from_pack->Bytes);
+    EXPECT_EQ(from_pack->Bytes->size(), 4u);
+    EXPECT_TRUE(from_pack->File.empty());
+}
+
+TEST(SoundFonts, OneHeldInMemoryPlaysLikeItsFile) {
+    const auto on_disk = FindSoundFont(nullptr, {}, {});
+    if (!on_disk)
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    std::ifstream in(on_disk->File, std::ios::binary);
+    auto bytes = std::make_shared<const TmoxBytes>(std::istreambuf_iterator<char>(in),
+                                                   std::istreambuf_iterator<char>());
+    std::string error;
+    const auto synth = TmoxMidiSynth::Create({"lumbrix.sf2", {}, bytes}, 44100, &error);
+    ASSERT_TRUE(synth) << error;
+    auto decoder = OpenMidi(synth, MakeMidi(), false);
+    ASSERT_TRUE(decoder);
+    std::vector<float> pcm(2 * 44100 / 4);
+    ASSERT_EQ(decoder->Read(pcm.data(), 44100 / 4), 44100u / 4);
+    float peak = 0;
+    for (float sample : pcm)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_GT(peak, 0.01f) << "the note sounds";
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace {
 constexpr int kRate = 44100;
 
 bool HaveSoundFont() {
-    return std::filesystem::exists(TmoxMidiSynth::kDefaultSoundFont);
+    return FindSoundFont(nullptr, {}, {}).has_value();
 }
 
 class Sound : public ::testing::Test {

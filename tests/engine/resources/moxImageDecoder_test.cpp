@@ -78,10 +78,10 @@ TEST(ImageDecoder, DecodesJpegAndGif) {
         std::uint32_t key, pixel;
     };
     const Case gifs[] = {
-        {MakeGif(0x10, 0x20, 0x30, false), 0, 0xFF102030},
-        {MakeGif(0x10, 0x20, 0x30, true), 0, 0x00000000},
-        {MakeGif(0xFF, 0x00, 0xFF, false), 0xFFFF00FF, 0x00000000},
-        {MakeGif(0xFF, 0x00, 0xFE, false), 0xFFFF00FF, 0xFFFF00FE},
+        {MakeOnePixelGif(0x10, 0x20, 0x30, false), 0, 0xFF102030},
+        {MakeOnePixelGif(0x10, 0x20, 0x30, true), 0, 0x00000000},
+        {MakeOnePixelGif(0xFF, 0x00, 0xFF, false), 0xFFFF00FF, 0x00000000},
+        {MakeOnePixelGif(0xFF, 0x00, 0xFE, false), 0xFFFF00FF, 0xFFFF00FE},
     };
     for (const Case& c : gifs) {
         const auto gif = DecodeImage(c.file, c.key);
