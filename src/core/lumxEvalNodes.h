@@ -19,6 +19,10 @@ public:
     ELUMXDivisionByZero();
 };
 
+// Raises ELUMXRunTimeError "Слишком длинная строка" when a string of
+// `length` characters would be longer than kMaxStringLength.
+void CheckStringLength(std::size_t length);
+
 class IlumxEvalNode {
 public:
     virtual ~IlumxEvalNode() = default;
