@@ -5,6 +5,7 @@
 #include "core/lumxErrors.h"
 #include "core/lumxNumberFormat.h"
 #include "core/lumxTargets.h"
+#include "game/lxButtonDecorators.h"
 #include "game/lxClickArea.h"
 #include "game/lxDecorProperties.h"
 #include "game/lxLinkTargets.h"
@@ -13,8 +14,10 @@
 #include "game/lxQuestValues.h"
 #include "game/lxSoundDevice.h"
 #include "game/lxSpriteDecorators.h"
+#include "game/lxTextDecorator.h"
 #include "game/lxWindow.h"
 #include "gui/lxLinkParser.h"
+#include "gui/moxMenuAnchor.h"
 
 #include <array>
 #include <cmath>
@@ -141,8 +144,10 @@ TlxContext::TlxContext(const TLUMXCode& code, std::string quest_folder, std::str
       pane_left_(stage.Pane->Left()), pane_top_(stage.Pane->Top()),
       pane_width_(stage.Pane->Width()), pane_height_(stage.Pane->Height()),
       pane_button_align_(stage.Pane->ButtonAlign()),
-      pane_button_text_align_(stage.Pane->ButtonTextAlign()), default_menu_style_(stage.MenuStyle),
-      menu_style_(stage.MenuStyle), menu_font_(stage.MenuFont) {
+      pane_button_text_align_(stage.Pane->ButtonTextAlign()),
+      default_button_view_(stage.DefaultButtonView), button_views_(stage.ButtonViews),
+      default_menu_style_(stage.MenuStyle), menu_style_(stage.MenuStyle),
+      menu_font_(stage.MenuFont) {
     // Without a drawing device there are no fonts to make.
     TmoxFontLoader loader = LoadFont;
     if (!stage.TextFont)
@@ -225,8 +230,8 @@ void TlxContext::Reset() {
     TLUMXContext::Reset();
     markup_.Reset();
     markup_enabled_ = true;
-    button_menu_align_ = kMenuAlignTL;
-    link_menu_align_ = kMenuAlignBL;
+    button_menu_align_ = maTL;
+    link_menu_align_ = maBL;
     StopVoice();
     fonts_->Clear();
 }
@@ -256,7 +261,7 @@ void TlxContext::InitSystemVariables() {
     SetVariable("numbuttons", TLUMXValue(0));
     SetVariable("hide_local_echo", TLUMXValue(1));
     SetVariable("menu_textfont", TLUMXValue("_sysmenufont"));
-    const TlxMenuStyle& menu = default_menu_style_;
+    const TmoxMenuStyle& menu = default_menu_style_;
     SetVariable("menu_bgcolor", color(menu.BgColor));
     SetVariable("menu_bordercolor", color(menu.BorderColor));
     SetVariable("menu_textcolor", color(menu.TextColor));
@@ -284,9 +289,9 @@ std::optional<TLUMXValue> TlxContext::GetSystemVariable(std::string_view name) {
     if (Is(name, "mouse_y"))
         return TLUMXValue(static_cast<double>(window_.MouseY()));
     if (Is(name, "bmenualign"))
-        return TLUMXValue(std::string(MenuAlignText(button_menu_align_)));
+        return TLUMXValue(std::string(MenuAnchorName(button_menu_align_)));
     if (Is(name, "lmenualign"))
-        return TLUMXValue(std::string(MenuAlignText(link_menu_align_)));
+        return TLUMXValue(std::string(MenuAnchorName(link_menu_align_)));
     return std::nullopt;
 }
 
@@ -296,11 +301,11 @@ bool TlxContext::SetSystemVariable(std::string_view name, const TLUMXValue& valu
     if (HasPrefixNoCase(name, "decor_"))
         return WriteDecorVariable(name, value);
     if (Is(name, "bmenualign")) {
-        button_menu_align_ = MenuAlignFromText(value.AsText());
+        button_menu_align_ = MenuAnchorFromName(value.AsText());
         return true;
     }
     if (Is(name, "lmenualign")) {
-        link_menu_align_ = MenuAlignFromText(value.AsText());
+        link_menu_align_ = MenuAnchorFromName(value.AsText());
         return true;
     }
     return Is(name, "mouse_x") || Is(name, "mouse_y");
@@ -320,7 +325,7 @@ void TlxContext::VariableChanged(std::string_view name, const TLUMXValue& value)
 }
 
 void TlxContext::ApplyVariable(TVar var, const TLUMXValue& value) {
-    TlxMenuStyle& menu = menu_style_;
+    TmoxMenuStyle& menu = menu_style_;
     switch (var) {
     case TVar::DosTextColor: {
         const auto index = static_cast<std::size_t>(ReadRounded(value) & 15);
@@ -510,8 +515,11 @@ void TlxContext::LoadFromFiler(TmoxFiler& filer) {
     const std::uint8_t link_menu_align = filer.ReadByte();
     decorators_.TakeFrom(decorators);
     pane_.RestoreText(std::move(text));
-    button_menu_align_ = button_menu_align < 12 ? button_menu_align : kMenuAlignTL;
-    link_menu_align_ = link_menu_align < 12 ? link_menu_align : kMenuAlignTL;
+    const auto anchor = [](std::uint8_t code) -> std::uint8_t {
+        return code < kMenuAnchorCount ? code : static_cast<std::uint8_t>(maTL);
+    };
+    button_menu_align_ = anchor(button_menu_align);
+    link_menu_align_ = anchor(link_menu_align);
 }
 
 // --- Decorators ----------------------------------------------------------------------------
@@ -604,23 +612,56 @@ void TlxContext::AddClickArea(const std::string& name, float x, float y, float z
     decorators_.Add(name, std::move(area));
 }
 
-void TlxContext::AddTextDecorator(const std::string& /*name*/, float /*x*/, float /*y*/,
-                                  float /*z*/, const std::string& /*text*/,
-                                  const std::string& /*font*/, TmoxColor /*color*/,
-                                  TmoxColor /*link_color*/, TmoxColor /*link_highlight_color*/) {
-    Fail(std::string("Текстовые декораторы пока не поддерживаются"_cp));
+void TlxContext::AddTextDecorator(const std::string& name, float x, float y, float z,
+                                  const std::string& text, const std::string& font, TmoxColor color,
+                                  TmoxColor link_color, TmoxColor link_highlight_color) {
+    std::string spaced;
+    spaced.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\t')
+            spaced += "    ";
+        else
+            spaced += c;
+    }
+    auto decorator = std::make_unique<TlxTextDecorator>(
+        *this, font.empty() ? std::string("_sysfont") : font, spaced, link_color,
+        link_highlight_color, color, x, y, z);
+    decorator->SetLineSpacing(pane_.LineSpacing());
+    decorator->SetParaSpacing(pane_.ParaSpacing());
+    decorators_.Add(name, std::move(decorator));
 }
 
-void TlxContext::AddImageButton(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/,
-                                const std::string& /*file*/, int /*tx*/, int /*ty*/, int /*width*/,
-                                int /*height*/, const std::string& /*target*/) {
-    Fail(std::string("Кнопки-декораторы пока не поддерживаются"_cp));
+void TlxContext::AddImageButton(const std::string& name, float x, float y, float z,
+                                const std::string& file, int tx, int ty, int width, int height,
+                                const std::string& target) {
+    if (!resources_.Exists(file))
+        Fail(WithFile("файл %s не найден"_cp, file));
+    const std::shared_ptr<ImoxTexture> texture = resources_.LoadTexture(file);
+    if (!texture)
+        Fail(WithFile("файл %s не является изображением"_cp, file));
+    if (width == 0) {
+        width = TextureFullWidth(*texture) / 4;
+        height = TextureFullHeight(*texture);
+    }
+    auto button =
+        std::make_unique<TlxImageButtonDecorator>(*this, file, tx, ty, width, height, x, y, z);
+    button->GetTargetProcessor().SetTarget(target);
+    decorators_.Add(name, std::move(button));
 }
 
-void TlxContext::AddTextButton(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/,
-                               const std::string& /*style*/, const std::string& /*caption*/,
-                               const std::string& /*target*/) {
-    Fail(std::string("Невозможно создать текстовую кнопку-декоратор"_cp));
+void TlxContext::AddTextButton(const std::string& name, float x, float y, float z,
+                               const std::string& style, const std::string& caption,
+                               const std::string& target) {
+    auto button = std::make_unique<TlxTextButtonDecorator>(*this, caption, style, x, y, z);
+    button->GetTargetProcessor().SetTarget(target);
+    decorators_.Add(name, std::move(button));
+}
+
+ImoxFramedButtonViewRef TlxContext::ButtonView(std::string_view style) const {
+    if (button_views_ && !style.empty())
+        if (ImoxFramedButtonViewRef view = button_views_(style))
+            return view;
+    return default_button_view_;
 }
 
 // --- The player's own operations ---------------------------------------------------------

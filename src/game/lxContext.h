@@ -105,14 +105,23 @@ public:
                          const std::string& file);
     void AddClickArea(const std::string& name, float x, float y, float z, int width, int height,
                       const std::string& target);
-    // Texts with links and buttons; not made yet.
+    // Tabs of the text become four spaces; an empty font name is "_sysfont".
+    // The text takes the pane's line and paragraph spacing.
     void AddTextDecorator(const std::string& name, float x, float y, float z,
                           const std::string& text, const std::string& font, TmoxColor color,
                           TmoxColor link_color, TmoxColor link_highlight_color);
+    // A width of 0 gives each of the four looks a quarter of the texture's
+    // width and its whole height.
     void AddImageButton(const std::string& name, float x, float y, float z, const std::string& file,
                         int tx, int ty, int width, int height, const std::string& target);
+    // The look is the skin's of the style, else the default one; without
+    // either ELUMXRunTimeError is raised.
     void AddTextButton(const std::string& name, float x, float y, float z, const std::string& style,
                        const std::string& caption, const std::string& target);
+    // The look of text buttons of that style: the skin's, else the default
+    // one; none when there is neither.
+    ImoxFramedButtonViewRef ButtonView(std::string_view style) const;
+    const ImoxFramedButtonViewRef& DefaultButtonView() const { return default_button_view_; }
 
     // --- The player's own operations ----------------------------------------------
 
@@ -131,7 +140,7 @@ public:
     TmoxColor EchoColor() const { return echo_color_; }
     std::uint8_t ButtonMenuAlign() const { return button_menu_align_; }
     std::uint8_t LinkMenuAlign() const { return link_menu_align_; }
-    const TlxMenuStyle& MenuStyle() const { return menu_style_; }
+    const TmoxMenuStyle& MenuStyle() const { return menu_style_; }
     const ImoxFontRef& MenuFont() const { return menu_font_; }
     // The plain text printed since the last action or clearing.
     const std::string& TextLog() const { return text_log_; }
@@ -178,14 +187,16 @@ private:
     float pane_height_;
     std::uint8_t pane_button_align_;
     std::uint8_t pane_button_text_align_;
-    TlxMenuStyle default_menu_style_;
+    ImoxFramedButtonViewRef default_button_view_;
+    TlxButtonViewLookup button_views_;
+    TmoxMenuStyle default_menu_style_;
     TmoxColor echo_color_ = 0xFF505050;
     TlxTextStyle style_;
     std::string output_file_;
     std::uint8_t link_menu_align_ = 9;
     std::string text_log_;
     std::string voice_file_;
-    TlxMenuStyle menu_style_;
+    TmoxMenuStyle menu_style_;
     ImoxFontRef menu_font_;
     // HTML markup is read in dialects that have it, unless "html false".
     TlxMarkupReader markup_;

@@ -8,6 +8,7 @@
 #include "game/lxDecorNames.h"
 #include "game/lxInterp.h"
 #include "game/lxQuestValues.h"
+#include "game/lxTextDecorator.h"
 
 #include <optional>
 
@@ -259,13 +260,29 @@ void TlxInterpreter::OpDecorCol(std::string_view argument) {
         auto* colored = dynamic_cast<TlxColoredDecorator*>(decorator);
         if (!colored)
             WrongKind();
-        CheckCount(p, 1, 2);
+        auto* text = dynamic_cast<TlxTextDecorator*>(decorator);
+        CheckCount(p, 1, text ? 4 : 2);
         const TmoxColor color = ReadColor(p.Values[0]);
-        const float time = p.Count == 2 ? Seconds(p.Values[1]) : 0;
-        if (time > 0)
-            colored->BlendColor(color, time);
-        else
-            colored->SetColorNow(color);
+        if (p.Count <= 2) {
+            const float time = p.Count == 2 ? Seconds(p.Values[1]) : 0;
+            if (time > 0)
+                colored->BlendColor(color, time);
+            else
+                colored->SetColorNow(color);
+            continue;
+        }
+        // A text with its link colours.
+        const TmoxColor link = ReadColor(p.Values[1]);
+        const TmoxColor highlight = ReadColor(p.Values[2]);
+        const float time = p.Count == 4 ? Seconds(p.Values[3]) : 0;
+        if (time > 0) {
+            text->BlendColor(color, time);
+            text->BlendLinkColors(link, highlight, time);
+        } else {
+            text->SetColorNow(color);
+            text->SetLinkColorNow(link);
+            text->SetLinkHighlightColorNow(highlight);
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 #include "game/lxDecorProperties.h"
 
 #include "core/lumxNumberFormat.h"
+#include "game/lxButtonDecorators.h"
 #include "game/lxQuestValues.h"
 #include "game/lxSpriteDecorators.h"
 #include "game/lxTargetProcessor.h"
+#include "game/lxTextDecorator.h"
+#include "gui/moxMenuAnchor.h"
 
 #include <string>
 
@@ -27,6 +30,8 @@ std::optional<TLUMXValue> ReadDecorProperty(TlxBaseDecorator& decorator,
     auto* sprite = dynamic_cast<TlxBasicSpriteDecorator*>(&decorator);
     auto* animation = dynamic_cast<TlxAnimationDecorator*>(&decorator);
     auto* gif = dynamic_cast<TlxGIFDecorator*>(&decorator);
+    auto* text = dynamic_cast<TlxTextDecorator*>(&decorator);
+    auto* text_button = dynamic_cast<TlxTextButtonDecorator*>(&decorator);
     IlxActionSource* source = decorator.GetActionSource();
 
     if (property == "X")
@@ -45,6 +50,24 @@ std::optional<TLUMXValue> ReadDecorProperty(TlxBaseDecorator& decorator,
         return Number(decorator.Height());
     if (property == "SCRIPT")
         return TLUMXValue(std::string());
+    if (property == "TEXT") {
+        if (text)
+            return TLUMXValue(text->Text());
+        if (text_button)
+            return TLUMXValue(text_button->Caption());
+    }
+    if (text) {
+        if (property == "ALIGN")
+            return Number(text->Align() + 1);
+        if (property == "LINESPACING")
+            return Number(text->LineSpacing());
+        if (property == "PARASPACING")
+            return Number(text->ParaSpacing());
+        if (property == "LINKCOLOR")
+            return ColorValue(text->LinkColor());
+        if (property == "LINKHCOLOR")
+            return ColorValue(text->LinkHighlightColor());
+    }
     if (graphic) {
         if (property == "HOTX")
             return Number(graphic->HotX());
@@ -84,7 +107,7 @@ std::optional<TLUMXValue> ReadDecorProperty(TlxBaseDecorator& decorator,
         if (property == "ENABLED")
             return Flag(source->IsEnabled());
         if (property == "MENUALIGN")
-            return TLUMXValue(std::string(MenuAlignText(source->GetMenuAlign())));
+            return TLUMXValue(std::string(MenuAnchorName(source->GetMenuAlign())));
     }
     return std::nullopt;
 }
@@ -96,6 +119,8 @@ bool WriteDecorProperty(TlxBaseDecorator& decorator, std::string_view property,
     auto* sprite = dynamic_cast<TlxBasicSpriteDecorator*>(&decorator);
     auto* animation = dynamic_cast<TlxAnimationDecorator*>(&decorator);
     auto* gif = dynamic_cast<TlxGIFDecorator*>(&decorator);
+    auto* text = dynamic_cast<TlxTextDecorator*>(&decorator);
+    auto* text_button = dynamic_cast<TlxTextButtonDecorator*>(&decorator);
     IlxActionSource* source = decorator.GetActionSource();
     const auto number = [&value] { return static_cast<float>(ReadQuestNumber(value)); };
 
@@ -119,11 +144,48 @@ bool WriteDecorProperty(TlxBaseDecorator& decorator, std::string_view property,
         decorator.SetVisible(ReadQuestNumber(value) == 0);
         return true;
     }
+    if (property == "WIDTH" && text) {
+        text->SetWidthProperty(number());
+        return true;
+    }
     if (property == "SCRIPT") {
         // Until scripts run, a new script only ends the one that was set.
         ReadText(value);
         decorator.SetScript(std::nullopt);
         return true;
+    }
+    if (property == "TEXT") {
+        if (text) {
+            text->SetText(value.AsText());
+            return true;
+        }
+        if (text_button) {
+            text_button->SetCaption(ReadText(value));
+            return true;
+        }
+    }
+    if (text) {
+        if (property == "ALIGN") {
+            if (const int align = ReadRounded(value); align >= 1 && align <= 3)
+                text->SetAlign(static_cast<TmoxAlign>(align - 1));
+            return true;
+        }
+        if (property == "LINESPACING") {
+            text->SetLineSpacing(number());
+            return true;
+        }
+        if (property == "PARASPACING") {
+            text->SetParaSpacing(number());
+            return true;
+        }
+        if (property == "LINKCOLOR") {
+            text->SetLinkColorNow(ReadColorBits(value));
+            return true;
+        }
+        if (property == "LINKHCOLOR") {
+            text->SetLinkHighlightColorNow(ReadColorBits(value));
+            return true;
+        }
     }
     if (graphic) {
         if (property == "HOTX") {
@@ -192,7 +254,7 @@ bool WriteDecorProperty(TlxBaseDecorator& decorator, std::string_view property,
             return true;
         }
         if (property == "MENUALIGN") {
-            source->SetMenuAlign(MenuAlignFromText(value.AsText()));
+            source->SetMenuAlign(MenuAnchorFromName(value.AsText()));
             return true;
         }
     }

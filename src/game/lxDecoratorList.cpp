@@ -4,9 +4,11 @@
 #include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
 #include "core/lumxFiler.h"
+#include "game/lxButtonDecorators.h"
 #include "game/lxClickArea.h"
 #include "game/lxContext.h"
 #include "game/lxSpriteDecorators.h"
+#include "game/lxTextDecorator.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -24,6 +26,8 @@ std::unique_ptr<TlxBaseDecorator> LoadDecorator(std::int32_t type, TmoxFiler& fi
                                                 TlxContext& context) {
     IlxResources& resources = context.Resources();
     switch (type) {
+    case dtText:
+        return TlxTextDecorator::Load(filer, context);
     case dtRectangle:
         return TlxRectangleDecorator::Load(filer);
     case dtImage:
@@ -34,6 +38,10 @@ std::unique_ptr<TlxBaseDecorator> LoadDecorator(std::int32_t type, TmoxFiler& fi
         return TlxGIFDecorator::Load(filer, resources);
     case dtClickArea:
         return TlxClickAreaDecorator::Load(filer, context);
+    case dtImageButton:
+        return TlxImageButtonDecorator::Load(filer, context);
+    case dtTextButton:
+        return TlxTextButtonDecorator::Load(filer, context);
     default:
         // The record's length is not known, so nothing after it can be read.
         Damaged();

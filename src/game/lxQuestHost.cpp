@@ -12,6 +12,8 @@
 #include "game/lxQuestReader.h"
 #include "game/lxQuestValues.h"
 #include "game/lxTargetProcessor.h"
+#include "game/lxTextDecorator.h"
+#include "gui/moxFramedButtonView.h"
 
 #include <charconv>
 #include <climits>
@@ -39,6 +41,14 @@ int WaitMilliseconds(std::string_view text) {
     if (ms <= 0)
         return 0;
     return ms >= INT_MAX ? INT_MAX : static_cast<int>(std::lround(ms));
+}
+
+// The application's default look of text buttons (its place in the default
+// texture, each look 44 x 44 with a left part of 20 and a middle part of 4),
+// without a texture to draw and without letters: text buttons are made, placed
+// and measured as in the window, and can be chosen.
+ImoxFramedButtonViewRef DevicelessButtonView() {
+    return std::make_shared<TmoxFramedButtonView>(nullptr, 567, 47, 44, 44, 20, 4, nullptr);
 }
 
 std::string NameWithoutFolder(const std::string& name) {
@@ -101,6 +111,8 @@ TlxQuestHost::TlxQuestHost(TlxHostSetup setup) : setup_(std::move(setup)), outpu
         stage_.Window = &no_window_;
     if (!stage_.Resources)
         stage_.Resources = &disk_resources_;
+    if (!stage_.DefaultButtonView)
+        stage_.DefaultButtonView = DevicelessButtonView();
     interpreter_ = setup_.MakeInterpreter();
     interpreter_->OnError = [this](const std::string& message, int line_index) {
         ++quest_errors_;
@@ -492,13 +504,19 @@ std::vector<TlxChoice> TlxQuestHost::DecoratorChoices() {
     for (int i = list.Count() - 1; i >= 0; --i) {
         TlxBaseDecorator& decorator = list.Decorator(i);
         IlxActionSource* source = decorator.GetActionSource();
-        auto* holder = dynamic_cast<IlxTargetHolder*>(&decorator);
-        if (&decorator == cursor || !decorator.Visible() || !source || !holder ||
-            !source->IsActive() || !source->IsEnabled())
+        if (&decorator == cursor || !decorator.Visible() || !source || !source->IsActive() ||
+            !source->IsEnabled())
             continue;
-        const std::string& key = holder->GetTargetProcessor().ActionKey();
-        if (!key.empty())
-            out.push_back({list.Name(i), key});
+        if (auto* holder = dynamic_cast<IlxTargetHolder*>(&decorator)) {
+            const std::string& key = holder->GetTargetProcessor().ActionKey();
+            if (!key.empty())
+                out.push_back({list.Name(i), key});
+        } else if (auto* text = dynamic_cast<TlxTextDecorator*>(&decorator)) {
+            // Each link of a text, after the text's name.
+            for (const TlxDecorLink& link : text->Links())
+                if (!link.Key.empty())
+                    out.push_back({list.Name(i) + ": " + link.Text, link.Key});
+        }
     }
     return out;
 }

@@ -60,8 +60,9 @@ struct TlxHostSetup {
     TlxContextFactory MakeContext;
     TlxInterpreterFactory MakeInterpreter;
     // What the stage leaves empty the host supplies: a pane and a sound
-    // device that report to the listener, no window, and the packs and the
-    // quest's folder for resources.
+    // device that report to the listener, no window, the packs and the
+    // quest's folder for resources, and a default look of text buttons that
+    // draws nothing.
     TlxStage Stage;
 };
 
@@ -165,9 +166,11 @@ public:
 
     const TlxWait& Wait() const { return wait_; }
     const std::vector<TlxChoice>& Choices() const { return choices_; }
-    // The decorators a click would send an action from now (click areas and
-    // buttons that are shown and enabled), nearest first: each with its name
-    // as caption and its action key, for views that cannot point and click.
+    // The decorators a click would send an action from now (click areas,
+    // buttons and the links of texts that are shown and enabled), nearest
+    // first: each with its action key and, as caption, the decorator's name
+    // (for a link: the name, ": " and the link's text), for views that cannot
+    // point and click.
     std::vector<TlxChoice> DecoratorChoices();
     const TlxMenu& InventoryMenu() const { return inventory_menu_; }
     bool InventoryEnabled() const { return inventory_enabled_; }

@@ -5,15 +5,11 @@
 #include "core/lumxNumberFormat.h"
 #include "core/lumxTargets.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 
 namespace lumbrix {
 namespace {
-
-constexpr std::array<std::string_view, 12> kMenuAlignTexts = {"LT", "LB", "LC", "RT", "RB", "RC",
-                                                              "TL", "TR", "TC", "BL", "BR", "BC"};
 
 // The low 32 bits of a number rounded to an integer; 0 for values without one.
 std::uint32_t LowBits(double value) {
@@ -68,19 +64,8 @@ std::uint8_t AlignFromQuest(int value) {
     if (value == 2)
         return kAlignRight;
     if (value == 3)
-        return kAlignCentre;
+        return kAlignCenter;
     return kAlignLeft;
-}
-
-std::uint8_t MenuAlignFromText(std::string_view text) {
-    for (std::size_t i = 0; i < kMenuAlignTexts.size(); ++i)
-        if (cp1251::EqualNoCase(text, kMenuAlignTexts[i]))
-            return static_cast<std::uint8_t>(i);
-    return kMenuAlignTL;
-}
-
-std::string_view MenuAlignText(std::uint8_t code) {
-    return code < kMenuAlignTexts.size() ? kMenuAlignTexts[code] : kMenuAlignTexts[kMenuAlignTL];
 }
 
 bool HasPrefixNoCase(std::string_view name, std::string_view prefix) {

@@ -1,9 +1,9 @@
 #pragma once
 // How the player's layer reads quest values: colours, rounded numbers,
-// texts, the alignment numbers quests write, and the two-letter codes of
-// menu anchors.
+// texts and the alignment numbers quests write.
 
 #include "core/lumxValue.h"
+#include "text/moxTextChunks.h"
 
 #include <cstdint>
 #include <string>
@@ -38,19 +38,10 @@ inline TLUMXValue ColorValue(std::uint32_t color) {
     return TLUMXValue(static_cast<double>(color));
 }
 
-// Alignment codes of text: 0 left, 1 right, 2 centre. Quests write 1, 2, 3.
-inline constexpr std::uint8_t kAlignLeft = 0;
-inline constexpr std::uint8_t kAlignRight = 1;
-inline constexpr std::uint8_t kAlignCentre = 2;
-// 2 right, 3 centre, anything else left (button alignments).
+// Alignment codes of text (kAlignLeft, kAlignRight, kAlignCenter) are 0, 1
+// and 2; quests write 1, 2, 3. 2 right, 3 centre, anything else left (button
+// alignments).
 std::uint8_t AlignFromQuest(int value);
-
-// Menu anchor codes 0 to 11, written "LT" ... "BC". A text matching none
-// (in any letter case) gives 6, "TL".
-inline constexpr std::uint8_t kMenuAlignTL = 6;
-inline constexpr std::uint8_t kMenuAlignBL = 9;
-std::uint8_t MenuAlignFromText(std::string_view text);
-std::string_view MenuAlignText(std::uint8_t code);
 
 // True when `name` begins with `prefix`, in any letter case.
 bool HasPrefixNoCase(std::string_view name, std::string_view prefix);

@@ -1,11 +1,17 @@
 #pragma once
 // What the player's context is given to drive: the text pane, the sound
-// device, the window, the resources, the fonts and the menu style. In the
-// window these are the engine's and the scene's; the text front end gives a
-// pane that reports to its listener, no window, no sound device and no fonts.
+// device, the window, the resources, the fonts, the menu style and the looks
+// of text buttons. In the window these are the engine's, the skin's and the
+// scene's; the text front end gives a pane that reports to its listener, no
+// window, no sound device and no fonts.
 
 #include "engine/fonts/moxFonts.h"
 #include "engine/moxTypes.h"
+#include "gui/moxFramedButtonView.h"
+#include "gui/moxMenuStyle.h"
+
+#include <functional>
+#include <string_view>
 
 namespace lumbrix {
 
@@ -14,19 +20,10 @@ class IlxResources;
 class IlxSoundDevice;
 class IlxWindow;
 
-// The colours and indents of the pop-up menus.
-struct TlxMenuStyle {
-    TmoxColor BgColor = 0xFFFFFFFF;
-    TmoxColor BorderColor = 0xFFA0A0A0;
-    TmoxColor TextColor = 0xFF000000;
-    float HIndent = 2.0f;
-    float VIndent = 2.0f;
-    TmoxColor SelectionColor = 0xFF0000A0;
-    TmoxColor SelectedTextColor = 0xFFFFFFFF;
-    TmoxColor DisabledColor = 0xFFC0C0C0;
-
-    bool operator==(const TlxMenuStyle&) const = default;
-};
+// The skin's button looks by style name (its button frames): the look of
+// that name, compared without regard to letter case, or none when the skin
+// has no look of that name. It is not asked for the empty name.
+using TlxButtonViewLookup = std::function<ImoxFramedButtonViewRef(std::string_view style)>;
 
 struct TlxStage {
     IlxPane* Pane = nullptr;
@@ -36,7 +33,11 @@ struct TlxStage {
     // Fonts of the text and of the menus; none without a drawing device.
     ImoxFontRef TextFont;
     ImoxFontRef MenuFont;
-    TlxMenuStyle MenuStyle;
+    TmoxMenuStyle MenuStyle;
+    // Text buttons take the skin's look of their style, and this one when the
+    // skin has none; without either they cannot be made.
+    TlxButtonViewLookup ButtonViews;
+    ImoxFramedButtonViewRef DefaultButtonView;
 };
 
 } // namespace lumbrix

@@ -1,8 +1,8 @@
 #include "gui/moxFallbackFont.h"
 
-#include "engine/moxCore.h"
 #include "engine/fonts/moxFontPool.h"
 #include "engine/fonts/moxHgeFont.h"
+#include "engine/moxCore.h"
 
 namespace lumbrix {
 

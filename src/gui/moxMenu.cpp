@@ -1,7 +1,7 @@
 #include "gui/moxMenu.h"
 
-#include "engine/moxCore.h"
 #include "engine/input/moxKeyCodes.h"
+#include "engine/moxCore.h"
 #include "gui/moxFallbackFont.h"
 #include "gui/moxPointer.h"
 

@@ -100,6 +100,12 @@ void TmoxDocRoot::InvalidateLinks() {
     ForEachLink(0, [](TmoxLinkSlice& link) { link.Highlighted = false; });
 }
 
+void TmoxDocRoot::DropLinkCache() {
+    Unhover();
+    cache_valid_ = false;
+    link_cache_.clear();
+}
+
 void TmoxDocRoot::SetLinksEnabled(bool enabled) {
     if (enabled == links_enabled_)
         return;

@@ -49,6 +49,10 @@ public:
     // After any change of layout, position or scroll: the rectangles are
     // built again on the next move, and no link stays lit.
     void InvalidateLinks();
+    // The same where only the lit link can be lit (as UpdateHover keeps it):
+    // puts it out and drops the rectangles without visiting every link, so a
+    // scroll of a long document stays cheap.
+    void DropLinkCache();
 
     bool LinksEnabled() const { return links_enabled_; }
     void SetLinksEnabled(bool enabled);

@@ -263,7 +263,7 @@ TEST_F(PlayerContext, InlinePictures) {
                            "<pic.png:16:32:3:4:128>");
     EXPECT_EQ(context_->TextLog(), "[IMG][IMG][IMG][IMG]");
     ASSERT_EQ(pane_.record.Paragraphs().size(), 2u);
-    EXPECT_EQ(pane_.record.Paragraphs()[1].Align, kAlignCentre);
+    EXPECT_EQ(pane_.record.Paragraphs()[1].Align, kAlignCenter);
 }
 
 TEST(OutputFileName, KeepsTheOutputFileInTheQuestFolder) {

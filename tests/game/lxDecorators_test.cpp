@@ -1,8 +1,10 @@
-// Decorators: their properties, depth order, per-frame update and the input
-// of click areas.
+// Decorators: their properties, depth order, per-frame update, the input
+// of click areas and of the links of texts, and the looks of buttons.
 
+#include "game/lxButtonDecorators.h"
 #include "game/lxClickArea.h"
 #include "game/lxSpriteDecorators.h"
+#include "game/lxTextDecorator.h"
 #include "lxPlayerFixture.h"
 
 #include <gmock/gmock.h>
@@ -17,6 +19,7 @@ class Decorators : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
+        UseFixedFont();
         WritePng("pic.png", 32, 16);
         WritePng("strip.png", 64, 16);
         WriteFile("anim.gif", test::MakeGif(4, 4,
@@ -32,7 +35,10 @@ protected:
         "decoradd anim(1, 2, 3) animation \"strip.png\", 0, 0, 16, 16, 4\n"
         "decoradd gif(1, 2, 3) gif \"anim.gif\"\n"
         "decoradd still(1, 2, 3) gif \"still.gif\"\n"
-        "decoradd area(1, 2, 3) clickarea 30, 40, \"start\"\n";
+        "decoradd area(1, 2, 3) clickarea 30, 40, \"start\"\n"
+        "decoradd txt(1, 2, 3) text \"Go [[there|start]]!\"\n"
+        "decoradd ib(1, 2, 3) imgbutton \"pic.png\", \"start\"\n"
+        "decoradd tb(1, 2, 3) textbutton \"Ok\", \"start\"\n";
 
     TlxBaseDecorator& D(const char* name) { return *context_->FindDecorator(name); }
 };
@@ -82,6 +88,41 @@ TEST_F(Decorators, PropertiesOfEveryKind) {
         {"img", "ENABLED", nullptr, nullptr, nullptr},
         {"rect", "TEXT", nullptr, nullptr, nullptr},
         {"rect", "NOSUCH", nullptr, "4", "4"},
+        // Texts: the source as set, links included; the width follows the
+        // text until one is written.
+        {"txt", "TEXT", "Go [[there|start]]!", "\"new [[link|start]]\"", "new [[link|start]]"},
+        {"txt", "TEXT", "Go [[there|start]]!", "5", ""},
+        {"txt", "COLOR", "4290822336", "0x80FFFFFF", "2164260863"},
+        {"txt", "WIDTH", "54", "100", "100"},
+        {"txt", "HEIGHT", "10", nullptr, nullptr},
+        {"txt", "ALIGN", "1", "3", "3"},
+        {"txt", "align", "1", "5", "1"},
+        {"txt", "LINESPACING", "0", "2.5", "2.5"},
+        {"txt", "PARASPACING", "0", "4", "4"},
+        {"txt", "LINKCOLOR", "4282209984", "0x112233", "4279312947"},
+        {"txt", "LINKHCOLOR", "4285499900", "0x80112233", "4279312947"},
+        {"txt", "ENABLED", "1", "0", "0"},
+        {"txt", "MENUALIGN", "BL", "\"tr\"", "TR"},
+        {"txt", "HOTX", nullptr, nullptr, nullptr},
+        {"txt", "TARGET", nullptr, nullptr, nullptr},
+        {"txt", "FLIPX", nullptr, nullptr, nullptr},
+        // Picture buttons: a quarter of the picture per look.
+        {"ib", "WIDTH", "8", "50", "8"},
+        {"ib", "HEIGHT", "16", nullptr, nullptr},
+        {"ib", "TARGET", "start", "\"other(1)\"", "other(1)"},
+        {"ib", "ENABLED", "1", "0", "0"},
+        {"ib", "MENUALIGN", "TL", "\"bc\"", "BC"},
+        {"ib", "TEXT", nullptr, nullptr, nullptr},
+        {"ib", "COLOR", nullptr, nullptr, nullptr},
+        {"ib", "ANGLE", nullptr, nullptr, nullptr},
+        // Text buttons: the caption, a number written as its text.
+        {"tb", "TEXT", "Ok", "12", "12"},
+        {"tb", "TARGET", "start", "\"x\"", "x"},
+        {"tb", "ENABLED", "1", "0", "0"},
+        {"tb", "MENUALIGN", "TL", "\"lc\"", "LC"},
+        {"tb", "HEIGHT", "43", nullptr, nullptr},
+        {"tb", "ALIGN", nullptr, nullptr, nullptr},
+        {"tb", "X", "1", "20", "20"},
     };
     for (const auto& c : cases) {
         Run(kEveryKind);
@@ -95,8 +136,10 @@ TEST_F(Decorators, PropertiesOfEveryKind) {
         EXPECT_THAT(errors_, ElementsAre());
         EXPECT_EQ(Var(variable), c.after);
         // Handled writes are not stored as variables.
+        const bool fixed_width =
+            std::string_view(c.property) == "WIDTH" && std::string_view(c.name) != "txt";
         EXPECT_EQ(context_->Variables().Contains(cp1251::FromUtf8(variable)),
-                  !c.read || std::string_view(c.property) == "WIDTH")
+                  !c.read || fixed_width)
             << "stored";
     }
 }
@@ -290,6 +333,207 @@ TEST_F(Decorators, AClickThatDeletesItsAreaIsSafe) {
     context_->Decorators().OfferEventOverGUI(event, nullptr);
     EXPECT_TRUE(event.IsEmpty());
     EXPECT_EQ(context_->Decorators().Count(), 0);
+}
+
+TEST_F(Decorators, TextsReadTheirLinksAndTakeThePanesSpacing) {
+    Load(
+        ":start\nlinespacing = 3\nparaspacing = 4\n"
+        "decoradd t(5, 6, -1) text \"a\tb [[go|next(1)]] [[nowhere|zz]]\", 0x80FFFFFF, \"nofont\"\n"
+        "decoradd plain(0, 0) text \"x\", \"\", 0xFF00, 0xFF0000, 0xFF\nend\n:next\nend\n");
+    interpreter_.Execute(*context_);
+    ASSERT_THAT(errors_, ElementsAre());
+    auto& t = dynamic_cast<TlxTextDecorator&>(D("t"));
+    EXPECT_EQ(t.Text(), "a    b [[go|next(1)]] [[nowhere|zz]]");
+    EXPECT_EQ(t.Block().PlainText(), "a    b go nowhere");
+    // A font name that makes no font gives the text font.
+    EXPECT_EQ(t.FontName(), "nofont");
+    EXPECT_EQ(t.Block().Font(), stage_.TextFont);
+    EXPECT_EQ(t.LineSpacing(), 3);
+    EXPECT_EQ(t.ParaSpacing(), 4);
+    // Links start in the context's colours, under the text's transparency.
+    EXPECT_EQ(t.Color(), 0x80FFFFFFu);
+    EXPECT_EQ(t.LinkColor(), 0x803D56C0u);
+    EXPECT_EQ(t.LinkHighlightColor(), 0x806F89FCu);
+    ASSERT_EQ(t.Links().size(), 2u);
+    EXPECT_EQ(t.Links()[0].Text, "go");
+    EXPECT_EQ(t.Links()[1].Key, "");
+    const std::string key = t.Links()[0].Key;
+    ASSERT_FALSE(key.empty());
+    // Found through the context, entered in none of its tables.
+    EXPECT_NE(context_->FindAction(key), nullptr);
+    EXPECT_EQ(context_->TLUMXContext::FindAction(key), nullptr);
+    EXPECT_EQ(t.GetMenuAlign(), 9);
+
+    // Three numbers are the colour and the two link colours; an empty font
+    // name is the text font.
+    auto& plain = dynamic_cast<TlxTextDecorator&>(D("plain"));
+    EXPECT_EQ(plain.FontName(), "_sysfont");
+    EXPECT_EQ(plain.Color(), 0xFF00FF00u);
+    EXPECT_EQ(plain.LinkColor(), 0xFFFF0000u);
+    EXPECT_EQ(plain.LinkHighlightColor(), 0xFF0000FFu);
+
+    // New text registers new links and forgets the old ones.
+    Set("decor_t_text", TLUMXValue("[[back|next(2)]]"));
+    ASSERT_EQ(t.Links().size(), 1u);
+    EXPECT_EQ(context_->FindAction(key), nullptr);
+    EXPECT_NE(context_->FindAction(t.Links()[0].Key), nullptr);
+}
+
+TEST_F(Decorators, TextColoursCarryTheirAlphaIntoTheLinks) {
+    Run("decoradd t(0, 0) text \"[[a|start]]\"\n"
+        "decoradd r(0, 0) rect 1, 1\n"
+        "decorcol t 0x80FF0000, 0x00FF00, 0x0000FF\n");
+    ASSERT_THAT(errors_, ElementsAre());
+    auto& t = dynamic_cast<TlxTextDecorator&>(D("t"));
+    EXPECT_EQ(t.Color(), 0x80FF0000u);
+    EXPECT_EQ(t.LinkColor(), 0x8000FF00u);
+    EXPECT_EQ(t.LinkHighlightColor(), 0x800000FFu);
+    // A colour written as a property or blended carries its alpha along.
+    Set("decor_t_color", TLUMXValue(static_cast<double>(0x40FFFFFF)));
+    EXPECT_EQ(t.LinkColor(), 0x4000FF00u);
+    EXPECT_EQ(t.LinkHighlightColor(), 0x400000FFu);
+    EXPECT_EQ(t.Block().Color(), 0x40FFFFFFu);
+
+    // Four numbers and a time blend all three colours together.
+    Run("decoradd t(0, 0) text \"[[a|start]]\", 0x01FFFFFF, 0xFF000000, 0xFF000000\n"
+        "decorcol t 0x80FFFFFF, 0x20, 0x2000, 1000");
+    ASSERT_THAT(errors_, ElementsAre());
+    auto& blended = dynamic_cast<TlxTextDecorator&>(D("t"));
+    EXPECT_EQ(blended.LinkColor(), 0x01000000u);
+    EXPECT_TRUE(blended.Blending());
+    EXPECT_TRUE(blended.BlendingLinks());
+    context_->Decorators().UpdateAll(0.5f);
+    EXPECT_NEAR(blended.Color() >> 24, 0x40, 1);
+    EXPECT_EQ(blended.LinkColor() >> 24, blended.Color() >> 24);
+    EXPECT_EQ(blended.LinkHighlightColor() >> 24, blended.Color() >> 24);
+    EXPECT_NEAR(blended.LinkColor() & 0xFF, 0x10, 1);
+    context_->Decorators().UpdateAll(1);
+    EXPECT_FALSE(blended.BlendingLinks());
+    EXPECT_EQ(blended.Color(), 0x80FFFFFFu);
+    EXPECT_EQ(blended.LinkColor(), 0x80000020u);
+    EXPECT_EQ(blended.LinkHighlightColor(), 0x80002000u);
+
+    // Three numbers, or a time of 0, set them at once and end the blends.
+    Run("decoradd t(0, 0) text \"[[a|start]]\"\n"
+        "decorcol t 0xFF, 0xFF, 0xFF, 1000\ndecorcol t 0xFF00, 0xFF00, 0xFF00, 0");
+    auto& set = dynamic_cast<TlxTextDecorator&>(D("t"));
+    EXPECT_FALSE(set.Blending());
+    EXPECT_FALSE(set.BlendingLinks());
+    EXPECT_EQ(set.LinkHighlightColor(), 0xFF00FF00u);
+    // Two numbers blend the text's colour only.
+    Run("decoradd t(0, 0) text \"[[a|start]]\"\ndecorcol t 0xFF, 1000");
+    EXPECT_TRUE(D("t").GetActionSource() != nullptr);
+    EXPECT_FALSE(dynamic_cast<TlxTextDecorator&>(D("t")).BlendingLinks());
+}
+
+TEST_F(Decorators, LinksOfTextsAreClickedWhileActiveAndEnabled) {
+    // "a    b " is 42 pixels wide: the link covers x 47 to 59, y 6 to 16.
+    Load(":start\ndecoradd t(5, 6, -1) text \"a\tb [[go|next]]\"\n"
+         "decor_t_menualign = \"RB\"\nend\n:next\nend\n");
+    interpreter_.Execute(*context_);
+    std::vector<std::string> fired;
+    context_->OnAction = [&fired](const std::string& key, const TmoxRect& rect,
+                                  std::uint8_t align) {
+        fired.push_back(key + " " + std::to_string(static_cast<int>(rect.X1)) + " " +
+                        std::to_string(align));
+    };
+    auto& t = dynamic_cast<TlxTextDecorator&>(D("t"));
+    const std::string key = t.Links()[0].Key;
+    // Without an engine the link under the pointer is found at the move's
+    // own position.
+    const auto click = [this](float x, float y) {
+        TmoxInputEvent move;
+        move.Type = etMouseMove;
+        move.X = static_cast<int>(x);
+        move.Y = static_cast<int>(y);
+        context_->Decorators().OfferEventOverGUI(move, nullptr);
+        TmoxInputEvent down;
+        down.Type = etButtonDown;
+        down.Key = mbLeft;
+        context_->Decorators().OfferEventOverGUI(down, nullptr);
+        return down.IsEmpty();
+    };
+    EXPECT_TRUE(click(50, 10));
+    EXPECT_FALSE(click(40, 10));
+    ASSERT_THAT(fired, ElementsAre(key + " 47 4"));
+    Set("decor_t_enabled", TLUMXValue(0));
+    EXPECT_FALSE(click(50, 10));
+    Set("decor_t_enabled", TLUMXValue(1));
+    context_->SetActionSourcesActive(false);
+    EXPECT_FALSE(click(50, 10));
+    EXPECT_EQ(Var("decor_t_enabled"), "1");
+    context_->SetActionSourcesActive(true);
+    EXPECT_TRUE(click(50, 10));
+    EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST_F(Decorators, ButtonsLookDisabledWhileDisabledOrInactive) {
+    WritePng("wide.png", 160, 40);
+    Run(std::string(kEveryKind) +
+        "decoradd big(0, 0) imgbutton \"wide.png\", 40, 0, 30, 20, \"start\"\n");
+    ASSERT_THAT(errors_, ElementsAre());
+    auto& ib = dynamic_cast<TlxImageButtonDecorator&>(D("ib"));
+    auto& tb = dynamic_cast<TlxTextButtonDecorator&>(D("tb"));
+    EXPECT_EQ(ib.Button().State(), bsNormal);
+    // A piece given in full is taken as it is.
+    EXPECT_EQ(Var("decor_big_width"), "30");
+    EXPECT_EQ(Var("decor_big_height"), "20");
+    EXPECT_EQ(dynamic_cast<TlxImageButtonDecorator&>(D("big")).TexX(), 40);
+
+    Set("decor_ib_enabled", TLUMXValue(0));
+    EXPECT_EQ(ib.Button().State(), bsDisabled);
+    context_->SetActionSourcesActive(false);
+    EXPECT_EQ(tb.Button().State(), bsDisabled);
+    EXPECT_EQ(Var("decor_tb_enabled"), "0");
+    context_->SetActionSourcesActive(true);
+    EXPECT_EQ(tb.Button().State(), bsNormal);
+    EXPECT_EQ(Var("decor_tb_enabled"), "1");
+    // The quest's switch holds while the scene's comes back.
+    EXPECT_EQ(ib.Button().State(), bsDisabled);
+    EXPECT_EQ(Var("decor_ib_enabled"), "0");
+
+    // A text button is as wide as its caption needs, in whole middle tiles.
+    const float narrow = tb.Width();
+    Set("decor_tb_text", TLUMXValue("A longer caption"));
+    EXPECT_EQ(tb.Caption(), "A longer caption");
+    EXPECT_GT(tb.Width(), narrow);
+    EXPECT_EQ(static_cast<int>(tb.Width() - 39) % 4, 0);
+    // Moving a button moves its control and looks again at the pointer.
+    const int refreshes = window_.refreshes;
+    Set("decor_tb_x", TLUMXValue(30));
+    EXPECT_EQ(tb.Button().X(), 30);
+    EXPECT_GT(window_.refreshes, refreshes);
+}
+
+TEST_F(Decorators, TextButtonsTakeTheSkinsLookOfTheirStyle) {
+    auto fancy =
+        std::make_shared<TmoxFramedButtonView>(nullptr, 0, 0, 30, 30, 10, 4, stage_.TextFont);
+    std::vector<std::string> asked;
+    stage_.ButtonViews = [&](std::string_view style) -> ImoxFramedButtonViewRef {
+        asked.emplace_back(style);
+        return cp1251::EqualNoCase(style, "fancy") ? fancy : nullptr;
+    };
+    Run("decoradd a(0, 0) textbutton \"Fancy\", \"Ok\", \"start\"\n"
+        "decoradd b(0, 0) textbutton \"plain\", \"Ok\", \"start\"\n"
+        "decoradd c(0, 0) textbutton \"Ok\", \"start\"\n");
+    ASSERT_THAT(errors_, ElementsAre());
+    EXPECT_THAT(asked, ElementsAre("Fancy", "plain"));
+    const auto view = [this](const char* name) {
+        return static_cast<const TmoxFramedTextButton&>(
+                   dynamic_cast<TlxTextButtonDecorator&>(D(name)).Button())
+            .View();
+    };
+    EXPECT_EQ(view("a"), fancy);
+    EXPECT_EQ(view("b"), stage_.DefaultButtonView);
+    EXPECT_EQ(view("c"), stage_.DefaultButtonView);
+    EXPECT_EQ(dynamic_cast<TlxTextButtonDecorator&>(D("a")).StyleName(), "Fancy");
+
+    // Without any look a text button cannot be made.
+    stage_.DefaultButtonView = nullptr;
+    Run("decoradd a(0, 0) textbutton \"Fancy\", \"Ok\", \"start\"\n"
+        "decoradd b(0, 0) textbutton \"plain\", \"Ok\", \"start\"\n");
+    EXPECT_THAT(errors_, ElementsAre("Невозможно создать текстовую кнопку-декоратор"));
+    EXPECT_EQ(context_->Decorators().Count(), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The player's operators: their arguments, their effects and every message
 // they give.
 
+#include "game/lxButtonDecorators.h"
 #include "game/lxClickArea.h"
 #include "game/lxSpriteDecorators.h"
 #include "lxPlayerFixture.h"
@@ -17,6 +18,7 @@ class PlayerOperators : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
+        UseFixedFont();
         WritePng("pic.png", 32, 16);
         WritePng("strip.png", 64, 16);
         WriteFile("notpic.txt", {'h', 'i'});
@@ -24,10 +26,13 @@ protected:
                                             {test::Fill(0, 0, 4, 4, test::kRed),
                                              test::Fill(0, 0, 4, 4, test::kBlue)}));
     }
-    // Sets up a rectangle "r", an image "img" and a click area "area".
+    // Sets up a rectangle "r", an image "img", a click area "area", a text
+    // "t" and a text button "b".
     static constexpr const char* kSetUp = "decoradd r(1, 2) rect 10, 10\n"
                                           "decoradd img(0, 0, 5) image \"pic.png\"\n"
-                                          "decoradd area(0, 0, -1) clickarea 4, 4, \"start\"\n";
+                                          "decoradd area(0, 0, -1) clickarea 4, 4, \"start\"\n"
+                                          "decoradd t(0, 0, -2) text \"[[x|start]]\"\n"
+                                          "decoradd b(0, 0, -3) textbutton \"Ok\", \"start\"\n";
     TlxBaseDecorator* Find(const char* name) { return context_->FindDecorator(name); }
 };
 
@@ -60,8 +65,20 @@ TEST_F(PlayerOperators, MessagesOfEveryOperator) {
         {"decoradd a(1, 2) gif \"anim.gif\", 1, 2, 3", ""},
         {"decoradd a(1, 2) clickarea 5, 6", "Слишком мало параметров"},
         {"decoradd a(1, 2) clickarea 5, 6, \"nowhere\"", ""},
+        {"decoradd a(1, 2) text", ""},
+        {"decoradd a(1, 2) text \"hi\", 0xFF0000, \"font\"", ""},
+        {"decoradd a(1, 2) text \"hi\", \"font\", 1, 2, 3", ""},
+        {"decoradd a(1, 2) text \"hi\", \"f1\", \"f2\"", "Ошибка в операторе"},
+        {"decoradd a(1, 2) text \"hi\", 1, 2, 3, 4", "Ошибка в операторе"},
+        {"decoradd a(1, 2) imgbutton \"pic.png\", \"start\"", ""},
+        {"decoradd a(1, 2) imgbutton \"pic.png\", 0, 0, 8, 16, \"start\"", ""},
         {"decoradd a(1, 2) imgbutton \"pic.png\", 1, 2, 3, \"start\"", "Слишком мало параметров"},
+        {"decoradd a(1, 2) imgbutton \"none.png\", \"start\"", "файл none.png не найден"},
+        {"decoradd a(1, 2) imgbutton \"notpic.txt\", \"start\"",
+         "файл notpic.txt не является изображением"},
         {"decoradd a(1, 2) textbutton \"Ok\"", "Слишком мало параметров"},
+        {"decoradd a(1, 2) textbutton \"Ok\", \"nowhere\"", ""},
+        {"decoradd a(1, 2) textbutton \"s\", \"Ok\", \"start\", 4, 5", ""},
         // The name-or-mask operators
         {"decormov r 5", "Слишком мало параметров"},
         {"decormov r 5, 6, 7, 8", "Слишком много параметров"},
@@ -74,6 +91,13 @@ TEST_F(PlayerOperators, MessagesOfEveryOperator) {
         {"decorcol area 0xFF", "Неверный тип декоратора"},
         {"decorcol img 0xFF, 100, 3", "Слишком много параметров"},
         {"decorcol img 0xFF, 100", ""},
+        {"decorcol t 0xFF, 100", ""},
+        {"decorcol t 1, 2, 3", ""},
+        {"decorcol t 1, 2, 3, 100", ""},
+        {"decorcol t 1, 2, 3, 4, 5", "Слишком много параметров"},
+        {"decorcol b 0xFF", "Неверный тип декоратора"},
+        {"decorrot t 90", "Неверный тип декоратора"},
+        {"decorscl b 2", "Неверный тип декоратора"},
         {"decorrot area 90", "Неверный тип декоратора"},
         {"decorrot r 90, 1000, 1", "Слишком много параметров"},
         {"decorscl area 2", "Неверный тип декоратора"},
@@ -136,12 +160,30 @@ TEST_F(PlayerOperators, DecorAddPlacesAndNamesDecorators) {
     EXPECT_EQ(Var("decor_a_z"), "-3");
 }
 
-TEST_F(PlayerOperators, TextButtonsAndTextDecoratorsAreRefusedUntilTheyExist) {
-    Run("decoradd t(1, 2) text \"hi\"\n"
-        "decoradd b(1, 2) imgbutton \"pic.png\", \"start\"\n"
-        "decoradd c(1, 2) textbutton \"Ok\", \"start\"");
-    EXPECT_EQ(errors_.size(), 3u);
-    EXPECT_EQ(context_->Decorators().Count(), 0);
+TEST_F(PlayerOperators, DecorAddMakesTextsAndButtons) {
+    Run("textcolor = 0xFF00\nlinkcolor = 0xFF\n"
+        "decoradd t(1, 2, -1) text \"hi\", 0xFF0000, \"\"\n"
+        "decoradd b(3, 4) imgbutton \"pic.png\", 8, 0, 16, 16, \"start(1)\"\n"
+        "decoradd c(5, 6) textbutton \"Ok\", 7\n"
+        "decoradd d(5, 6) textbutton \"style\", \"Ok\", \"start\"\n"
+        "decoradd e(0, 0) imgbutton \"pic.png\", \"start(1)\"");
+    EXPECT_THAT(errors_, ElementsAre());
+    EXPECT_EQ(Var("decor_t_text"), "hi");
+    EXPECT_EQ(Num("decor_t_color"), 0xFFFF0000);
+    EXPECT_EQ(Num("decor_t_linkcolor"), 0xFF0000FF);
+    EXPECT_EQ(Var("decor_b_width"), "16");
+    EXPECT_EQ(Var("decor_b_target"), "start(1)");
+    // A target written as a number is the empty text: no action.
+    EXPECT_EQ(Var("decor_c_target"), "");
+    EXPECT_EQ(Var("decor_c_text"), "Ok");
+    EXPECT_EQ(Var("decor_d_text"), "Ok");
+    // Two buttons of one target share its action key.
+    const auto key = [this](const char* name) {
+        return dynamic_cast<IlxTargetHolder&>(*Find(name)).GetTargetProcessor().ActionKey();
+    };
+    EXPECT_FALSE(key("b").empty());
+    EXPECT_EQ(key("b"), key("e"));
+    EXPECT_NE(key("b"), key("d"));
 }
 
 TEST_F(PlayerOperators, MovingColouringTurningAndScaling) {

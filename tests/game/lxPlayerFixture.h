@@ -13,6 +13,8 @@
 #include "game/lxSoundDevice.h"
 #include "game/lxTextRecord.h"
 #include "game/lxWindow.h"
+#include "gui/guiTestSupport.h"
+#include "gui/moxFramedButtonView.h"
 #include "testSupport.h"
 #include "text/lxPictures.h"
 
@@ -161,6 +163,14 @@ public:
         WriteFile(name, test::MakePng(width, height,
                                       std::vector<std::uint32_t>(
                                           static_cast<std::size_t>(width * height), color)));
+    }
+    // Text in a font of fixed metrics (6 pixels a character, lines 10 high)
+    // that draws nothing, and a default look of text buttons in it: 44 x 44
+    // cells, caps of 20 and 19 around a middle tile of 4.
+    void UseFixedFont() {
+        stage_.TextFont = std::make_shared<guitest::TFixedFont>();
+        stage_.DefaultButtonView =
+            std::make_shared<TmoxFramedButtonView>(nullptr, 0, 0, 44, 44, 20, 4, stage_.TextFont);
     }
     std::string QuestFolder() const { return cp1251::PathFromUtf8(folder_.string()) + "/"; }
 

@@ -3,8 +3,10 @@
 // is refused with the game in play left as it was.
 
 #include "core/lumxFiler.h"
+#include "game/lxButtonDecorators.h"
 #include "game/lxClickArea.h"
 #include "game/lxSpriteDecorators.h"
+#include "game/lxTextDecorator.h"
 #include "lxPlayerFixture.h"
 
 #include <gmock/gmock.h>
@@ -19,7 +21,9 @@ class PlayerSaves : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
+        UseFixedFont();
         WritePng("pic.png", 32, 16);
+        WritePng("states.png", 40, 10);
         WritePng("strip.png", 64, 16);
         WriteFile("anim.gif", test::MakeGif(4, 4,
                                             {test::Fill(0, 0, 4, 4, test::kRed),
@@ -43,6 +47,14 @@ protected:
         "decor_anim_rotspeed = 30 & decor_anim_anitype = 2 & decor_anim_anispeed = -120\n"
         "decor_gif_anispeed = 250\n"
         "decor_area_enabled = 0 & decor_area_menualign = \"BR\"\n"
+        "decoradd txt(13, 14, -2) text \"Hi [[there|start(3)]]\", 0x80FFFFFF\n"
+        "decor_txt_width = 50 & decor_txt_align = 3 & decor_txt_enabled = 0\n"
+        "decor_txt_menualign = \"RB\"\n"
+        "decorcol txt 0xFFFFFFFF, 0xFF00, 0xFF, 2000\n"
+        "decoradd note(0, 0) text \"plain\", \"nofont\"\n"
+        "decoradd ib(15, 16, 1) imgbutton \"states.png\", \"start(4)\"\n"
+        "decoradd tb(17, 18, -3) textbutton \"fancy\", \"Go\", \"start(5)\"\n"
+        "decor_ib_enabled = 0 & decor_tb_menualign = \"LC\"\n"
         "bmenualign = \"RC\" & lmenualign = \"TC\"\n"
         "fp_filename = \"notes\"\n"
         "btn start, Again\n"
@@ -108,7 +120,7 @@ TEST_F(PlayerSaves, EveryKindComesBackExactly) {
     EXPECT_EQ(context_->ButtonMenuAlign(), 5);
     EXPECT_EQ(Var("lmenualign"), "TC");
     EXPECT_EQ(context_->OutputFile(), QuestFolder() + "notes.txt");
-    ASSERT_EQ(context_->Decorators().Count(), 5);
+    ASSERT_EQ(context_->Decorators().Count(), 9);
     auto& img = dynamic_cast<TlxSpriteDecorator&>(*context_->FindDecorator("img"));
     EXPECT_FALSE(img.Visible());
     EXPECT_TRUE(img.Moving());
@@ -119,10 +131,56 @@ TEST_F(PlayerSaves, EveryKindComesBackExactly) {
     ASSERT_TRUE(context_->FindDecorator("gif")->Script());
     EXPECT_EQ(context_->FindDecorator("gif")->Script()->size(), 2u);
 
-    // A glide goes on from where it stood.
+    // Texts read their links again; they wait for the scene to switch
+    // them on.
+    auto& txt = dynamic_cast<TlxTextDecorator&>(*context_->FindDecorator("txt"));
+    ASSERT_EQ(txt.Links().size(), 1u);
+    EXPECT_NE(context_->FindAction(txt.Links()[0].Key), nullptr);
+    EXPECT_FALSE(txt.IsActive());
+    EXPECT_FALSE(txt.IsEnabled());
+    EXPECT_FALSE(txt.AutoWidth());
+    EXPECT_EQ(txt.Width(), 50);
+    EXPECT_TRUE(txt.BlendingLinks());
+    EXPECT_EQ(dynamic_cast<TlxTextDecorator&>(*context_->FindDecorator("note")).FontName(),
+              "nofont");
+    auto& ib = dynamic_cast<TlxImageButtonDecorator&>(*context_->FindDecorator("ib"));
+    EXPECT_EQ(ib.Width(), 10);
+    EXPECT_EQ(ib.Button().State(), bsDisabled);
+    auto& tb = dynamic_cast<TlxTextButtonDecorator&>(*context_->FindDecorator("tb"));
+    EXPECT_EQ(tb.StyleName(), "fancy");
+    EXPECT_EQ(tb.Caption(), "Go");
+    EXPECT_TRUE(tb.IsEnabled());
+    EXPECT_EQ(Var("decor_tb_menualign"), "LC");
+    EXPECT_FALSE(tb.GetTargetProcessor().ActionKey().empty());
+    context_->SetActionSourcesActive(true);
+    EXPECT_TRUE(txt.IsActive());
+
+    // A glide and a blend go on from where they stood.
     context_->Decorators().UpdateAll(2);
     EXPECT_EQ(img.X(), 100);
     EXPECT_FALSE(img.Moving());
+    EXPECT_EQ(txt.LinkColor(), 0xFF00FF00u);
+    EXPECT_EQ(txt.LinkHighlightColor(), 0xFF0000FFu);
+}
+
+TEST_F(PlayerSaves, APictureButtonWhosePictureIsGoneRefusesTheSave) {
+    Play();
+    WritePng("gone.png", 40, 10);
+    context_->AddImageButton("gone", 0, 0, 0, "gone.png", 0, 0, 0, 0, "start");
+    const std::string saved = Save();
+    Load(kQuest);
+    interpreter_.Execute(*context_);
+    const std::string before = Dump(*context_);
+    std::filesystem::remove(folder_ / "gone.png");
+    resources_.SetFolder(folder_);
+    try {
+        LoadInto(saved);
+        ADD_FAILURE() << "loaded";
+    } catch (const ELUMXRunTimeError& e) {
+        EXPECT_EQ(cp1251::ToUtf8(e.what()),
+                  "Ошибка открытия файла gone.png (при загрузке декоратора)");
+    }
+    EXPECT_EQ(Dump(*context_), before);
 }
 
 TEST_F(PlayerSaves, EveryTruncationOfThePlayerBlockIsRefusedWithoutChange) {

@@ -1,5 +1,6 @@
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
+#include "engine/imageBuilder.h"
 #include "game/lxHostMenus.h"
 #include "lxHostTestFixture.h"
 
@@ -276,6 +277,47 @@ TEST_F(Host, QuitEndsTheQuest) {
     EXPECT_TRUE(host_.Ended());
     EXPECT_FALSE(host_.InventoryEnabled());
     EXPECT_FALSE(host_.ChooseButton(1));
+}
+
+} // namespace
+
+namespace {
+
+using namespace lumbrix;
+using namespace lumbrix::testing;
+
+TEST_F(Host, ButtonsAndLinksOfTextsAreChoicesOfTheTerminal) {
+    const auto png = test::MakePng(8, 2, std::vector<std::uint32_t>(16, 0xFFFF0000));
+    Write("b.png", std::string(png.begin(), png.end()));
+    Start(
+        ":start\n"
+        "decoradd far(0, 0, 5) clickarea 10, 10, \"area\"\n"
+        "decoradd pic(0, 0, 2) imgbutton \"b.png\", \"pic\"\n"
+        "decoradd caption(0, 0, 1) textbutton \"Ok\", \"caption(1)\"\n"
+        "decoradd off(0, 0, 0) textbutton \"No\", \"caption(2)\"\n"
+        "decor_off_enabled = 0\n"
+        "decoradd words(0, 0, -1) text \"[[There|area]] and [[nowhere|nowhere]], [[Menu|%menu]]\"\n"
+        "input v\nend\n"
+        ":area\npln area\nend\n:pic\npln pic\nend\n:caption\npln caption\nend\n"
+        ":menu\nbtn pic, In menu\nend\n");
+    // Nothing can be clicked while the quest waits for typed text.
+    EXPECT_TRUE(host_.DecoratorChoices().empty());
+    host_.SubmitInput("x");
+    const std::vector<TlxChoice> choices = host_.DecoratorChoices();
+    std::vector<std::string> captions;
+    for (const TlxChoice& choice : choices)
+        captions.push_back(cp1251::ToUtf8(choice.Caption));
+    EXPECT_THAT(captions,
+                ::testing::ElementsAre("words: There", "words: Menu", "caption", "pic", "far"));
+    EXPECT_TRUE(host_.ChooseDecoratorAction(choices[2].Key));
+    EXPECT_THAT(recorder_.screen, ::testing::HasSubstr("caption"));
+    // No echo for decorators.
+    EXPECT_TRUE(recorder_.echoes.empty());
+    EXPECT_TRUE(host_.ChooseDecoratorAction(host_.DecoratorChoices()[0].Key));
+    EXPECT_THAT(recorder_.screen, ::testing::HasSubstr("area"));
+    EXPECT_TRUE(host_.ChooseDecoratorAction(host_.DecoratorChoices()[1].Key));
+    ASSERT_TRUE(host_.ActionMenuOpen());
+    EXPECT_THAT(Captions(host_.ActionMenu()), ::testing::ElementsAre("In menu"));
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // pixels, and frames read back (and written under LUMBRIX_SHOTS).
 
 #include "engine/fontTestData.h"
-#include "engine/gCoreFixture.h"
 #include "engine/fonts/moxFontPool.h"
+#include "engine/gCoreFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -4,9 +4,9 @@
 // engine as the window would send them; keys are given as input records),
 // a font of fixed metrics that draws nothing, and a control of fixed size.
 
+#include "engine/fonts/moxFonts.h"
 #include "engine/moxCore.h"
 #include "engine/moxFakePlatform.h"
-#include "engine/fonts/moxFonts.h"
 #include "gui/moxCustomButton.h"
 #include "gui/moxGUI.h"
 #include "testSupport.h"

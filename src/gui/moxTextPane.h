@@ -1,0 +1,166 @@
+#pragma once
+// The control that shows the quest's text: a text source laid out under a
+// scrolling document root, of which the pane shows a window. It scrolls
+// smoothly (by keys, the wheel and on new text), stops at page boundaries
+// until the player goes on ("more" paging), reports link clicks, and can take
+// a line of typed input at the end of the text.
+
+#include "engine/fonts/moxFonts.h"
+#include "engine/input/moxInput.h"
+#include "engine/moxTypes.h"
+#include "gui/moxControl.h"
+#include "gui/moxTextPaneDocRoot.h"
+#include "text/lxPictures.h"
+#include "text/moxFormatter.h"
+#include "text/moxTextSource.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lumbrix {
+
+class TmoxFiler;
+
+enum TmoxPaneState : std::uint8_t {
+    psIdle = 0,
+    psScrolling = 1,
+    psPaused = 2, // at a page stop, waiting for the player to go on
+    psInput = 3,
+};
+
+class TmoxTextPane : public TmoxControl {
+public:
+    using TNotify = std::function<void(TmoxTextPane& sender)>;
+    using TPrint = std::function<void(TmoxTextPane& sender, const std::string& text,
+                                      TmoxColor color, TmoxAlign align)>;
+    // The clicked link part's rectangle on the screen and the link's target.
+    using TLinkClick =
+        std::function<void(TmoxTextPane& sender, const TmoxRect& rect, const std::string& target)>;
+
+    static constexpr int kDefaultAutoScrollSpeed = 500;
+    static constexpr int kDefaultPageScrollSpeed = 2500;
+    static constexpr float kWheelStep = 25;
+
+    TmoxTextPane(float x, float y, float width, float height);
+
+    // Appended to the text and laid out; then OnPrint.
+    void AddText(const std::string& text, const ImoxFontRef& font, TmoxColor color,
+                 TmoxAlign align);
+    void AddLink(const std::string& text, const std::string& target, const ImoxFontRef& font,
+                 TmoxColor color, TmoxColor link_color, TmoxColor highlight_color, TmoxAlign align);
+    // No OnPrint.
+    void AddPicture(std::shared_ptr<ImoxPicture> picture, TmoxAlign align);
+    // After the text grew: the end laid out again, links made fresh.
+    void TextChanged();
+    // All of the text laid out again.
+    void Reformat();
+
+    // A slice of the owner's (a button row) below everything so far.
+    void AddSlice(std::unique_ptr<TmoxCustomSlice> slice);
+    // Root children from `index` on go; the text resumes laying out there.
+    void DeleteSlicesFrom(int index);
+    // Empties the pane: text, layout, page mark, state and link bookkeeping.
+    virtual void Clear();
+
+    float Height() const override { return height_; }
+    float Width() const override { return width_; }
+    void SetWidth(float value) override;
+    void SetHeight(float value) override;
+    void SetLineSpacing(float value);
+    void SetParaSpacing(float value);
+    void SetLinksEnabled(bool value);
+
+    // The next page stop is the present end of the text: new text then first
+    // scrolls until its beginning reaches the top of the window.
+    void SetMoreMark();
+    // Scrolls to the end of the text, stopping at page boundaries.
+    void AutoScroll();
+    // By `step` pixels, or a window's height for 0; nothing at the end.
+    void ScrollUp(float step);
+    void ScrollDown(float step);
+    virtual void ScrollBy(float dy);
+    // No clamping.
+    void SetScrollY(float y);
+
+    // Typed input at the end of the text, in that font, colour and alignment.
+    void StartInput(const ImoxFontRef& font, TmoxColor color, TmoxAlign align);
+    void FinishInput();
+    // The last chunk of the last paragraph, or null.
+    TmoxCustomTextChunk* LastChunk();
+    // Every link printed so far stops working.
+    void DisableOldLinks();
+    // The whole text of the link under the pointer, or empty.
+    std::string HoveredLinkText() const;
+    bool IsSliceVisible(const TmoxCustomSlice& slice) const;
+
+    void SaveToFiler(TmoxFiler& filer) const;
+    // The saved text, laid out and scrolled to its end. A damaged block throws
+    // EmoxStreamError and leaves the pane as it was.
+    void LoadFromFiler(TmoxFiler& filer, ImoxFontProvider& fonts, ImoxPictureProvider& pictures);
+
+    // Stores a changed state and fires OnStateChange.
+    virtual void SetState(TmoxPaneState state);
+    void Update(float delta) override;
+    void ProcessEvent(TmoxInputEvent& event) override;
+    void Render() override;
+
+    TmoxPaneState State() const { return state_; }
+    float ScrollY() const { return root_.ScrollY(); }
+    float ScrollTarget() const { return scroll_target_; }
+    float NextStop() const { return next_stop_; }
+    float MoreMark() const { return more_mark_; }
+    bool CaretVisible() const { return caret_visible_; }
+    const std::string& InputText() const { return input_text_; }
+    int LinksFromPara() const { return links_from_para_; }
+    bool LinksEnabled() const { return root_.LinksEnabled(); }
+    int AutoScrollSpeed() const { return auto_scroll_speed_; }
+    void SetAutoScrollSpeed(int speed) { auto_scroll_speed_ = speed; }
+    int PageScrollSpeed() const { return page_scroll_speed_; }
+    void SetPageScrollSpeed(int speed) { page_scroll_speed_ = speed; }
+    TmoxTextPaneDocRoot& Root() { return root_; }
+    const TmoxTextPaneDocRoot& Root() const { return root_; }
+    TmoxTextSource& Source() { return source_; }
+    TmoxFormatter& Formatter() { return formatter_; }
+
+    TPrint OnPrint;
+    TNotify OnInputDone;
+    TLinkClick OnLinkClick;
+    TNotify OnStateChange;
+
+protected:
+    // Lays out the text from where it last grew, or all of it. Owners of
+    // slices below the text take them out first and put them back after.
+    virtual void Format(bool all);
+    // The scroll the player asked for (keys, wheel, a selected button).
+    void StartScroll(bool stops, float speed, float target);
+
+private:
+    void ComputeNextStop();
+    void EndScroll();
+    void TypeKey(const TmoxInputEvent& event);
+    void RenderCaret();
+    TmoxStringChunk* InputChunk();
+
+    float scroll_speed_ = 0;
+    float scroll_direction_ = 1;
+    bool caret_visible_ = false;
+    float blink_time_ = 0;
+    TmoxTextPaneDocRoot root_;
+    float more_mark_ = -1;
+    float width_;
+    float height_;
+    TmoxTextSource source_;
+    TmoxFormatter formatter_{source_, root_};
+    std::string input_text_;
+    int auto_scroll_speed_ = kDefaultAutoScrollSpeed;
+    TmoxPaneState state_ = psIdle;
+    float scroll_target_ = 0;
+    float next_stop_ = -1;
+    int page_scroll_speed_ = kDefaultPageScrollSpeed;
+    TmoxPaneState return_state_ = psIdle;
+    int links_from_para_ = 0;
+};
+
+} // namespace lumbrix

@@ -1,0 +1,174 @@
+#include "engine/input/moxKeyCodes.h"
+#include "gui/lxTextPane.h"
+#include "paneTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace lumbrix;
+using namespace lumbrix::guitest;
+
+namespace {
+
+class ChoicePane : public PaneTest {
+protected:
+    // Captions 120, 198 and 78 pixels wide.
+    void ThreeButtons(TlxTextPane& pane) {
+        pane.AddButton(std::string(20, 'a'));
+        pane.AddButton(std::string(33, 'b'));
+        pane.AddButton(std::string(13, 'c'));
+    }
+    std::vector<int> clicks_;
+    void Listen(TlxTextPane& pane) {
+        pane.OnButtonClick = [this](int n) { clicks_.push_back(n); };
+    }
+};
+
+TEST_F(ChoicePane, ButtonsShareTheWidestWidthAndAlignAsOneColumn) {
+    struct Case {
+        float pane_width;
+        std::uint8_t align;
+        float left;
+    };
+    for (const Case& c : {Case{300, 0, 0}, Case{300, 1, 76}, Case{300, 2, 38},
+                          // (301 - 224) / 2 = 38.5: the tie goes to the even pixel.
+                          Case{301, 2, 38}, Case{303, 2, 40}, Case{224, 2, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.pane_width << " " << int(c.align));
+        TlxTextPane pane(View(font_), 0, 0, c.pane_width, 400);
+        pane.SetButtonAlign(c.align);
+        ThreeButtons(pane);
+        ASSERT_EQ(pane.ButtonCount(), 3);
+        // 12 + 199 + 12 = 223, snapped up to whole tiles of 4 beyond the cut of 28.
+        EXPECT_EQ(pane.ButtonWidth(), 224);
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_EQ(pane.Button(n)->ButtonWidth(), 224) << n;
+            EXPECT_EQ(pane.Button(n)->Left, c.left) << n;
+            EXPECT_EQ(pane.Button(n)->DisplayCaption(), pane.Button(n)->Caption()) << n;
+        }
+    }
+}
+
+TEST_F(ChoicePane, ButtonsStandUnderTheTextOneAfterAnother) {
+    TlxTextPane pane(View(font_), 0, 0, 300, 400);
+    pane.Formatter().SetParaSpacing(5);
+    Lines(pane, 2); // 0 and 15
+    ThreeButtons(pane);
+    EXPECT_EQ(pane.FirstButtonIndex(), 2);
+    EXPECT_EQ(pane.Button(1)->Top, 30);
+    EXPECT_EQ(pane.Button(2)->Top, 30 + 27 + 5)
+        << "27 high: the frame is one pixel short of its cell";
+    EXPECT_EQ(pane.SelectedButton(), 1);
+    EXPECT_EQ(pane.Button(1)->State(), bsFocused);
+    // Text printed while the buttons are shown goes above them.
+    pane.AddText("late\r\n", font_, kInk, kAlignLeft);
+    EXPECT_EQ(pane.ButtonCount(), 3);
+    EXPECT_EQ(pane.FirstButtonIndex(), 3);
+    EXPECT_EQ(pane.Button(1)->Top, 45);
+    EXPECT_EQ(pane.Button(3)->DisplayCaption(), std::string(13, 'c'));
+    // So after a new width.
+    pane.SetWidth(250);
+    EXPECT_EQ(pane.ButtonCount(), 3);
+    EXPECT_EQ(pane.Root().ChildCount(), 6);
+    pane.ClearButtons();
+    EXPECT_EQ(pane.Root().ChildCount(), 3) << "the text stays";
+    EXPECT_EQ(pane.FirstButtonIndex(), -1);
+}
+
+TEST_F(ChoicePane, AButtonWiderThanThePaneIsCutWithAnEllipsis) {
+    TlxTextPane pane(View(font_), 0, 0, 150, 400);
+    pane.AddButton(std::string(40, 'x'));
+    const TlxButtonSlice& button = *pane.Button(1);
+    EXPECT_EQ(button.ButtonWidth(), 150);
+    // 150 less the caps leaves 126: 18 characters and "...".
+    EXPECT_EQ(button.DisplayCaption(), std::string(18, 'x') + "...");
+}
+
+TEST_F(ChoicePane, NumberedButtonsAreChosenByDigitKeys) {
+    TlxTextPane pane(View(font_), 0, 0, 300, 600);
+    pane.SetNumberedButtons(true);
+    Listen(pane);
+    for (int i = 1; i <= 10; ++i)
+        pane.AddButton("go " + std::to_string(i));
+    EXPECT_EQ(pane.Button(1)->Caption(), "1. go 1");
+    EXPECT_EQ(pane.Button(9)->Caption(), "9. go 9");
+    EXPECT_EQ(pane.Button(10)->Caption(), "go 10") << "a tenth button has no number";
+    pane.SetButtonsEnabled(true);
+    Press(pane, '3');
+    Press(pane, vk::Numpad0 + 9);
+    Press(pane, '0');
+    EXPECT_EQ(clicks_, (std::vector<int>{3, 9}));
+    pane.SetNumberedButtons(false);
+    Press(pane, '4');
+    EXPECT_EQ(clicks_.size(), 2u);
+}
+
+TEST_F(ChoicePane, ArrowsMoveTheSelectionAndEnterChoosesIt) {
+    TlxTextPane pane(View(font_), 0, 0, 300, 400);
+    Listen(pane);
+    ThreeButtons(pane);
+    Press(pane, vk::Return);
+    EXPECT_TRUE(clicks_.empty()) << "disabled buttons ignore the player";
+    EXPECT_EQ(pane.Button(2)->State(), bsNormal);
+    pane.SetButtonsEnabled(true);
+    TmoxInputEvent up;
+    up.Type = etKeyDown;
+    up.Key = vk::Up;
+    pane.ProcessEvent(up);
+    EXPECT_FALSE(up.IsEmpty()) << "no move above the first: not consumed";
+    Press(pane, vk::Down);
+    Press(pane, vk::Down);
+    Press(pane, vk::Down);
+    EXPECT_EQ(pane.SelectedButton(), 3);
+    EXPECT_EQ(pane.Button(3)->State(), bsFocused);
+    EXPECT_EQ(pane.Button(1)->State(), bsNormal);
+    Press(pane, vk::Space);
+    Press(pane, vk::Up);
+    Press(pane, vk::Return);
+    EXPECT_EQ(clicks_, (std::vector<int>{3, 2}));
+    pane.SetButtonsEnabled(false);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(pane.Button(n)->State(), bsDisabled) << n;
+}
+
+TEST_F(ChoicePane, ThePointerSelectsAndClicksButtons) {
+    TlxTextPane pane(View(font_), 20, 10, 300, 400);
+    Listen(pane);
+    Lines(pane, 1);
+    ThreeButtons(pane); // at 10, 37 + 10, 74 + 10 in the pane
+    pane.SetButtonsEnabled(true);
+    MoveOn(pane, 40, 10 + 10 + 27 + 5);
+    EXPECT_EQ(pane.ButtonAtMouse(), 2);
+    EXPECT_EQ(pane.SelectedButton(), 2);
+    EXPECT_TRUE(last_.IsHandledMove());
+    ClickOn(pane, 40, 10 + 10 + 54 + 5);
+    EXPECT_EQ(clicks_, std::vector<int>{3});
+    ClickOn(pane, 300, 15);
+    EXPECT_EQ(clicks_.size(), 1u) << "beside the buttons";
+    const TmoxRect rect = pane.ButtonRect(1);
+    EXPECT_EQ(rect.X1, 20);
+    EXPECT_EQ(rect.Y1, 20);
+    EXPECT_EQ(rect.X2, 244);
+}
+
+TEST_F(ChoicePane, ButtonsWorkOnlyWhileThePaneIsIdle) {
+    TlxTextPane pane(View(font_), 0, 0, 300, 90);
+    Listen(pane);
+    Lines(pane, 3);
+    ThreeButtons(pane); // down to 30 + 3 * 27
+    pane.SetState(psIdle);
+    pane.SetButtonsEnabled(true);
+    // Selecting the third button scrolls it into view; meanwhile all look disabled.
+    Press(pane, vk::Down);
+    EXPECT_EQ(pane.State(), psIdle) << "the second one is in view";
+    Press(pane, vk::Down);
+    EXPECT_EQ(pane.State(), psScrolling);
+    EXPECT_EQ(pane.Button(3)->State(), bsDisabled);
+    Press(pane, vk::Return);
+    EXPECT_TRUE(clicks_.empty());
+    Settle(pane);
+    EXPECT_EQ(pane.ScrollY(), 30 + 3 * 27 - 90);
+    EXPECT_EQ(pane.Button(3)->State(), bsFocused);
+}
+
+} // namespace
