@@ -22,9 +22,9 @@ inline constexpr std::uint64_t kStatementLimit = 20000;
 
 // A folder of this process's own, emptied.
 inline std::filesystem::path FreshFolder(const char* name) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         (std::string("lumbrix_fuzz_") + name + "_" +
-                                          std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        (std::string("lumbrix_fuzz_") + name + "_" + std::to_string(getpid()));
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder / "saves");

@@ -17,7 +17,8 @@ namespace {
 void WriteSeeds(const std::filesystem::path& to) {
     using namespace lumbrix;
     const std::filesystem::path folder = fuzz::FreshFolder("save_seeds");
-    std::filesystem::copy_file(LUMBRIX_SOURCE_DIR "/fuzz/save_file_quest.qst", folder / "quest.qst");
+    std::filesystem::copy_file(LUMBRIX_SOURCE_DIR "/fuzz/save_file_quest.qst",
+                               folder / "quest.qst");
     TlxQuestHost host;
     fuzz::SetUpHost(host, folder);
     host.Start(folder / "quest.qst");
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace lumbrix;
     const std::filesystem::path folder = fuzz::FreshFolder("save");
-    std::filesystem::copy_file(LUMBRIX_SOURCE_DIR "/fuzz/save_file_quest.qst", folder / "quest.qst");
+    std::filesystem::copy_file(LUMBRIX_SOURCE_DIR "/fuzz/save_file_quest.qst",
+                               folder / "quest.qst");
     fuzz::WriteFile(folder / "saves" / "quest.s01",
                     std::string_view(reinterpret_cast<const char*>(data), size));
     TlxQuestHost host;

@@ -66,8 +66,7 @@ private:
             if (value.IsString() && context_.Code().Dialect().StringSubstitution()) {
                 CheckStringLength(out.size() + value.AsText().size());
                 out += value.AsText();
-            }
-            else
+            } else
                 out += context_.FormatNumber(value.AsNumber());
             break;
         case TForm::String:

@@ -161,7 +161,8 @@ std::shared_ptr<TmoxGifImage> TmoxGifImage::DecodeFrames(std::span<const std::ui
         frame.palette.reserve(static_cast<std::size_t>(map->ColorCount));
         for (int i = 0; i < map->ColorCount; ++i) {
             const GifColorType& c = map->Colors[i];
-            bool magenta = limits.MagentaTransparent && c.Red == 255 && c.Green == 0 && c.Blue == 255;
+            bool magenta =
+                limits.MagentaTransparent && c.Red == 255 && c.Green == 0 && c.Blue == 255;
             frame.palette.push_back(magenta ? 0u
                                             : 0xFF000000u | std::uint32_t{c.Red} << 16 |
                                                   std::uint32_t{c.Green} << 8 | c.Blue);
@@ -190,7 +191,8 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
 std::optional<TmoxImage> DecodeGifPicture(std::span<const std::uint8_t> data,
                                           std::size_t max_pixels, std::string* error) {
     // The first frame alone, and no frame larger than the picture may be.
-    const auto gif = TmoxGifImage::DecodeFrames(data, {max_pixels, max_pixels, 1, true, false}, error);
+    const auto gif =
+        TmoxGifImage::DecodeFrames(data, {max_pixels, max_pixels, 1, true, false}, error);
     if (!gif) {
         return std::nullopt;
     }
@@ -198,7 +200,8 @@ std::optional<TmoxImage> DecodeGifPicture(std::span<const std::uint8_t> data,
     const TmoxGifFrame& frame = gif->Frame(0);
     ForEachPixel(*gif, frame, [&](std::size_t at, std::size_t src) {
         const int colour = frame.indices[src];
-        if (colour != frame.transparent && static_cast<std::size_t>(colour) < frame.palette.size()) {
+        if (colour != frame.transparent &&
+            static_cast<std::size_t>(colour) < frame.palette.size()) {
             picture.Pixels[at] = frame.palette[static_cast<std::size_t>(colour)];
         }
     });

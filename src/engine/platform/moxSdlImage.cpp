@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace lumbrix {
 namespace {
@@ -36,6 +37,21 @@ Surface Band(SDL_Surface* source, int first, int count) {
     return band;
 }
 
+// The library's reader of that one format: its generic loader guesses the
+// format from the bytes whatever the type says, and would hand data that
+// only looks like a TGA to any reader it has (ICO, PCX, XCF...).
+SDL_Surface* LoadTyped(SDL_RWops* rw, std::string_view type) {
+    if (type == "PNG")
+        return IMG_LoadPNG_RW(rw);
+    if (type == "JPG")
+        return IMG_LoadJPG_RW(rw);
+    if (type == "BMP")
+        return IMG_LoadBMP_RW(rw);
+    if (type == "TGA")
+        return IMG_LoadTGA_RW(rw);
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<TmoxImage> DecodeWithSdlImage(std::span<const std::uint8_t> data, const char* type,
@@ -45,7 +61,8 @@ std::optional<TmoxImage> DecodeWithSdlImage(std::span<const std::uint8_t> data, 
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!rw)
         return std::nullopt;
-    Surface loaded(IMG_LoadTyped_RW(rw, 1, type));
+    Surface loaded(LoadTyped(rw, type));
+    SDL_RWclose(rw);
     if (!loaded || loaded->w <= 0 || loaded->h <= 0 || loaded->w > max_side ||
         loaded->h > max_side || std::int64_t{loaded->w} * loaded->h > max_pixels)
         return std::nullopt;
@@ -66,7 +83,8 @@ std::optional<TmoxImage> DecodeWithSdlImage(std::span<const std::uint8_t> data, 
         }
         const auto* pixels = static_cast<const std::uint8_t*>(argb->pixels);
         for (int y = 0; y < rows; ++y)
-            std::memcpy(&image.At(0, first + y), pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+            std::memcpy(&image.At(0, first + y),
+                        pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch,
                         static_cast<std::size_t>(image.Width) * sizeof(TmoxColor));
         SDL_UnlockSurface(argb.get());
     }

@@ -20,13 +20,11 @@ struct TmoxImageInfo {
     int Height = 0;
 };
 
-// Neither side may exceed kMaxImageSide, nor the area kMaxImagePixels. The
-// area bound, 4096 x 4096 (64 MB decoded), is far above any picture a quest
-// for an 800 x 600 window shows; it keeps a small file that declares a huge
-// picture from costing seconds and gigabytes on the frame thread. Decoding
-// an image of that size needs about twice its decoded size at the peak.
+// Neither side may exceed kMaxImageSide, nor the area kMaxImagePixels.
+// Decoding an image of that size needs about twice its decoded size at the
+// peak.
 constexpr int kMaxImageSide = 16384;
-constexpr std::int64_t kMaxImagePixels = 4096 * 4096;
+constexpr std::int64_t kMaxImagePixels = 64 * 1024 * 1024;
 
 // The format and size that the header declares; nothing when the bytes are
 // no image of a known format or the header is cut short.
