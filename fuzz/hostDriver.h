@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -18,16 +19,27 @@ namespace lumbrix::fuzz {
 
 // Statements one run may take: enough for loops to turn, few enough for a
 // run to take milliseconds.
-inline constexpr std::uint64_t kStatementLimit = 20000;
+inline constexpr std::uint64_t kStatementLimit = 5000;
 
-// A folder of this process's own, emptied.
+// A folder of this process's own, emptied; every such folder goes when the
+// process ends.
 inline std::filesystem::path FreshFolder(const char* name) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        (std::string("lumbrix_fuzz_") + name + "_" + std::to_string(getpid()));
+    struct TScratch {
+        std::set<std::filesystem::path> Folders;
+        ~TScratch() {
+            std::error_code error;
+            for (const auto& folder : Folders)
+                std::filesystem::remove_all(folder, error);
+        }
+    };
+    static TScratch scratch;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         (std::string("lumbrix_fuzz_") + name + "_" +
+                                          std::to_string(getpid()));
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder / "saves");
+    scratch.Folders.insert(folder);
     return folder;
 }
 

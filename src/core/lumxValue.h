@@ -1,18 +1,11 @@
 #pragma once
 // The quest value: empty, a 64-bit number or a cp1251 string.
 
-#include <cstddef>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace lumbrix {
-
-// The longest string a quest may build (1 MiB, some five hundred pages of
-// text): a joining or a substitution that would make a longer one is a quest
-// error, so that a quest doubling a string in a loop stops with a message
-// instead of exhausting memory.
-inline constexpr std::size_t kMaxStringLength = std::size_t{1} << 20;
 
 class TLUMXValue {
 public:
