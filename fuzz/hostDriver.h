@@ -33,9 +33,9 @@ inline std::filesystem::path FreshFolder(const char* name) {
         }
     };
     static TScratch scratch;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         (std::string("lumbrix_fuzz_") + name + "_" +
-                                          std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        (std::string("lumbrix_fuzz_") + name + "_" + std::to_string(getpid()));
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder / "saves");
