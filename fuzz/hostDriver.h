@@ -6,6 +6,7 @@
 
 #include "core/lumxErrors.h"
 #include "game/lxQuestHost.h"
+#include "scratchFolder.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -20,33 +21,6 @@ namespace lumbrix::fuzz {
 // Statements one run may take: enough for loops to turn, few enough for a
 // run to take milliseconds.
 inline constexpr std::uint64_t kStatementLimit = 5000;
-
-// A folder of this process's own, emptied; every such folder goes when the
-// process ends.
-inline std::filesystem::path FreshFolder(const char* name) {
-    struct TScratch {
-        std::set<std::filesystem::path> Folders;
-        ~TScratch() {
-            std::error_code error;
-            for (const auto& folder : Folders)
-                std::filesystem::remove_all(folder, error);
-        }
-    };
-    static TScratch scratch;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        (std::string("lumbrix_fuzz_") + name + "_" + std::to_string(getpid()));
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder / "saves");
-    scratch.Folders.insert(folder);
-    return folder;
-}
-
-inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 inline void SetUpHost(TlxQuestHost& host, const std::filesystem::path& folder) {
     host.SetSeed(1);

@@ -6,8 +6,8 @@
 #include "gui/lxDefaultLook.h"
 #include "gui/lxSkin.h"
 #include "gui/lxSkinLooks.h"
-#include "hostDriver.h"
 #include "nullPlatform.h"
+#include "scratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
