@@ -15,6 +15,11 @@ TLUMXValue Truth(bool value) {
     return TLUMXValue(value ? 1.0 : 0.0);
 }
 
+TLUMXValue Joined(const std::string& left, const std::string& right) {
+    CheckStringLength(left.size() + right.size());
+    return TLUMXValue(left + right);
+}
+
 bool ValuesEqual(const TLUMXValue& left, const TLUMXValue& right) {
     if (left.IsString())
         return left.AsText() == right.AsText();
@@ -25,6 +30,11 @@ bool ValuesEqual(const TLUMXValue& left, const TLUMXValue& right) {
 
 ELUMXDivisionByZero::ELUMXDivisionByZero()
     : std::runtime_error(std::string("Деление на ноль"_cp)) {}
+
+void CheckStringLength(std::size_t length) {
+    if (length > kMaxStringLength)
+        throw ELUMXRunTimeError(std::string("Слишком длинная строка"_cp));
+}
 
 TLUMXValue TlumxNegateEvalNode::Evaluate() const {
     return TLUMXValue(-operand_->Evaluate().AsNumber());
@@ -38,7 +48,7 @@ TLUMXValue TlumxSummaEvalNode::Evaluate() const {
     TLUMXValue left = left_->Evaluate();
     TLUMXValue right = right_->Evaluate();
     if (left.IsString() && right.IsString())
-        return TLUMXValue(left.AsText() + right.AsText());
+        return Joined(left.AsText(), right.AsText());
     return TLUMXValue(left.AsNumber() + right.AsNumber());
 }
 
@@ -112,11 +122,11 @@ TLUMXValue TlumxJoinEvalNode::Evaluate() const {
     TLUMXValue left = left_->Evaluate();
     TLUMXValue right = right_->Evaluate();
     if (left.IsString() && right.IsNumber())
-        return TLUMXValue(left.AsText() + ShortestNumberText(right.AsNumber()));
+        return Joined(left.AsText(), ShortestNumberText(right.AsNumber()));
     if (left.IsNumber() && right.IsString())
-        return TLUMXValue(ShortestNumberText(left.AsNumber()) + right.AsText());
+        return Joined(ShortestNumberText(left.AsNumber()), right.AsText());
     if (left.IsString() && right.IsString())
-        return TLUMXValue(left.AsText() + right.AsText());
+        return Joined(left.AsText(), right.AsText());
     return TLUMXValue(left.AsNumber() + right.AsNumber());
 }
 

@@ -5,6 +5,7 @@
 #include "core/lumxErrors.h"
 #include "core/lumxValue.h"
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -18,6 +19,16 @@ class ELUMXDivisionByZero : public std::runtime_error {
 public:
     ELUMXDivisionByZero();
 };
+
+// The longest string a quest may build (64 KiB, some thirty pages of text):
+// a joining or a substitution that would make a longer one is a quest error,
+// so that a quest doubling a string in a loop stops with a message instead
+// of exhausting memory, and a loop over strings at the bound stays cheap.
+inline constexpr std::size_t kMaxStringLength = std::size_t{1} << 16;
+
+// Raises ELUMXRunTimeError "Слишком длинная строка" when a string of
+// `length` characters would be longer than kMaxStringLength.
+void CheckStringLength(std::size_t length);
 
 class IlumxEvalNode {
 public:

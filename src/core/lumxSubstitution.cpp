@@ -3,6 +3,7 @@
 #include "base/cp1251_literal.h"
 #include "core/lumxContext.h"
 #include "core/lumxErrors.h"
+#include "core/lumxEvalNodes.h"
 #include "core/lumxExpr.h"
 #include "core/lumxTargets.h"
 
@@ -33,6 +34,7 @@ public:
             throw ELUMXRunTimeError(std::string("Слишком глубокая вложенность подстановок"_cp));
         std::size_t pos = 0;
         while (const std::optional<TlumxSubstitutionSpan> span = FindSubstitution(text, pos)) {
+            CheckStringLength(out.size() + (span->Start - pos));
             out.append(text.substr(pos, span->Start - pos));
             std::string_view inner = span->Inner;
             std::string expanded;
@@ -43,6 +45,7 @@ public:
             Write(span->Form, inner, out);
             pos = span->End;
         }
+        CheckStringLength(out.size() + (text.size() - pos));
         out.append(text.substr(pos));
     }
 
@@ -60,12 +63,14 @@ private:
         const TLUMXValue value = evaluator_.Evaluate();
         switch (form) {
         case TForm::Number:
-            if (value.IsString() && context_.Code().Dialect().StringSubstitution())
+            if (value.IsString() && context_.Code().Dialect().StringSubstitution()) {
+                CheckStringLength(out.size() + value.AsText().size());
                 out += value.AsText();
-            else
+            } else
                 out += context_.FormatNumber(value.AsNumber());
             break;
         case TForm::String:
+            CheckStringLength(out.size() + value.AsText().size());
             out += value.AsText();
             break;
         case TForm::Character: {

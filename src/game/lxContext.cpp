@@ -354,22 +354,22 @@ void TlxContext::ApplyVariable(TVar var, const TLUMXValue& value) {
         sound_.SetMusicVolume(ClampVolume(ReadRounded(value)), 0);
         break;
     case TVar::PaneLeft:
-        pane_.SetLeft(static_cast<float>(ReadQuestNumber(value)));
+        pane_.SetLeft(ReadScreenNumber(value));
         break;
     case TVar::PaneTop:
-        pane_.SetTop(static_cast<float>(ReadQuestNumber(value)));
+        pane_.SetTop(ReadScreenNumber(value));
         break;
     case TVar::PaneWidth:
-        pane_.SetWidth(static_cast<float>(ReadQuestNumber(value)));
+        pane_.SetWidth(ReadScreenNumber(value));
         break;
     case TVar::PaneHeight:
-        pane_.SetHeight(static_cast<float>(ReadQuestNumber(value)));
+        pane_.SetHeight(ReadScreenNumber(value));
         break;
     case TVar::ParaSpacing:
-        pane_.SetParaSpacing(static_cast<float>(ReadQuestNumber(value)));
+        pane_.SetParaSpacing(ReadScreenNumber(value));
         break;
     case TVar::LineSpacing:
-        pane_.SetLineSpacing(static_cast<float>(ReadQuestNumber(value)));
+        pane_.SetLineSpacing(ReadScreenNumber(value));
         break;
     case TVar::ButtonAlign:
         pane_.SetButtonAlign(AlignFromQuest(ReadRounded(value)));
@@ -393,10 +393,10 @@ void TlxContext::ApplyVariable(TVar var, const TLUMXValue& value) {
         menu.TextColor = ReadColor(value);
         break;
     case TVar::MenuHIndent:
-        menu.HIndent = static_cast<float>(ReadQuestNumber(value));
+        menu.HIndent = ReadScreenNumber(value);
         break;
     case TVar::MenuVIndent:
-        menu.VIndent = static_cast<float>(ReadQuestNumber(value));
+        menu.VIndent = ReadScreenNumber(value);
         break;
     case TVar::MenuSelectionColor:
         menu.SelectionColor = ReadColor(value);

@@ -31,6 +31,13 @@ constexpr std::uint32_t kDefaultEchoColor = 0xFF505050;
 constexpr int kSlotCount = 8;
 constexpr int kMaxAutomaticRounds = 1000;
 
+// A quest error as the text shows it. Out of the error handler's lambda:
+// clang 14 crashes on these literals inside it.
+std::string QuestErrorText(const std::string& message, const std::string& location) {
+    return std::string("\r\nОШИБКА: \""_cp) + message + std::string("\" в "_cp) + location +
+           "\r\n\r\n";
+}
+
 // A number written by the interpreter into an operator argument, or nothing.
 std::optional<double> ParseNumber(std::string_view text) {
     return ParseDecimal(cp1251::TrimBlanks(text));
@@ -120,8 +127,7 @@ TlxQuestHost::TlxQuestHost(TlxHostSetup setup) : setup_(std::move(setup)), outpu
         if (!debug_ || !listener_)
             return;
         const std::string location = code_ ? code_->LineLocation(line_index - 1) : std::string();
-        const std::string text = std::string("\r\nОШИБКА: \""_cp) + message +
-                                 std::string("\" в "_cp) + location + "\r\n\r\n";
+        const std::string text = QuestErrorText(message, location);
         NoteOwnText(text, kQuestErrorColor);
         listener_->HostQuestError(text, kQuestErrorColor);
     };

@@ -5,6 +5,7 @@
 #include "core/lumxNumberFormat.h"
 #include "core/lumxTargets.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -48,6 +49,13 @@ std::uint32_t ReadColor(const TLUMXValue& value) {
 
 int ReadRounded(const TLUMXValue& value) {
     return RoundToInt(ReadQuestNumber(value));
+}
+
+float ReadScreenNumber(const TLUMXValue& value) {
+    const double number = ReadQuestNumber(value);
+    if (std::isnan(number))
+        return 0;
+    return static_cast<float>(std::clamp(number, -kMaxScreenNumber, kMaxScreenNumber));
 }
 
 std::string ReadText(const TLUMXValue& value) {

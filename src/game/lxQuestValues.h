@@ -29,6 +29,12 @@ std::uint32_t ReadColor(const TLUMXValue& value);
 // 32 bits.
 int ReadRounded(const TLUMXValue& value);
 
+// Numeric reading for a place or a size on the screen, held within plus or
+// minus kMaxScreenNumber (0 for NaN): the pane and the menus turn such
+// numbers into whole pixels, which a number like 1e21 does not fit.
+inline constexpr double kMaxScreenNumber = 1 << 24;
+float ReadScreenNumber(const TLUMXValue& value);
+
 // Textual reading: a string as it is, a number as its shortest decimal text,
 // empty as the empty text.
 std::string ReadText(const TLUMXValue& value);

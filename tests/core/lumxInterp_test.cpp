@@ -112,6 +112,26 @@ TEST_F(Interp, FailingStatementIsReportedAndSkipped) {
     EXPECT_EQ(error_lines_, (std::vector<int>{2, 3, 4, 6, 7, 8}));
 }
 
+TEST_F(Interp, StringsStopGrowingAtTheirBoundWithAQuestError) {
+    // Each way of doubling a string: joining with "+", and a substitution of
+    // the string into itself. Every loop stops at the bound with a reported
+    // error and the quest goes on.
+    const char* const doublings[] = {"s = s + s", "s = \"#%s$#%s$\""};
+    for (const char* doubling : doublings) {
+        errors_.clear();
+        Start(std::string(":start\ns = \"ab\"\n:loop\nn = n + 1\n") + doubling +
+              "\nif n < 40 then goto loop\np done\nend\n");
+        EXPECT_EQ(Output(), "done") << doubling;
+        ASSERT_FALSE(errors_.empty()) << doubling;
+        EXPECT_EQ(errors_.front(), S("Слишком длинная строка"_cp)) << doubling;
+        EXPECT_LE(Var("s").AsText().size(), kMaxStringLength) << doubling;
+        EXPECT_GE(Var("s").AsText().size(), kMaxStringLength / 2) << doubling;
+        // The interpreter is as usable as before.
+        Start(":start\nt = \"x\" + \"y\"\np #%t$\nend\n");
+        EXPECT_EQ(Output(), "xy") << doubling;
+    }
+}
+
 TEST_F(Interp, DivisionByZeroLeavesExecute) {
     Load(":start\np A\nz = 1/0\np B\nend\n");
     EXPECT_THROW(Run(), ELUMXDivisionByZero);

@@ -119,6 +119,17 @@ TEST_F(PlayerContext, WritesOfTheSystemVariables) {
              EXPECT_EQ(f.pane_.width, 300);
              EXPECT_EQ(f.pane_.height, 200);
          }},
+        // Numbers no screen holds are held at the bound.
+        {"textpane_left = 1000000000000000000000 & textpane_top = -1000000000000000000000 & "
+         "textpane_width = 1000000000000000000000 * 1000000000000000000000",
+         [](auto& f) {
+             EXPECT_EQ(f.pane_.left, kMaxScreenNumber);
+             EXPECT_EQ(f.pane_.top, -kMaxScreenNumber);
+             EXPECT_EQ(f.pane_.width, kMaxScreenNumber);
+         }},
+        {"paraspacing = 1000000000000000000000 * 1000000000000000000000 & menu_vindent = "
+         "-1000000000000000000000",
+         [](auto& f) { EXPECT_EQ(f.pane_.para_spacing, kMaxScreenNumber); }},
         {"paraspacing = 4.5 & linespacing = \"2\"",
          [](auto& f) {
              EXPECT_EQ(f.pane_.para_spacing, 4.5f);

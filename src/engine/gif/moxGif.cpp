@@ -46,7 +46,23 @@ double DelaySeconds(int centiseconds) {
 
 } // namespace
 
-std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::uint8_t> data,
+// Calls f(canvas offset, frame offset) for every pixel of the frame inside the canvas.
+template <class F>
+static void ForEachPixel(const TmoxGifImage& image, const TmoxGifFrame& frame, F&& f) {
+    int x0 = std::max(frame.left, 0), x1 = std::min(frame.left + frame.width, image.Width());
+    int y0 = std::max(frame.top, 0), y1 = std::min(frame.top + frame.height, image.Height());
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            f(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width()) +
+                  static_cast<std::size_t>(x),
+              static_cast<std::size_t>(y - frame.top) * static_cast<std::size_t>(frame.width) +
+                  static_cast<std::size_t>(x - frame.left));
+        }
+    }
+}
+
+std::shared_ptr<TmoxGifImage> TmoxGifImage::DecodeFrames(std::span<const std::uint8_t> data,
+                                                         const TLimits& limits,
                                                          std::string* error) {
     TReader reader{data};
     int code = 0;
@@ -62,7 +78,7 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
     auto giflib_error = [&] { return GifErrorString(gif->Error); };
     if (gif->SWidth <= 0 || gif->SHeight <= 0 ||
         static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight) >
-            kMaxCanvasPixels) {
+            limits.CanvasPixels) {
         return fail("picture size out of bounds");
     }
     auto image = std::make_shared<TmoxGifImage>();
@@ -101,7 +117,7 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
         if (type != IMAGE_DESC_RECORD_TYPE) {
             return fail("damaged GIF");
         }
-        if (image->frames_.size() >= kMaxFrames) {
+        if (image->frames_.size() >= limits.Frames) {
             return fail("too many frames");
         }
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
@@ -112,7 +128,7 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
             return fail("empty frame");
         }
         auto pixels = static_cast<std::size_t>(desc.Width) * static_cast<std::size_t>(desc.Height);
-        if (pixels > kMaxDecodedPixels - decoded) {
+        if (pixels > limits.DecodedPixels - decoded) {
             return fail("frames too large");
         }
         decoded += pixels;
@@ -145,7 +161,8 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
         frame.palette.reserve(static_cast<std::size_t>(map->ColorCount));
         for (int i = 0; i < map->ColorCount; ++i) {
             const GifColorType& c = map->Colors[i];
-            bool magenta = c.Red == 255 && c.Green == 0 && c.Blue == 255;
+            bool magenta =
+                limits.MagentaTransparent && c.Red == 255 && c.Green == 0 && c.Blue == 255;
             frame.palette.push_back(magenta ? 0u
                                             : 0xFF000000u | std::uint32_t{c.Red} << 16 |
                                                   std::uint32_t{c.Green} << 8 | c.Blue);
@@ -155,11 +172,40 @@ std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::ui
         frame.delay = DelaySeconds(control.DelayTime);
         control = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
         image->frames_.push_back(std::move(frame));
+        if (limits.StopAtLimit && image->frames_.size() >= limits.Frames) {
+            break;
+        }
     }
     if (image->frames_.empty()) {
         return fail("no frames");
     }
     return image;
+}
+
+std::shared_ptr<const TmoxGifImage> TmoxGifImage::Decode(std::span<const std::uint8_t> data,
+                                                         std::string* error) {
+    return DecodeFrames(data, {kMaxCanvasPixels, kMaxDecodedPixels, kMaxFrames, false, true},
+                        error);
+}
+
+std::optional<TmoxImage> DecodeGifPicture(std::span<const std::uint8_t> data,
+                                          std::size_t max_pixels, std::string* error) {
+    // The first frame alone, and no frame larger than the picture may be.
+    const auto gif =
+        TmoxGifImage::DecodeFrames(data, {max_pixels, max_pixels, 1, true, false}, error);
+    if (!gif) {
+        return std::nullopt;
+    }
+    TmoxImage picture(gif->Width(), gif->Height());
+    const TmoxGifFrame& frame = gif->Frame(0);
+    ForEachPixel(*gif, frame, [&](std::size_t at, std::size_t src) {
+        const int colour = frame.indices[src];
+        if (colour != frame.transparent &&
+            static_cast<std::size_t>(colour) < frame.palette.size()) {
+            picture.Pixels[at] = frame.palette[static_cast<std::size_t>(colour)];
+        }
+    });
+    return picture;
 }
 
 TmoxGifPlayer::TmoxGifPlayer(std::shared_ptr<const TmoxGifImage> image) : image_(std::move(image)) {
@@ -186,21 +232,6 @@ void TmoxGifPlayer::Step() {
     Dispose(frame_);
     Draw(++frame_);
     ++version_;
-}
-
-// Calls f(canvas offset, frame offset) for every pixel of the frame inside the canvas.
-template <class F>
-static void ForEachPixel(const TmoxGifImage& image, const TmoxGifFrame& frame, F&& f) {
-    int x0 = std::max(frame.left, 0), x1 = std::min(frame.left + frame.width, image.Width());
-    int y0 = std::max(frame.top, 0), y1 = std::min(frame.top + frame.height, image.Height());
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            f(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width()) +
-                  static_cast<std::size_t>(x),
-              static_cast<std::size_t>(y - frame.top) * static_cast<std::size_t>(frame.width) +
-                  static_cast<std::size_t>(x - frame.left));
-        }
-    }
 }
 
 void TmoxGifPlayer::Draw(std::size_t index) {

@@ -4,9 +4,12 @@
 // delays) into 32-bit ARGB pixels and moves through them by time. The player runs
 // on the frame loop's thread, advanced by each frame's delta.
 
+#include "engine/render/moxImage.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,9 +46,29 @@ public:
     const TmoxGifFrame& Frame(std::size_t index) const { return frames_[index]; }
 
 private:
+    friend std::optional<TmoxImage> DecodeGifPicture(std::span<const std::uint8_t>, std::size_t,
+                                                     std::string*);
+    struct TLimits {
+        std::size_t CanvasPixels;
+        std::size_t DecodedPixels; // all frames together
+        std::size_t Frames;
+        bool StopAtLimit;        // frames past the limit are left unread, not refused
+        bool MagentaTransparent; // opaque magenta stored as transparent
+    };
+    static std::shared_ptr<TmoxGifImage> DecodeFrames(std::span<const std::uint8_t> data,
+                                                      const TLimits& limits, std::string* error);
+
     int width_ = 0, height_ = 0;
     std::vector<TmoxGifFrame> frames_;
 };
+
+// A GIF as a still picture: its first frame on its canvas, ARGB, the
+// transparent colour as transparent black and the rest of the canvas too.
+// Colours stay as they are (magenta included). Nothing, with the reason in
+// `error`, when the data is no complete first frame, or the canvas or the
+// frame has more than `max_pixels` pixels.
+std::optional<TmoxImage> DecodeGifPicture(std::span<const std::uint8_t> data,
+                                          std::size_t max_pixels, std::string* error = nullptr);
 
 // Shows the frames of an image one after another, looping for ever.
 class TmoxGifPlayer {

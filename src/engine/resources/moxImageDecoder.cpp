@@ -1,12 +1,11 @@
 #include "engine/resources/moxImageDecoder.h"
 
 #include "base/byteOrder.h"
+#include "engine/gif/moxGif.h"
 #include "engine/platform/moxSdlImage.h"
 #include "engine/resources/moxDds.h"
 
-#include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace lumbrix {
 namespace {
@@ -66,36 +65,6 @@ std::optional<TmoxImageInfo> TgaInfo(std::span<const std::uint8_t> d) {
     return Make(TmoxImageFormat::Tga, Le16(&d[12]), Le16(&d[14]));
 }
 
-struct TGifFrameBox {
-    int Left, Top, Width, Height;
-};
-
-// Where a GIF's first image lies on its canvas, found past the colour table
-// and the extension blocks before it.
-std::optional<TGifFrameBox> GifFirstFrame(std::span<const std::uint8_t> d) {
-    if (d.size() < 13)
-        return std::nullopt;
-    std::size_t i = 13;
-    if (d[10] & 0x80)
-        i += std::size_t{3} << ((d[10] & 7) + 1);
-    while (i < d.size()) {
-        const std::uint8_t kind = d[i++];
-        if (kind == 0x21) { // extension: its label, then sub-blocks up to an empty one
-            ++i;
-            while (i < d.size() && d[i] != 0)
-                i += d[i] + std::size_t{1};
-            ++i;
-        } else if (kind == 0x2C) {
-            if (i + 8 > d.size())
-                return std::nullopt;
-            return TGifFrameBox{Le16(&d[i]), Le16(&d[i + 2]), Le16(&d[i + 4]), Le16(&d[i + 6])};
-        } else {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
 const char* SdlType(TmoxImageFormat format) {
     switch (format) {
     case TmoxImageFormat::Png:
@@ -104,10 +73,9 @@ const char* SdlType(TmoxImageFormat format) {
         return "JPG";
     case TmoxImageFormat::Bmp:
         return "BMP";
-    case TmoxImageFormat::Gif:
-        return "GIF";
     case TmoxImageFormat::Tga:
         return "TGA";
+    case TmoxImageFormat::Gif: // giflib's: SDL_image's reader fails on damaged files
     case TmoxImageFormat::Dds:
         break;
     }
@@ -148,37 +116,13 @@ std::optional<TmoxImageInfo> ReadImageInfo(std::span<const std::uint8_t> d) {
 
 namespace {
 
-// PNG, JPEG, BMP, TGA and GIF through the platform's image library.
+// PNG, JPEG, BMP and TGA through the platform's image library.
 std::optional<TmoxImage> DecodeWithSdl(std::span<const std::uint8_t> data,
                                        const TmoxImageInfo& info) {
     const char* type = SdlType(info.Format);
     if (!type)
         return std::nullopt;
-    // A GIF's first image may be smaller than its canvas (and a damaged one
-    // far larger): it is checked before decoding and placed on the canvas
-    // after, so that the picture has the size its file gives.
-    std::optional<TGifFrameBox> gif_frame;
-    if (info.Format == TmoxImageFormat::Gif) {
-        gif_frame = GifFirstFrame(data);
-        if (!gif_frame || !WithinLimits(gif_frame->Width, gif_frame->Height))
-            return std::nullopt;
-    }
-    std::optional<TmoxImage> decoded = DecodeWithSdlImage(data, type);
-    if (!decoded || !WithinLimits(decoded->Width, decoded->Height))
-        return std::nullopt;
-    const bool on_canvas =
-        gif_frame && (decoded->Width != info.Width || decoded->Height != info.Height);
-    if (!on_canvas)
-        return decoded;
-    TmoxImage image(info.Width, info.Height);
-    const int left = gif_frame->Left;
-    const int top = gif_frame->Top;
-    const int columns = std::min(decoded->Width, image.Width - left);
-    const int rows = std::min(decoded->Height, image.Height - top);
-    for (int y = 0; y < rows && columns > 0; ++y)
-        std::memcpy(&image.At(left, top + y), &decoded->At(0, y),
-                    static_cast<std::size_t>(columns) * sizeof(TmoxColor));
-    return image;
+    return DecodeWithSdlImage(data, type, kMaxImageSide, kMaxImagePixels);
 }
 
 } // namespace
@@ -187,9 +131,18 @@ std::optional<TmoxImage> DecodeImage(std::span<const std::uint8_t> data, TmoxCol
     const std::optional<TmoxImageInfo> info = ReadImageInfo(data);
     if (!info || !WithinLimits(info->Width, info->Height) || data.size() > INT32_MAX)
         return std::nullopt;
-    std::optional<TmoxImage> image = info->Format == TmoxImageFormat::Dds
-                                         ? DecodeDds(data, kMaxImagePixels)
-                                         : DecodeWithSdl(data, *info);
+    std::optional<TmoxImage> image;
+    switch (info->Format) {
+    case TmoxImageFormat::Dds:
+        image = DecodeDds(data, kMaxImagePixels);
+        break;
+    case TmoxImageFormat::Gif:
+        image = DecodeGifPicture(data, static_cast<std::size_t>(kMaxImagePixels));
+        break;
+    default:
+        image = DecodeWithSdl(data, *info);
+        break;
+    }
     if (image && color_key != 0)
         for (TmoxColor& p : image->Pixels)
             if (p == color_key)

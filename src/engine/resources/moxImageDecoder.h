@@ -1,7 +1,8 @@
 #pragma once
 // Decoding image files (PNG, JPEG, BMP, GIF's first frame, TGA, DDS) from memory
 // into ARGB pixels. The size is read from the file's header first, so an
-// image too large for a texture is refused before anything is allocated.
+// image too large for a texture is refused before anything is allocated; the
+// decoder's own idea of the size is checked again before any conversion.
 
 #include "engine/render/moxImage.h"
 
@@ -20,6 +21,8 @@ struct TmoxImageInfo {
 };
 
 // Neither side may exceed kMaxImageSide, nor the area kMaxImagePixels.
+// Decoding an image of that size needs about twice its decoded size at the
+// peak.
 constexpr int kMaxImageSide = 16384;
 constexpr std::int64_t kMaxImagePixels = 64 * 1024 * 1024;
 

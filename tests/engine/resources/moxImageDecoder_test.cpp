@@ -1,5 +1,6 @@
 #include "engine/gifFiles.h"
 #include "engine/imageBuilder.h"
+#include "engine/platform/moxSdlImage.h"
 #include "engine/resources/moxImageDecoder.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ TEST(ImageDecoder, DecodesJpegAndGif) {
         {MakeOnePixelGif(0x10, 0x20, 0x30, false), 0, 0xFF102030},
         {MakeOnePixelGif(0x10, 0x20, 0x30, true), 0, 0x00000000},
         {MakeOnePixelGif(0xFF, 0x00, 0xFF, false), 0xFFFF00FF, 0x00000000},
+        {MakeOnePixelGif(0xFF, 0x00, 0xFF, false), 0, 0xFFFF00FF}, // magenta is a colour in a picture
         {MakeOnePixelGif(0xFF, 0x00, 0xFE, false), 0xFFFF00FF, 0xFFFF00FE},
     };
     for (const Case& c : gifs) {
@@ -115,6 +117,51 @@ TEST(ImageDecoder, AGifsFirstImageLiesOnItsCanvas) {
     huge[at + 5] = 0xFF, huge[at + 6] = 0xB3; // 46079 wide
     huge[at + 7] = 0xFF, huge[at + 8] = 0xB3; // and high
     EXPECT_FALSE(DecodeImage(huge));
+}
+
+TEST(ImageDecoder, AGifShowsItsFirstFrameOnly) {
+    const TBytes gif = MakeGif(3, 2, {Fill(0, 0, 3, 2, kRed), Fill(0, 0, 3, 2, kBlue)});
+    const auto image = DecodeImage(gif);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Pixels, std::vector<std::uint32_t>(6, kRgbRed));
+    // Frames after the first are not read: damage there does not matter.
+    TBytes cut = gif;
+    cut.resize(cut.size() - 6);
+    EXPECT_TRUE(DecodeImage(cut));
+}
+
+// A 2 x 3 canvas whose first image declares 65336 x 11776 pixels (the sizes
+// a fuzzed GIF once made SDL_image allocate gigabytes for; kept with
+// fuzz/regressions/image/).
+TEST(ImageDecoder, AGifFrameBeyondTheBoundIsRefusedUnread) {
+    TBytes gif = MakeGif(2, 3, {Fill(0, 0, 2, 3, kGreen)});
+    const auto descriptor = std::find(gif.begin() + 13 + 24, gif.end(), 0x2C);
+    ASSERT_NE(descriptor, gif.end());
+    const auto at = static_cast<std::size_t>(descriptor - gif.begin());
+    gif[at + 5] = 0x38, gif[at + 6] = 0xFF; // 65336 wide
+    gif[at + 7] = 0x00, gif[at + 8] = 0x2E; // 11776 high
+    EXPECT_FALSE(DecodeImage(gif));
+}
+
+TEST(ImageDecoder, PicturesTallerThanABandConvertEveryRow) {
+    // 3 x 150: more rows than one band of the conversion, each row its own colour.
+    const auto rows = Pixels(3, 150, [](int x, int y) {
+        return (y % 2 ? 0x80000000u : 0xFF000000u) | static_cast<std::uint32_t>(y << 8 | x);
+    });
+    const auto png = DecodeImage(MakePng(3, 150, rows));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->Pixels, rows);
+    const auto bmp = DecodeImage(MakeBmp(3, 150, rows));
+    ASSERT_TRUE(bmp);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(bmp->Pixels[i], rows[i] | 0xFF000000u) << i;
+}
+
+TEST(ImageDecoder, TheLibrarysSizeIsCheckedBeforeConverting) {
+    const ImageBytes png = MakePng(8, 4, std::vector<std::uint32_t>(32, 0xFF00FF00));
+    EXPECT_TRUE(DecodeWithSdlImage(png, "PNG", 8, 32));
+    EXPECT_FALSE(DecodeWithSdlImage(png, "PNG", 8, 31));
+    EXPECT_FALSE(DecodeWithSdlImage(png, "PNG", 7, 32));
 }
 
 TEST(ImageDecoder, RefusesWhatIsNoImageOrTooLarge) {
