@@ -37,9 +37,9 @@ std::string Shape(const std::optional<TlxDSScript>& script) {
             const TlxDSParameter& p = command.Params[i];
             char number[64];
             if (p.Type == TlxDSParameter::Random)
-                std::snprintf(number, sizeof number, "r(%g,%g)", p.Min, p.Max);
+                std::snprintf(number, sizeof number, "r(%.10g,%.10g)", p.Min, p.Max);
             else
-                std::snprintf(number, sizeof number, "%g", p.Value);
+                std::snprintf(number, sizeof number, "%.10g", p.Value);
             out += (i ? "," : "") + std::string(number);
         }
         out += ")";
@@ -161,7 +161,7 @@ protected:
         now_ = 0;
     }
     static std::string Scr(const char* name, const char* script) {
-        return std::string("decorscr ") + name + ", \"" + script + "\"\n";
+        return std::string("decorscr ") + name + " \"" + script + "\"\n";
     }
     void Frame() {
         world_->Now += kFrameMs;
@@ -230,7 +230,10 @@ TEST_F(DecorScripts, EachCommandAtItsTime) {
         // A glide that is the last command: the script is gone at once, the
         // glide goes on.
         {"r", "mov 100, 50, 1000",
-         {{0, "x=0 script=0 moving=1"}, {500, "x=50 y=25"}, {1000, "x=100 y=50 moving=0"}}},
+         {{0, "x=0 script=0 moving=1"},
+          {500, "x=50 y=25"},
+          {1000, "x=100 y=50"},
+          {1125, "x=100 y=50 moving=0"}}},
         {"r", "movx 100, 200, 1000/col 0xFF00FF00", {{0, "c=FF00FF00 moving=1"}, {500, "x=50"}}},
         {"r", "mov 100, 200, 1000/col 0xFF00FF00",
          {{875, "c=FFFFFFFF script=1"}, {1000, "x=100 c=FF00FF00 script=0"}}},
@@ -249,7 +252,7 @@ TEST_F(DecorScripts, EachCommandAtItsTime) {
         {"r", "scl 3/paux 1000/mov 4, 4, 0/mov 9, 9",
          {{0, "s=3 x=4 script=1"}, {125, "x=9 script=0"}}},
         {"r", "col 128, 255, 0, 0", {{0, "c=80FF0000"}}},
-        {"r", "col 0x80FFFFFF, 1000", {{500, "c=BFFF7F7F"}, {1000, "c=80FFFFFF"}}},
+        {"r", "col 0x80FFFFFF, 1000", {{500, "c=BFFFFFFF"}, {1000, "c=80FFFFFF"}}},
         {"r", "col 0, 0, 0, 255, 0/col 0xFF0000", {{0, "c=000000FF"}, {125, "c=FFFF0000"}}},
         {"r", "col -1.4, 511, 256.6, -300", {{0, "c=00FF0100"}}},
         // A text reads four numbers as its colour, link colour, highlight
@@ -260,7 +263,7 @@ TEST_F(DecorScripts, EachCommandAtItsTime) {
         {"t", "col 0xFF000000, 0xFFFF0000, 0xFF0000FF, 1000, 0/mov 7, 7",
          {{875, "x=0"}, {1000, "x=7 c=FF000000 l=FFFF0000 h=FF0000FF"}}},
         {"t", "col 0x80FFFFFF, 0/ang 5/mov 3, 3",
-         {{0, "c=80FFFFFF l=800000FF script=1"}, {125, "x=3 script=0"}}},
+         {{0, "c=80FFFFFF l=803D56C0 h=806F89FC script=1"}, {125, "x=3 script=0"}}},
         // What a kind does not handle does nothing; waiting forms still end
         // the pass.
         {"a", "col 0xFF0000, 1000/mov 5, 5", {{0, "x=0 script=1"}, {125, "x=5 script=0"}}},

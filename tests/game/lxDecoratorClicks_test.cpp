@@ -19,7 +19,7 @@ namespace {
 
 class DecoratorClicks : public HostFixture {
 protected:
-    TlxHostSetup Setup() {
+    TlxHostSetup SceneSetup() {
         TlxHostSetup setup;
         setup.Stage.Window = &window_;
         return setup;
@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         host_.SetListener(nullptr);
-        scene_host_ = std::make_unique<TlxQuestHost>(Setup());
+        scene_host_ = std::make_unique<TlxQuestHost>(SceneSetup());
         scene_host_->SetListener(&recorder_);
     }
     void TearDown() override {
@@ -78,7 +78,7 @@ TEST_F(DecoratorClicks, TheNearestActiveEnabledAreaSendsItsActionToTheQuest) {
          "decoradd off(20, 20, -3) clickarea 20, 20, \"go(3)\"\n"
          "decoradd gone(30, 30, -4) clickarea 10, 10, \"go(4)\"\n"
          "decor_off_enabled = 0\n"
-         "decorscr gone, \"del\"\n"
+         "decorscr gone \"del\"\n"
          "decor_front_menualign = \"RB\"\n"
          "pln Ready.\n"
          "end\n"
