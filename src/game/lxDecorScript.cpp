@@ -117,8 +117,7 @@ private:
                 if (word.Name == stem)
                     return word;
         }
-        throw ELUMXRunTimeError(std::string("[DS] Неизвестная команда, "_cp) + "\"" + name +
-                                "\"");
+        throw ELUMXRunTimeError(std::string("[DS] Неизвестная команда, "_cp) + "\"" + name + "\"");
     }
 
     TlxDSParameter Param() {

@@ -207,8 +207,7 @@ void TlxColoredDecorator::BlendColor(TmoxColor target, float seconds) {
     color_blend_->Start();
 }
 
-void TlxColoredDecorator::ExecuteCommand(const TlxDSCommand& command,
-                                         std::span<const double> p) {
+void TlxColoredDecorator::ExecuteCommand(const TlxDSCommand& command, std::span<const double> p) {
     if (command.Kind != dsColor) {
         TlxBaseDecorator::ExecuteCommand(command, p);
         return;
@@ -298,8 +297,7 @@ void TlxGraphicDecorator::SetScaleNow(float scale) {
     scale_ = scale;
 }
 
-void TlxGraphicDecorator::ExecuteCommand(const TlxDSCommand& command,
-                                         std::span<const double> p) {
+void TlxGraphicDecorator::ExecuteCommand(const TlxDSCommand& command, std::span<const double> p) {
     switch (command.Kind) {
     case dsAngle: {
         if (!command.Relative) {

@@ -57,7 +57,7 @@ enum TlxDecoratorType : std::uint8_t {
 // The most script commands one pass may run. A script that never waits (its
 // commands take no time and it repeats) is cut there, and goes on from where
 // it stood at the next update, so that it cannot hold up the frame.
-inline constexpr int kMaxScriptCommandsPerPass = 1000;
+inline constexpr int kMaxScriptCommandsPerPass = 256;
 
 class TlxBaseDecorator : public TmoxProtoObject {
 public:

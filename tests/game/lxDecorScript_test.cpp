@@ -112,8 +112,10 @@ TEST(CompileScript, ErrorsNameTheirPlace) {
         {"mov r 5, 1", "[DS] Ошибка в параметре (позиция 7)"},
         {"mov r(5 6), 1", "[DS] Ошибка в параметре (позиция 9)"},
         {"mov r(5, 6, 1)", "[DS] Ошибка в параметре (позиция 11)"},
-        {"mov r(5, 5), 1", "[DS] Минимальное значение должно быть меньше максимального (позиция 11)"},
-        {"mov r(6, -6), 1", "[DS] Минимальное значение должно быть меньше максимального (позиция 12)"},
+        {"mov r(5, 5), 1",
+         "[DS] Минимальное значение должно быть меньше максимального (позиция 11)"},
+        {"mov r(6, -6), 1",
+         "[DS] Минимальное значение должно быть меньше максимального (позиция 12)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Compiled(c.text), c.message) << c.text;
@@ -179,8 +181,9 @@ protected:
         if (!d)
             return "gone";
         char text[256];
-        std::snprintf(text, sizeof text, "alive x=%g y=%g script=%d pos=%d wait=%g moving=%d dead=%d",
-                      d->X(), d->Y(), d->Script() ? 1 : 0, static_cast<int>(d->ScriptPos()),
+        std::snprintf(text, sizeof text,
+                      "alive x=%g y=%g script=%d pos=%d wait=%g moving=%d dead=%d", d->X(), d->Y(),
+                      d->Script() ? 1 : 0, static_cast<int>(d->ScriptPos()),
                       static_cast<double>(d->ScriptWait()), d->Moving() ? 1 : 0, d->Dead() ? 1 : 0);
         std::string out = text;
         if (auto* colored = dynamic_cast<TlxColoredDecorator*>(d)) {
@@ -229,27 +232,31 @@ TEST_F(DecorScripts, EachCommandAtItsTime) {
     } cases[] = {
         // A glide that is the last command: the script is gone at once, the
         // glide goes on.
-        {"r", "mov 100, 50, 1000",
+        {"r",
+         "mov 100, 50, 1000",
          {{0, "x=0 script=0 moving=1"},
           {500, "x=50 y=25"},
           {1000, "x=100 y=50"},
           {1125, "x=100 y=50 moving=0"}}},
         {"r", "movx 100, 200, 1000/col 0xFF00FF00", {{0, "c=FF00FF00 moving=1"}, {500, "x=50"}}},
-        {"r", "mov 100, 200, 1000/col 0xFF00FF00",
+        {"r",
+         "mov 100, 200, 1000/col 0xFF00FF00",
          {{875, "c=FFFFFFFF script=1"}, {1000, "x=100 c=FF00FF00 script=0"}}},
         {"r", "mov 7, 8", {{0, "x=7 y=8 moving=0 script=0"}}},
         {"r", "mov 7, 8, 0/mov 1, 1", {{0, "x=7 y=8 script=1"}, {125, "x=1 y=1 script=0"}}},
         {"r", "pau 500/del", {{375, "alive"}, {500, "gone"}}},
         {"r", "del/mov 5, 5", {{0, "dead=1 x=0"}, {125, "gone"}}},
         {"r", "rsp 90", {{0, "script=0 spin=90"}, {1000, "a=90"}, {5000, "a=90"}}},
-        {"r", "mvr 10, 0, 100/rst",
+        {"r",
+         "mvr 10, 0, 100/rst",
          {{0, "x=0 script=1"}, {125, "x=10"}, {1000, "x=80 script=1 pos=1"}}},
         {"r", "mvr 5, -5/mvr 5, -5", {{0, "x=10 y=-10"}}},
         {"r", "rot 90, 0/ang 45", {{0, "a=90 script=1"}, {125, "a=45 script=0"}}},
         {"r", "ang 350/rot 20", {{0, "a=10"}}},
         {"r", "rot 90, 1000", {{500, "a=45"}, {1000, "a=90"}}},
         {"r", "scl 2, 1000", {{500, "s=1.5"}, {1000, "s=2"}}},
-        {"r", "scl 3/paux 1000/mov 4, 4, 0/mov 9, 9",
+        {"r",
+         "scl 3/paux 1000/mov 4, 4, 0/mov 9, 9",
          {{0, "s=3 x=4 script=1"}, {125, "x=9 script=0"}}},
         {"r", "col 128, 255, 0, 0", {{0, "c=80FF0000"}}},
         {"r", "col 0x80FFFFFF, 1000", {{500, "c=BFFFFFFF"}, {1000, "c=80FFFFFF"}}},
@@ -258,11 +265,14 @@ TEST_F(DecorScripts, EachCommandAtItsTime) {
         // A text reads four numbers as its colour, link colour, highlight
         // colour and a time.
         {"t", "col 128, 255, 0, 0", {{0, "c=FF000080 l=FF0000FF h=FF000000"}}},
-        {"t", "col 0xFF000000, 0xFFFF0000, 0xFF0000FF, 1000/mov 7, 7",
+        {"t",
+         "col 0xFF000000, 0xFFFF0000, 0xFF0000FF, 1000/mov 7, 7",
          {{0, "x=7"}, {1000, "c=FF000000 l=FFFF0000 h=FF0000FF"}}},
-        {"t", "col 0xFF000000, 0xFFFF0000, 0xFF0000FF, 1000, 0/mov 7, 7",
+        {"t",
+         "col 0xFF000000, 0xFFFF0000, 0xFF0000FF, 1000, 0/mov 7, 7",
          {{875, "x=0"}, {1000, "x=7 c=FF000000 l=FFFF0000 h=FF0000FF"}}},
-        {"t", "col 0x80FFFFFF, 0/ang 5/mov 3, 3",
+        {"t",
+         "col 0x80FFFFFF, 0/ang 5/mov 3, 3",
          {{0, "c=80FFFFFF l=803D56C0 h=806F89FC script=1"}, {125, "x=3 script=0"}}},
         // What a kind does not handle does nothing; waiting forms still end
         // the pass.
@@ -335,7 +345,10 @@ TEST_F(DecorScripts, AScriptThatNeverWaitsIsCutEveryFrameAndReportedOnce) {
             ++n;
         return n;
     };
-    EXPECT_EQ(count("decorator \"r\" runs 1000 commands without a wait"), 1u) << log;
+    EXPECT_EQ(count("decorator \"r\" runs " + std::to_string(kMaxScriptCommandsPerPass) +
+                    " commands without a wait"),
+              1u)
+        << log;
     EXPECT_EQ(count("decorator \"a\" runs"), 1u) << log;
 }
 
