@@ -155,6 +155,8 @@ TlxContext::TlxContext(const TLUMXCode& code, std::string quest_folder, std::str
         loader = [](std::string_view, bool) -> ImoxFontRef { return nullptr; };
     fonts_ = std::make_shared<TlxFontPool>(stage.TextFont, stage.MenuFont, std::move(loader));
     style_.FontRef = stage.TextFont;
+    // Scripts draw their random parameters as "rnd" does.
+    decorators_.SetRandomSource([this] { return Random(); });
     // The core's constructor could not reach the overrides.
     Reset();
 }

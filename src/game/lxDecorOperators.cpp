@@ -328,9 +328,8 @@ void TlxInterpreter::OpDecorScr(std::string_view argument) {
     const TlxDecorParams p = ReadParams(rest);
     for (TlxBaseDecorator* decorator : targets) {
         CheckCount(p, 1, 1);
-        ReadText(p.Values[0]);
-        // Until scripts run, a new script only ends the one that was set.
-        decorator->SetScript(std::nullopt);
+        // Each decorator runs a list of its own.
+        decorator->SetScript(CompileScript(ReadText(p.Values[0])));
     }
 }
 

@@ -149,9 +149,7 @@ bool WriteDecorProperty(TlxBaseDecorator& decorator, std::string_view property,
         return true;
     }
     if (property == "SCRIPT") {
-        // Until scripts run, a new script only ends the one that was set.
-        ReadText(value);
-        decorator.SetScript(std::nullopt);
+        decorator.SetScript(CompileScript(ReadText(value)));
         return true;
     }
     if (property == "TEXT") {

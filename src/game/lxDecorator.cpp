@@ -1,18 +1,77 @@
 #include "game/lxDecorator.h"
 
+#include "base/cp1251_literal.h"
+#include "core/lumxErrors.h"
 #include "core/lumxFiler.h"
+#include "engine/moxCore.h"
 #include "game/lxDecoratorList.h"
+#include "game/lxQuestValues.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace lumbrix {
+namespace {
+
+using namespace cp1251_literals;
+
+// Script times are milliseconds; decorators count seconds. Times that are
+// not above 0 make the change at once.
+float Seconds(double ms) {
+    const double seconds = ms / 1000;
+    return std::isfinite(seconds) && seconds > 0 ? static_cast<float>(seconds) : 0.0f;
+}
+
+// A colour component: rounded, reduced modulo 256, a negative remainder 0.
+TmoxColor Component(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    const double rest = std::fmod(std::nearbyint(value), 256.0);
+    return rest > 0 ? static_cast<TmoxColor>(rest) : 0;
+}
+
+} // namespace
 
 // --- Every decorator -----------------------------------------------------------
 
 TlxBaseDecorator::~TlxBaseDecorator() = default;
 
-void TlxBaseDecorator::ExecuteCommand(const TlxDSCommand& /*command*/) {}
+void TlxBaseDecorator::ExecuteCommand(const TlxDSCommand& command, std::span<const double> p) {
+    switch (command.Kind) {
+    case dsMove: {
+        const float x = static_cast<float>(command.Relative ? X() + p[0] : p[0]);
+        const float y = static_cast<float>(command.Relative ? Y() + p[1] : p[1]);
+        const float time = p.size() > 2 ? Seconds(p[2]) : 0;
+        if (time > 0) {
+            MoveTo(time, x, y);
+        } else {
+            SetXNow(x);
+            SetYNow(y);
+        }
+        if (p.size() > 2)
+            ScriptWaitAfter(command, p[2]);
+        return;
+    }
+    case dsPause:
+        script_wait_ = Seconds(p[0]);
+        return;
+    case dsRestart:
+        script_pos_ = -1;
+        return;
+    case dsDelete:
+        Kill();
+        return;
+    default:
+        return;
+    }
+}
+
+void TlxBaseDecorator::ScriptWaitAfter(const TlxDSCommand& command, double ms) {
+    if (!command.NoWait)
+        script_wait_ = Seconds(ms);
+}
 
 void TlxBaseDecorator::MoveTo(float seconds, float x, float y) {
     move_ = std::make_unique<TmoxPositionBlender>(TmoxPoint{x_, y_}, TmoxPoint{x, y}, seconds);
@@ -52,10 +111,49 @@ void TlxBaseDecorator::SetScript(std::optional<TlxDSScript> script) {
     script_ = std::move(script);
     script_wait_ = 0;
     script_pos_ = 0;
+    script_cut_reported_ = false;
+    RunScript();
 }
 
-void TlxBaseDecorator::UpdateScript(float /*delta*/) {
-    // Scripts hold still until the script language runs them.
+void TlxBaseDecorator::RunScript() {
+    static const std::function<double()> kNoRandom;
+    const std::function<double()>& random = owner_ ? owner_->RandomSource() : kNoRandom;
+    for (int run = 0; script_; ++run) {
+        if (run == kMaxScriptCommandsPerPass) {
+            if (!script_cut_reported_ && gCore) {
+                const std::string name = owner_ ? owner_->NameOf(this) : std::string();
+                gCore->Log("Script of decorator \"%s\" runs %d commands without a wait; "
+                           "it goes on at the next frame",
+                           name.c_str(), kMaxScriptCommandsPerPass);
+            }
+            script_cut_reported_ = true;
+            return;
+        }
+        const TlxDSCommand& command = (*script_)[static_cast<std::size_t>(script_pos_)];
+        std::array<double, 5> values{};
+        const std::size_t count = std::min(command.Params.size(), values.size());
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = command.Params[i].GetValue(random);
+        const bool no_wait = command.NoWait;
+        ExecuteCommand(command, std::span<const double>(values.data(), count));
+        ++script_pos_;
+        if (static_cast<std::size_t>(script_pos_) >= script_->size()) {
+            script_.reset();
+            return;
+        }
+        if (!no_wait || dead_)
+            return;
+    }
+}
+
+void TlxBaseDecorator::UpdateScript(float delta) {
+    if (!script_)
+        return;
+    script_wait_ -= delta;
+    if (script_wait_ > 0)
+        return;
+    script_wait_ = 0;
+    RunScript();
 }
 
 void TlxBaseDecorator::Update(float delta) {
@@ -90,6 +188,10 @@ void TlxBaseDecorator::LoadBaseRecord(TmoxFiler& filer) {
         script_wait_ = filer.ReadSingle();
         script_pos_ = filer.ReadInt();
         script_ = LoadScript(filer);
+        if (script_->empty())
+            script_.reset();
+        else if (script_pos_ < 0 || static_cast<std::size_t>(script_pos_) >= script_->size())
+            throw ELUMXRunTimeError(std::string("Файл сохранения испорчен"_cp));
     }
 }
 
@@ -103,6 +205,29 @@ void TlxColoredDecorator::SetColorNow(TmoxColor color) {
 void TlxColoredDecorator::BlendColor(TmoxColor target, float seconds) {
     color_blend_ = std::make_unique<TmoxColorBlender>(color_, target, seconds);
     color_blend_->Start();
+}
+
+void TlxColoredDecorator::ExecuteCommand(const TlxDSCommand& command, std::span<const double> p) {
+    if (command.Kind != dsColor) {
+        TlxBaseDecorator::ExecuteCommand(command, p);
+        return;
+    }
+    // A colour, or alpha, red, green and blue; then perhaps a time.
+    const bool components = p.size() >= 4;
+    const TmoxColor color = components ? Component(p[0]) << 24 | Component(p[1]) << 16 |
+                                             Component(p[2]) << 8 | Component(p[3])
+                                       : NormaliseColor(p[0]);
+    const std::size_t time_at = components ? 4 : 1;
+    if (p.size() <= time_at) {
+        SetColorNow(color);
+        return;
+    }
+    const float time = Seconds(p[time_at]);
+    if (time > 0)
+        BlendColor(color, time);
+    else
+        SetColorNow(color);
+    ScriptWaitAfter(command, p[time_at]);
 }
 
 void TlxColoredDecorator::Update(float delta) {
@@ -170,6 +295,41 @@ void TlxGraphicDecorator::ScaleTo(float target, float seconds) {
 void TlxGraphicDecorator::SetScaleNow(float scale) {
     scale_blend_.reset();
     scale_ = scale;
+}
+
+void TlxGraphicDecorator::ExecuteCommand(const TlxDSCommand& command, std::span<const double> p) {
+    switch (command.Kind) {
+    case dsAngle: {
+        if (!command.Relative) {
+            SetAngleNow(static_cast<float>(p[0]));
+            return;
+        }
+        const float time = p.size() > 1 ? Seconds(p[1]) : 0;
+        if (time > 0)
+            TurnBy(static_cast<float>(p[0]), time);
+        else
+            SetAngleNow(static_cast<float>(angle_ + p[0]));
+        if (p.size() > 1)
+            ScriptWaitAfter(command, p[1]);
+        return;
+    }
+    case dsRotSpeed:
+        SetRotSpeed(static_cast<float>(p[0]));
+        return;
+    case dsScale: {
+        const float time = p.size() > 1 ? Seconds(p[1]) : 0;
+        if (time > 0)
+            ScaleTo(static_cast<float>(p[0]), time);
+        else
+            SetScaleNow(static_cast<float>(p[0]));
+        if (p.size() > 1)
+            ScriptWaitAfter(command, p[1]);
+        return;
+    }
+    default:
+        TlxColoredDecorator::ExecuteCommand(command, p);
+        return;
+    }
 }
 
 void TlxGraphicDecorator::Update(float delta) {

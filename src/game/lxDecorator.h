@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace lumbrix {
@@ -53,13 +54,20 @@ enum TlxDecoratorType : std::uint8_t {
     dtTextButton = 8,
 };
 
+// The most script commands one pass may run. A script that never waits (its
+// commands take no time and it repeats) is cut there, and goes on from where
+// it stood at the next update, so that it cannot hold up the frame.
+inline constexpr int kMaxScriptCommandsPerPass = 256;
+
 class TlxBaseDecorator : public TmoxProtoObject {
 public:
     TlxBaseDecorator(float x, float y, float z) : x_(x), y_(y), z_(z) {}
     ~TlxBaseDecorator() override;
 
-    // One script command; the kinds handle the commands that concern them.
-    virtual void ExecuteCommand(const TlxDSCommand& command);
+    // One script command with its parameters' values, drawn in order; each
+    // kind handles the commands that concern it and passes the rest on.
+    // Commands no kind handles do nothing.
+    virtual void ExecuteCommand(const TlxDSCommand& command, std::span<const double> p);
     virtual void Draw() = 0;
     virtual void SetX(float x) { x_ = x; }
     virtual void SetY(float y) { y_ = y; }
@@ -93,22 +101,34 @@ public:
     // Stores the depth and sorts the owner's list again.
     void SetZ(float z);
     void UpdateMove(float delta);
+    // A dead decorator is already gone for the player, though its list
+    // frees it only at its next update.
     void DrawIfVisible() {
-        if (visible_)
+        if (visible_ && !dead_)
             Draw();
     }
 
     // The script slot: the commands that run, the time left before the
     // next one and its index. No script runs when there is none.
     const std::optional<TlxDSScript>& Script() const { return script_; }
+    // Replaces the running script and runs its first pass at once; none (or
+    // an empty list) only stops the running one.
     void SetScript(std::optional<TlxDSScript> script);
     float ScriptWait() const { return script_wait_; }
     std::int32_t ScriptPos() const { return script_pos_; }
+    // One pass: commands up to the first that waits, the end of the script,
+    // the decorator's death or kMaxScriptCommandsPerPass. A script whose last
+    // command has run is gone, even when that command started a glide.
+    void RunScript();
+    // Counts the wait down and runs the next pass when it is over.
     void UpdateScript(float delta);
 
 protected:
     // Reads the base record into a decorator made for loading.
     void LoadBaseRecord(TmoxFiler& filer);
+    // The script waits `ms` milliseconds after this command, unless the
+    // command goes straight on.
+    void ScriptWaitAfter(const TlxDSCommand& command, double ms);
 
 private:
     std::unique_ptr<TmoxPositionBlender> move_;
@@ -118,6 +138,8 @@ private:
     std::optional<TlxDSScript> script_;
     float script_wait_ = 0;
     std::int32_t script_pos_ = 0;
+    // A script cut for never waiting is reported once.
+    bool script_cut_reported_ = false;
     bool dead_ = false;
     bool visible_ = true;
     TlxDecoratorList* owner_ = nullptr;
@@ -136,6 +158,8 @@ public:
     void BlendColor(TmoxColor target, float seconds);
     bool Blending() const { return color_blend_ != nullptr; }
 
+    // "col" with a colour, or with alpha, red, green and blue, and a time.
+    void ExecuteCommand(const TlxDSCommand& command, std::span<const double> p) override;
     void SaveToFiler(TmoxFiler& filer) const override;
     void Update(float delta) override;
 
@@ -174,6 +198,8 @@ public:
     void SetScaleNow(float scale);
     bool Scaling() const { return scale_blend_ != nullptr; }
 
+    // "ang", "rot", "rsp" and "scl".
+    void ExecuteCommand(const TlxDSCommand& command, std::span<const double> p) override;
     void SaveToFiler(TmoxFiler& filer) const override;
     void Update(float delta) override;
 

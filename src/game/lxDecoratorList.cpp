@@ -77,6 +77,13 @@ TlxBaseDecorator* TlxDecoratorList::Find(std::string_view name) const {
     return index >= 0 ? entries_[Slot(index)].Decorator.get() : nullptr;
 }
 
+std::string TlxDecoratorList::NameOf(const TlxBaseDecorator* decorator) const {
+    for (const TEntry& entry : entries_)
+        if (entry.Decorator.get() == decorator)
+            return entry.Name;
+    return {};
+}
+
 void TlxDecoratorList::Delete(int index) {
     entries_.erase(entries_.begin() + index);
 }
@@ -127,7 +134,7 @@ void TlxDecoratorList::OfferEvent(TmoxInputEvent& event, const TlxBaseDecorator*
                                   std::size_t first, std::size_t last) {
     for (std::size_t i = last; i > first && !event.IsEmpty(); --i) {
         TlxBaseDecorator& decorator = *entries_[i - 1].Decorator;
-        if (&decorator == cursor || !decorator.Visible())
+        if (&decorator == cursor || !decorator.Visible() || decorator.Dead())
             continue;
         if (IlxActionSource* source = decorator.GetActionSource())
             source->ProcessEvent(event);

@@ -5,6 +5,7 @@
 
 #include "game/lxDecorator.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,13 @@ public:
     void OfferEventOverGUI(TmoxInputEvent& event, const TlxBaseDecorator* cursor);
     void OfferEventUnderGUI(TmoxInputEvent& event, const TlxBaseDecorator* cursor);
 
+    // Where the random parameters of scripts draw from (0 <= r < 1); none
+    // gives every range its lower end.
+    void SetRandomSource(std::function<double()> random) { random_ = std::move(random); }
+    const std::function<double()>& RandomSource() const { return random_; }
+    // The name under which the decorator is registered, empty when none.
+    std::string NameOf(const TlxBaseDecorator* decorator) const;
+
     // Count; per decorator its name, type code and record.
     void SaveToFiler(TmoxFiler& filer) const;
     // Reads a saved list in place of this one; a damaged list raises
@@ -73,6 +81,7 @@ private:
     std::size_t FirstOverGUI() const;
 
     std::vector<TEntry> entries_;
+    std::function<double()> random_;
 };
 
 } // namespace lumbrix

@@ -511,8 +511,8 @@ std::vector<TlxChoice> TlxQuestHost::DecoratorChoices() {
     for (int i = list.Count() - 1; i >= 0; --i) {
         TlxBaseDecorator& decorator = list.Decorator(i);
         IlxActionSource* source = decorator.GetActionSource();
-        if (&decorator == cursor || !decorator.Visible() || !source || !source->IsActive() ||
-            !source->IsEnabled())
+        if (&decorator == cursor || !decorator.Visible() || decorator.Dead() || !source ||
+            !source->IsActive() || !source->IsEnabled())
             continue;
         if (auto* holder = dynamic_cast<IlxTargetHolder*>(&decorator)) {
             const std::string& key = holder->GetTargetProcessor().ActionKey();

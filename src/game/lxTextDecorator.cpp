@@ -6,8 +6,11 @@
 #include "game/lxContext.h"
 #include "game/lxLinkTargets.h"
 #include "game/lxPane.h"
+#include "game/lxQuestValues.h"
 #include "gui/lxLinkParser.h"
 #include "gui/moxMenuAnchor.h"
+
+#include <cmath>
 
 namespace lumbrix {
 namespace {
@@ -125,6 +128,36 @@ void TlxTextDecorator::BlendLinkColors(TmoxColor link, TmoxColor highlight, floa
     highlight_blend_ =
         std::make_unique<TmoxColorBlender>(block_->HighlightColor(), highlight, seconds);
     highlight_blend_->Start();
+}
+
+void TlxTextDecorator::ExecuteCommand(const TlxDSCommand& command, std::span<const double> p) {
+    if (command.Kind != dsColor) {
+        TlxColoredDecorator::ExecuteCommand(command, p);
+        return;
+    }
+    const TmoxColor color = NormaliseColor(p[0]);
+    if (p.size() == 1) {
+        SetColorNow(color);
+        return;
+    }
+    // A colour and a time, or a colour, the link colours and a time (a fifth
+    // parameter only makes the script wait).
+    const bool links = p.size() >= 4;
+    const double ms = links ? p[3] : p[1];
+    const double seconds = ms / 1000;
+    if (std::isfinite(seconds) && seconds > 0) {
+        BlendColor(color, static_cast<float>(seconds));
+        if (links)
+            BlendLinkColors(NormaliseColor(p[1]), NormaliseColor(p[2]),
+                            static_cast<float>(seconds));
+    } else {
+        SetColorNow(color);
+        if (links) {
+            SetLinkColorNow(NormaliseColor(p[1]));
+            SetLinkHighlightColorNow(NormaliseColor(p[2]));
+        }
+    }
+    ScriptWaitAfter(command, ms);
 }
 
 void TlxTextDecorator::Update(float delta) {

@@ -43,6 +43,8 @@ public:
     void SaveToFiler(TmoxFiler& filer) const override;
     // The link blends, then the colour and the rest.
     void Update(float delta) override;
+    // "col" with a colour, or with a colour, the two link colours and a time.
+    void ExecuteCommand(const TlxDSCommand& command, std::span<const double> p) override;
     IlxActionSource* GetActionSource() override { return this; }
     // The links' colours keep their own RGB and take the alpha of `color`.
     void SetColor(TmoxColor color) override;
