@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -66,9 +68,10 @@ TEST_F(ScriptRun, PlaysTheDemoPastItsSplashAndTakesPictures) {
     const auto at = [&](int x, int y) { return splash->Pixels[y * splash->Width + x] & 0xFFFFFF; };
     EXPECT_EQ(at(5, 5), 0x0E0C09u);
     int lit = 0;
-    for (int x = 200; x < 600; ++x)
-        lit += at(x, 300) != 0x0E0C09u ? 1 : 0;
-    EXPECT_GT(lit, 40);
+    for (int y = 200; y < 400; ++y)
+        for (int x = 194; x < 605; ++x)
+            lit += at(x, y) != 0x0E0C09u ? 1 : 0;
+    EXPECT_GT(lit, 4000);
     const std::optional<TmoxImage> main = ReadPng(root_ / "main.png");
     ASSERT_TRUE(main);
     lumbrix::test::SaveShot(*main, "main");

@@ -150,10 +150,11 @@ TEST_F(Splash, TheVersionTextAndTheQuestsOwnLogo) {
         EXPECT_LT(scene.VersionX(), 800 - 3);
         EXPECT_GT(scene.VersionY(), 570);
         const int quads = RenderCount(scene);
-        if (c.shown && c.text == version)
+        if (c.shown && c.text == version) {
             drawn_with_version = quads;
-        else if (!c.shown)
+        } else if (!c.shown) {
             EXPECT_EQ(quads, 1); // the logo alone
+        }
         EXPECT_EQ(world_->Clears.back(), 0u);
         app_.reset();
         skin_.reset();

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,8 +86,8 @@ TEST_F(QuestToPlay, AProgramThatCarriesAQuestPlaysItWithoutADialog) {
     test::Bytes program = test::ToBytes("program");
     const test::Bytes archive = test::ZipBuilder().Add("main.qst", test::ToBytes(":a\n")).Build();
     program.insert(program.end(), archive.begin(), archive.end());
-    for (const std::uint8_t b : {'Q', 'S', 'T', 'E', 7, 0, 0, 0})
-        program.push_back(b);
+    const std::uint8_t trailer[] = {'Q', 'S', 'T', 'E', 7, 0, 0, 0};
+    program.insert(program.end(), std::begin(trailer), std::end(trailer));
     test::WriteFile(env_.ProgramPath, program);
     EXPECT_EQ(Find().Quest, env_.ProgramPath);
     EXPECT_EQ(dialogs_, 0);
