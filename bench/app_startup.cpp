@@ -5,7 +5,6 @@
 // iteration is one whole process, start to exit.
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <spawn.h>
@@ -28,8 +27,7 @@ bool RunOnce(const std::string& program, const std::vector<std::string>& args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
     pid_t pid = 0;
-    const int failed =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
         return false;
@@ -70,7 +68,13 @@ void BM_FirstFrame_MinimalSdlGl(benchmark::State& state) {
 } // namespace
 
 // Side by side, alternating, so that both see the same machine.
-BENCHMARK(BM_FirstFrame_MinimalSdlGl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstFrame_MinimalSdlGl)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_FirstFrame_Player)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FirstFrame_MinimalSdlGl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstFrame_MinimalSdlGl)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_FirstFrame_Player)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -53,8 +53,7 @@ bool TlxApplication::Initialize() {
 }
 
 bool TlxApplication::Start() {
-    const fs::path program =
-        options_.ProgramPath.empty() ? ProgramPath() : options_.ProgramPath;
+    const fs::path program = options_.ProgramPath.empty() ? ProgramPath() : options_.ProgramPath;
     const fs::path pack = FindDataFile(program.parent_path(), kResourcePackName);
     if (pack.empty()) {
         ShowFatalError(std::string("Не найдены ресурсы (файл "_cp) + kResourcePackName +
@@ -102,8 +101,8 @@ bool TlxApplication::Start() {
     }
     EnterQuestFolder();
 
-    skin_ = ChooseSkin(launch_.Packed,
-                       [this](const std::string& message) { ShowFatalError(message); });
+    skin_ =
+        ChooseSkin(launch_.Packed, [this](const std::string& message) { ShowFatalError(message); });
     if (!skin_)
         return false;
     if (options_.ForceWindowed) {
@@ -114,8 +113,7 @@ bool TlxApplication::Start() {
     gCore->SetScreenWidth(skin_->ScreenWidth());
     gCore->SetScreenHeight(skin_->ScreenHeight());
 
-    AddScene("splash",
-             std::make_unique<TlxSplashScene>(*this, *skin_, defaults_, launch_.ExeMode));
+    AddScene("splash", std::make_unique<TlxSplashScene>(*this, *skin_, defaults_, launch_.ExeMode));
     AddScene("main", std::make_unique<TlxMainScene>(*this, *skin_, defaults_, launch_));
     SwitchTo("splash");
     return true;
@@ -157,19 +155,25 @@ void TlxApplication::EnterQuestFolder() {
 
 void TlxApplication::LoadResources() {
     engine_started_ = true;
+    // The splash needs the skin's textures only: the fonts and button frames
+    // are made once its first frame is on the screen, while it is shown.
     if (skin_)
-        skin_->LoadResources();
-    if (!options_.ExitAfterFirstFrame)
-        return;
-    // The frame is on the screen once the render operation has returned;
-    // the loop then ends without waiting for or drawing another one.
+        skin_->LoadTextureResources();
     gCore->OnRender = [this, render = gCore->OnRender] {
-        if (first_frame_shown_)
+        if (first_frame_shown_ && options_.ExitAfterFirstFrame)
             return;
         render();
+        if (first_frame_shown_)
+            return;
         first_frame_shown_ = true;
-        gCore->SetFPS(0);
-        Terminate();
+        if (options_.ExitAfterFirstFrame) {
+            // The loop ends without waiting for or drawing another frame.
+            gCore->SetFPS(0);
+            Terminate();
+            return;
+        }
+        if (skin_)
+            skin_->LoadFontAndFrameResources();
     };
 }
 

@@ -19,9 +19,8 @@ namespace lumbrix {
 
 inline constexpr const char* kResourcePackName = "lumbrix.pak";
 // Searched in this order for the main quest file of a packed quest.
-inline constexpr const char* kPackedQuestMasks[] = {"main.qst;main.qs1;main.qs2",
-                                                    "game.qst;game.qs1;game.qs2",
-                                                    "*.qst;*.qs1;*.qs2"};
+inline constexpr const char* kPackedQuestMasks[] = {
+    "main.qst;main.qs1;main.qs2", "game.qst;game.qs1;game.qs2", "*.qst;*.qs1;*.qs2"};
 
 // How the program was started, beyond the command line.
 struct TlxStartOptions {
@@ -43,8 +42,7 @@ public:
     // `quest_file` is a path on disk as the system spells it. Without a
     // platform the system's is used.
     TlxApplication(std::filesystem::path quest_file, bool debug, bool log,
-                   std::unique_ptr<ImoxPlatform> platform = nullptr,
-                   TlxStartOptions options = {});
+                   std::unique_ptr<ImoxPlatform> platform = nullptr, TlxStartOptions options = {});
     ~TlxApplication() override;
 
     // The text (cp1251) goes to the engine log, to standard error and into a

@@ -90,8 +90,7 @@ TlxProgramRun RunProgramCaptured(const std::filesystem::path& program,
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int failed =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     pipe.Close(1);
     if (failed != 0)

@@ -63,8 +63,7 @@ std::optional<std::string> ReadCommand(std::string_view name, std::string_view r
         for (bool found = true; found;) {
             found = false;
             for (const auto& [prefix, modifier] : kModifiers) {
-                if (key.size() > prefix.size() &&
-                    cp1251::StartsWithNoCase(key, prefix)) {
+                if (key.size() > prefix.size() && cp1251::StartsWithNoCase(key, prefix)) {
                     command.Modifiers.push_back(modifier);
                     key.remove_prefix(prefix.size());
                     found = true;

@@ -29,11 +29,11 @@ struct TlxScriptCommand {
     int Line = 0; // from 1
     int X = 0;    // Click, RightClick
     int Y = 0;
-    int Number = 0;                // Button
+    int Number = 0;                 // Button
     std::uint32_t Milliseconds = 0; // Wait
-    std::vector<int> Modifiers;    // Key: the usages of the modifier keys held
-    int Usage = 0;                 // Key: the key's USB HID usage
-    std::string Argument;          // Type: the text; Shot, Text: the file name
+    std::vector<int> Modifiers;     // Key: the usages of the modifier keys held
+    int Usage = 0;                  // Key: the key's USB HID usage
+    std::string Argument;           // Type: the text; Shot, Text: the file name
 };
 
 struct TlxScriptError {

@@ -105,8 +105,8 @@ int RunScript(const fs::path& script_file, const TlxWindowArgs& args, std::ostre
     TlxScript script = ParseScript(text.str());
     const std::string name = script_file.string();
     if (script.Error) {
-        errors << "lumbrix: " << name << ":" << script.Error->Line << ": "
-               << script.Error->Message << "\n";
+        errors << "lumbrix: " << name << ":" << script.Error->Line << ": " << script.Error->Message
+               << "\n";
         return kExitNoQuestOrScript;
     }
     if (args.QuestFile.empty()) {

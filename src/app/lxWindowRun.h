@@ -16,7 +16,7 @@
 namespace lumbrix {
 
 // Exit statuses of the window player.
-inline constexpr int kExitStartFailed = 1;    // the start-up's message was shown
+inline constexpr int kExitStartFailed = 1;     // the start-up's message was shown
 inline constexpr int kExitNoQuestOrScript = 2; // no quest, or a mistake in the script
 
 // What finding the quest needs from outside; empty members take the system's.

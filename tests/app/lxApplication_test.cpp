@@ -36,7 +36,8 @@ public:
 
 // The bytes of a program file that carries `archive`.
 Bytes ProgramWithQuest(const Bytes& archive) {
-    Bytes file = ToBytes("\x7F" "ELF pretend program bytes");
+    Bytes file = ToBytes("\x7F"
+                         "ELF pretend program bytes");
     const auto offset = static_cast<std::uint32_t>(file.size());
     file.insert(file.end(), archive.begin(), archive.end());
     for (const char c : std::string("QSTE"))
@@ -68,9 +69,8 @@ protected:
         app_.reset();
         TlxStartOptions options;
         options.ProgramPath = program.value_or(fs::path(LUMBRIX_BINARY_DIR) / "lumbrix");
-        app_ = std::make_unique<TestApplication>(quest, true, false,
-                                                 std::make_unique<fake::TPlatform>(world_),
-                                                 options);
+        app_ = std::make_unique<TestApplication>(
+            quest, true, false, std::make_unique<fake::TPlatform>(world_), options);
         gCore->SetLogPath(log_);
         gCore->UseSound = false;
         return app_->Initialize();
@@ -178,7 +178,8 @@ TEST_F(Startup, FailuresShowTheirMessageAndStop) {
          "Не найдены ресурсы (файл lumbrix.pak). Что-то явно не так."},
         {Quest("missing.qsz"), bare_program,
          "Не найдены ресурсы (файл lumbrix.pak). Что-то явно не так."},
-        {Quest("missing.qst"), std::nullopt, "Файл " + Quest("missing.qst").string() + " не найден."},
+        {Quest("missing.qst"), std::nullopt,
+         "Файл " + Quest("missing.qst").string() + " не найден."},
         {folder_ / "quest", std::nullopt, "Файл " + (folder_ / "quest").string() + " не найден."},
         {Quest("empty.qsz"), std::nullopt, "Ошибка формата QSZ"},
         {Quest("broken.qsz"), std::nullopt, "Файл " + Quest("broken.qsz").string() + " испорчен"},
@@ -230,6 +231,37 @@ TEST_F(Startup, TheSkinSetsTheScreen) {
     EXPECT_EQ(gCore->ScreenWidth(), 640);
     EXPECT_EQ(gCore->ScreenHeight(), 480);
     EXPECT_FALSE(gCore->Windowed());
+}
+
+} // namespace
+
+namespace {
+
+// The whole run: the splash, then the main scene, until the window closes;
+// or, for start-up timing, one frame.
+TEST_F(Startup, RunsFromTheSplashUntilTheWindowCloses) {
+    test::WriteFile(Quest("game.qst"), kQuest);
+    for (const bool first_frame_only : {false, true}) {
+        SCOPED_TRACE(first_frame_only);
+        world_->Presents = 0;
+        world_->At(world_->Now + 3000, fake::Window(TmoxRawEventKind::CloseRequest));
+        TlxStartOptions options;
+        options.ProgramPath = fs::path(LUMBRIX_BINARY_DIR) / "lumbrix";
+        options.ExitAfterFirstFrame = first_frame_only;
+        TlxApplication app(Quest("game.qst"), false, false,
+                           std::make_unique<fake::TPlatform>(world_), options);
+        gCore->SetLogPath(log_);
+        gCore->UseSound = false;
+        app.Run();
+        EXPECT_FALSE(app.StartFailed());
+        EXPECT_TRUE(app.EngineStarted());
+        EXPECT_TRUE(world_->MessageBoxes.empty());
+        if (first_frame_only)
+            EXPECT_EQ(world_->Presents, 1);
+        else
+            EXPECT_GT(world_->Presents, 250); // 120 a second for 3 seconds
+        world_->Events.clear();
+    }
 }
 
 } // namespace

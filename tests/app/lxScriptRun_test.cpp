@@ -39,8 +39,8 @@ protected:
     }
     static std::optional<TmoxImage> ReadPng(const fs::path& file) {
         const std::string bytes = lumbrix::test::ReadFileText(file);
-        return lumbrix::DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                              bytes.size()));
+        return lumbrix::DecodeImage(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     }
 
     fs::path root_ = lumbrix::test::PerTestPath("scriptrun");
