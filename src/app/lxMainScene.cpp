@@ -12,9 +12,7 @@ TlxMainScene::~TlxMainScene() = default;
 
 void TlxMainScene::Render() {}
 
-std::vector<std::string> TlxMainScene::PaneLines() const {
-    return {};
-}
+std::vector<std::string> TlxMainScene::PaneLines() const { return {}; }
 
 std::optional<TmoxRect> TlxMainScene::ChoiceButtonRect(int number) const {
     (void)number;
