@@ -4,6 +4,7 @@
 #include "app/lxCheck.h"
 #include "app/lxTextFrontEnd.h"
 #include "app/lxWalk.h"
+#include "app/lxWindowRun.h"
 #include "base/cp1251.h"
 #include "base/numbers.h"
 #include "core/lumxErrors.h"
@@ -11,6 +12,7 @@
 #include "lumbrix_build.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -23,7 +25,9 @@ namespace lumbrix {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] QUEST\n"
+    "usage: lumbrix [-d] [-l] [QUEST]\n"
+    "       lumbrix --script SCRIPT [-d] [-l] QUEST\n"
+    "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] QUEST\n"
     "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] --walk STEPS "
     "QUEST\n"
     "       lumbrix --check [--dialect NAME] QUEST\n"
@@ -31,9 +35,18 @@ constexpr const char* kUsage =
     "       lumbrix --help\n"
     "       lumbrix --version\n"
     "\n"
+    "  QUEST         play the quest in the window (.qst, .qs1, .qs2 or .qsz); without\n"
+    "                one, the quest carried in the program file or one chosen in a\n"
+    "                file dialog (zenity or kdialog)\n"
+    "  -l            start the quest's text log at once\n"
+    "  --script SCRIPT  play the quest in the window driven by SCRIPT, one command a\n"
+    "                line: click X Y, rclick X Y, key NAME (Return, F5, Ctrl+C),\n"
+    "                type TEXT, button N, wait MS, shot FILE.png, text FILE;\n"
+    "                \"#\" starts a comment line\n"
     "  --text        play the quest in the terminal\n"
     "  --walk STEPS  let the player play by itself for up to STEPS waits\n"
-    "  -d            debug mode: quest errors go to standard error\n"
+    "  -d            debug mode: quest errors are shown (by --text on standard\n"
+    "                error) and saves of another version of the quest load\n"
     "  --seed N      fix the random numbers\n"
     "  --limit N     stop a quest that runs more than N statements without a wait\n"
     "  --dialect NAME  play the quest as written for another player: lumbrix, urqw,\n"
@@ -164,6 +177,33 @@ int RunText(const TTextOptions& options) {
     }
 }
 
+// The window player's command line: no argument may be a long option.
+int RunWindowMode(const std::vector<std::string_view>& args) {
+    for (const std::string_view arg : args)
+        if (arg.starts_with("--"))
+            return UsageError("unknown option '" + std::string(arg) + "'");
+    TlxStartOptions options;
+    // Start-up timing: the program ends once its first frame is on the screen.
+    const char* exit_early = std::getenv("LUMBRIX_EXIT_AFTER_FIRST_FRAME");
+    options.ExitAfterFirstFrame =
+        exit_early != nullptr && *exit_early != '\0' && std::string_view(exit_early) != "0";
+    return RunWindow(ParseWindowArgs(args), options, std::cerr);
+}
+
+int RunScriptMode(std::vector<std::string_view> args) {
+    if (args.empty())
+        return UsageError("--script needs a script file");
+    const std::filesystem::path script(args.front());
+    args.erase(args.begin());
+    for (const std::string_view arg : args)
+        if (arg.starts_with("--"))
+            return UsageError("unknown option '" + std::string(arg) + "'");
+    const TlxWindowArgs window = ParseWindowArgs(args);
+    if (window.QuestFile.empty())
+        return UsageError("no quest given");
+    return RunScript(script, window, std::cerr);
+}
+
 } // namespace
 
 int RunPlayer(int argc, char** argv) {
@@ -174,8 +214,8 @@ int RunPlayer(int argc, char** argv) {
             return 0;
         }
     }
-    if (args.empty())
-        return UsageError("no mode given");
+    if (args.empty() || !args[0].starts_with("--"))
+        return RunWindowMode(args);
     const std::string_view mode = args[0];
     args.erase(args.begin());
     if (mode == "--version") {
@@ -184,6 +224,8 @@ int RunPlayer(int argc, char** argv) {
         std::cout << "Lumbrix " << kLumbrixVersion << "\n";
         return 0;
     }
+    if (mode == "--script")
+        return RunScriptMode(args);
     if (mode == "--check" || mode == "--lint") {
         std::optional<TLUMXDialect> dialect;
         if (args.size() >= 2 && args[0] == "--dialect") {
@@ -207,9 +249,7 @@ int RunPlayer(int argc, char** argv) {
         const auto options = ParseTextOptions(args, error);
         return options ? RunText(*options) : UsageError(error);
     }
-    if (!mode.empty() && mode.front() == '-')
-        return UsageError("unknown option '" + std::string(mode) + "'");
-    return UsageError("no mode given before '" + std::string(mode) + "'");
+    return UsageError("unknown option '" + std::string(mode) + "'");
 }
 
 } // namespace lumbrix

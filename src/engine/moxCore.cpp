@@ -60,6 +60,11 @@ ImoxClock& TmoxCore::Clock() {
     return platform_->Clock();
 }
 
+void TmoxCore::ShowMessageBox(std::string_view caption, std::string_view text,
+                              TmoxMessageIcon icon) {
+    platform_->ShowMessageBox(cp1251::ToUtf8(caption), cp1251::ToUtf8(text), icon, window_.get());
+}
+
 void TmoxCore::Log(const char* format, ...) {
     std::va_list args;
     va_start(args, format);

@@ -160,6 +160,11 @@ public:
     TmoxInput& Input() { return input_; }
     ImoxClock& Clock();
 
+    // A message box over the window (when there is one); caption and text
+    // are cp1251. Returns once the user has closed it.
+    void ShowMessageBox(std::string_view caption, std::string_view text,
+                        TmoxMessageIcon icon = TmoxMessageIcon::Error);
+
     // Log.
     void Log(const char* format, ...) LUMBRIX_PRINTF(2, 3);
     void LogString(std::string_view text) { log_.LogString(text); }

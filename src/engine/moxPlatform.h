@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lumbrix {
 
@@ -111,6 +112,9 @@ public:
     virtual void Present() = 0;
 };
 
+// The sign a message box shows beside its text.
+enum class TmoxMessageIcon { Error, Warning, Information };
+
 class ImoxPlatform {
 public:
     virtual ~ImoxPlatform() = default;
@@ -123,10 +127,24 @@ public:
     virtual std::unique_ptr<ImoxRenderBackend> CreateBackend(ImoxWindow& window,
                                                              std::string& error) = 0;
     virtual ImoxClock& Clock() = 0;
+    // Shows a message (UTF-8) in a box over `owner` (may be null) and returns
+    // once the user has closed it. A platform without boxes shows nothing.
+    virtual void ShowMessageBox(const std::string& caption, const std::string& text,
+                                TmoxMessageIcon icon, ImoxWindow* owner) {
+        (void)caption;
+        (void)text;
+        (void)icon;
+        (void)owner;
+    }
 };
 
 // SDL2 windows and events, OpenGL 3.3 core drawing, the steady clock.
 std::unique_ptr<ImoxPlatform> CreateSdlPlatform();
+
+// The USB HID usage of the key that SDL names `name` (its scancode names,
+// any letter case: "Return", "Escape", "F5", "C", "Left Ctrl", "Space");
+// 0 for a name it does not know.
+int KeyUsageFromName(std::string_view name);
 
 // The running program's file (the log, the resource pack and the key file
 // lie beside it); empty when the system cannot tell.

@@ -104,8 +104,16 @@ std::optional<std::string> TlxSkin::FileName(const pugi::xml_node& node,
 }
 
 void TlxSkin::LoadResources() {
+    LoadTextureResources();
+    LoadFontAndFrameResources();
+}
+
+void TlxSkin::LoadTextureResources() {
+    LoadTextures(Root().child("resources"));
+}
+
+void TlxSkin::LoadFontAndFrameResources() {
     const pugi::xml_node resources = Root().child("resources");
-    LoadTextures(resources);
     LoadFonts(resources);
     LoadButtonFrames(resources);
 }

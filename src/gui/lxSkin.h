@@ -54,6 +54,10 @@ public:
     // Textures, then fonts, then button frames, each in document order.
     // Needs the engine's device; entries that cannot be had are skipped.
     void LoadResources();
+    // The same in two steps: the textures (all the splash needs), then the
+    // fonts and button frames, which take longer to make.
+    void LoadTextureResources();
+    void LoadFontAndFrameResources();
 
     int ScreenWidth() const { return screen_width_; }
     int ScreenHeight() const { return screen_height_; }

@@ -62,8 +62,11 @@ TEST_F(CommandLine, BadArgumentsAndMissingQuests) {
         std::vector<std::string> args;
         std::string first_line;
     } cases[] = {
-        {{}, "lumbrix: no mode given"},
         {{"--frob"}, "lumbrix: unknown option '--frob'"},
+        {{"-d", "q.qst", "--frob"}, "lumbrix: unknown option '--frob'"},
+        {{"--script"}, "lumbrix: --script needs a script file"},
+        {{"--script", "s.txt", "-d"}, "lumbrix: no quest given"},
+        {{"--script", "s.txt", "q.qst", "--seed"}, "lumbrix: unknown option '--seed'"},
         {{"--text"}, "lumbrix: no quest given"},
         {{"--text", "--seed", "x", "q.qst"}, "lumbrix: --seed needs a whole number, not 'x'"},
         {{"--text", "--walk"}, "lumbrix: --walk needs a number"},
@@ -73,7 +76,6 @@ TEST_F(CommandLine, BadArgumentsAndMissingQuests) {
         {{"--lint", "--dialect", "fireurq", "a.qst"}, "lumbrix: unknown dialect 'fireurq'"},
         {{"--check", "-x", "a.qst"}, "lumbrix: unknown option '-x'"},
         {{"--version", "x"}, "lumbrix: --version takes nothing after it"},
-        {{"a.qst"}, "lumbrix: no mode given before 'a.qst'"},
     };
     for (const auto& c : cases) {
         const Outcome o = Run(c.args);
@@ -88,6 +90,21 @@ TEST_F(CommandLine, BadArgumentsAndMissingQuests) {
     EXPECT_EQ(missing.err.find("usage:"), std::string::npos) << missing.err;
 }
 
+// Without a mode the quest plays in the window; one that is not there is
+// reported (in a box, unless the display is a headless one) and ends the run.
+TEST_F(CommandLine, TheWindowReportsAQuestThatIsNotThere) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const Outcome named = Run({"-d", "missing.qst"});
+    EXPECT_EQ(named.status, 2);
+    EXPECT_EQ(named.err, "lumbrix: Файл квеста не найден: missing.qst\n");
+    // No quest, and no display for a dialog.
+    const Outcome none = Run({});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_TRUE(none.err.starts_with("lumbrix: Файл квеста не найден (none named")) << none.err;
+}
+
 TEST_F(CommandLine, HelpShowsEveryModeAndVersionTheBuildsVersion) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"--text", "--help"}}) {
@@ -95,7 +112,8 @@ TEST_F(CommandLine, HelpShowsEveryModeAndVersionTheBuildsVersion) {
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.err, "");
         EXPECT_TRUE(help.out.starts_with("usage: lumbrix ")) << help.out;
-        for (const char* mode : {"--text", "--walk", "--check", "--lint", "--help", "--version"})
+        for (const char* mode :
+             {"--text", "--walk", "--check", "--lint", "--help", "--version", "--script", "-l"})
             EXPECT_NE(help.out.find(std::string(" ") + mode + " "), std::string::npos) << mode;
     }
     const Outcome version = Run({"--version"});

@@ -46,6 +46,14 @@ struct TFakeWorld {
     int DesktopWidth = 1920;
     int DesktopHeight = 1080;
     bool FailWindow = false;
+    // Message boxes shown: caption and text (UTF-8), and whether over the window.
+    struct TMessageBox {
+        std::string Caption;
+        std::string Text;
+        TmoxMessageIcon Icon = TmoxMessageIcon::Error;
+        bool OverWindow = false;
+    };
+    std::vector<TMessageBox> MessageBoxes;
 
     // Backend.
     bool ColorAdd = false;
@@ -184,6 +192,10 @@ public:
         return std::make_unique<TBackend>(world_);
     }
     ImoxClock& Clock() override { return clock_; }
+    void ShowMessageBox(const std::string& caption, const std::string& text, TmoxMessageIcon icon,
+                        ImoxWindow* owner) override {
+        world_->MessageBoxes.push_back({caption, text, icon, owner != nullptr});
+    }
 
 private:
     std::shared_ptr<TFakeWorld> world_;

@@ -5,6 +5,8 @@
 #include "engine/platform/moxGLBackend.h"
 
 #include <SDL2/SDL.h>
+#include <cstring>
+#include <string>
 
 namespace lumbrix {
 
@@ -212,6 +214,16 @@ std::string FormatName() {
     return "UNKNOWN";
 }
 
+// The video driver that runs or will run draws to no screen.
+bool HeadlessVideo() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) {
+        driver = SDL_getenv("SDL_VIDEODRIVER");
+    }
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 class TmoxSdlPlatform : public ImoxPlatform {
 public:
     bool Start(std::string& error) override {
@@ -277,6 +289,23 @@ public:
         return clock_;
     }
 
+    void ShowMessageBox(const std::string& caption, const std::string& text, TmoxMessageIcon icon,
+                        ImoxWindow* owner) override {
+        // A headless run has nobody to close the box: it would wait forever.
+        if (HeadlessVideo()) {
+            return;
+        }
+        Uint32 flags = SDL_MESSAGEBOX_ERROR;
+        if (icon == TmoxMessageIcon::Warning) {
+            flags = SDL_MESSAGEBOX_WARNING;
+        } else if (icon == TmoxMessageIcon::Information) {
+            flags = SDL_MESSAGEBOX_INFORMATION;
+        }
+        auto* sdl_window = dynamic_cast<TmoxSdlWindow*>(owner);
+        SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(),
+                                 sdl_window ? sdl_window->Handle() : nullptr);
+    }
+
 private:
     TmoxSystemClock clock_;
 };
@@ -285,6 +314,15 @@ private:
 
 std::unique_ptr<ImoxPlatform> CreateSdlPlatform() {
     return std::make_unique<TmoxSdlPlatform>();
+}
+
+int KeyUsageFromName(std::string_view name) {
+    if (name.empty()) {
+        return 0;
+    }
+    // SDL's scancodes are the USB HID usages; its look-up needs no video.
+    const SDL_Scancode code = SDL_GetScancodeFromName(std::string(name).c_str());
+    return code == SDL_SCANCODE_UNKNOWN ? 0 : static_cast<int>(code);
 }
 
 } // namespace lumbrix

@@ -44,12 +44,14 @@ protected:
     virtual void LoadResources() {}
     // After the loop, when the scenes are gone.
     virtual void Finalize() {}
+    // Frees every scene; a derived application whose members the scenes use
+    // calls it from its destructor.
+    void FreeScenes();
 
 private:
     void RunScenes();
     void Frame(bool& finished, float delta);
     void RenderFrame();
-    void FreeScenes();
 
     std::string current_name_;
     TmoxScene* current_ = nullptr;
