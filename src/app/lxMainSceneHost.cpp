@@ -142,8 +142,7 @@ void TlxMainScene::HostWaitChanged() {
     case TlxWaitKind::Input: {
         const TlxContext* context = PlayerContext();
         const TlxTextStyle style = context ? context->Style() : TlxTextStyle{};
-        pane_->StartInput(style.FontRef ? style.FontRef : look_.TextFont, style.Color,
-                          style.Align);
+        pane_->StartInput(style.FontRef ? style.FontRef : look_.TextFont, style.Color, style.Align);
         pane_->AutoScroll();
         break;
     }

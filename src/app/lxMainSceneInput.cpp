@@ -143,15 +143,16 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
         context = PlayerContext();
         if (context && !event.IsEmpty())
             context->Decorators().OfferEventUnderGUI(event, context->CursorDecorator());
-        if (event.Type == etKeyDown && event.Key == kKeyI && (event.Flags & (efCtrl | efAlt)) == 0 &&
-            !inventory_menu_->Visible() && host_ && host_->InventoryEnabled()) {
+        if (event.Type == etKeyDown && event.Key == kKeyI &&
+            (event.Flags & (efCtrl | efAlt)) == 0 && !inventory_menu_->Visible() && host_ &&
+            host_->InventoryEnabled()) {
             event.Clear();
             if (inventory_button_)
                 inventory_button_->Click();
             else
                 OpenInventoryMenu();
-        } else if (event.Type == etKeyDown && event.Key == vk::Escape &&
-                   !system_menu_->Visible() && system_enabled_) {
+        } else if (event.Type == etKeyDown && event.Key == vk::Escape && !system_menu_->Visible() &&
+                   system_enabled_) {
             event.Clear();
             if (system_button_)
                 system_button_->Click();
@@ -160,9 +161,10 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
         }
         if (original.Type == etButtonDown && host_ && host_->Wait().Kind == TlxWaitKind::AnyKey &&
             PaneIdle()) {
-            const int button = original.Key == mbLeft ? 0 : original.Key == mbRight ? 1
-                               : original.Key == mbMiddle                           ? 2
-                                                                                    : -1;
+            const int button = original.Key == mbLeft     ? 0
+                               : original.Key == mbRight  ? 1
+                               : original.Key == mbMiddle ? 2
+                                                          : -1;
             if (button >= 0) {
                 event.Clear();
                 host_->PressMouseButton(button);

@@ -10,10 +10,9 @@ namespace {
 std::unique_ptr<TmoxSprite> IconSprite(const TlxSkinSprite& piece) {
     if (!piece.Texture || piece.Width < 1 || piece.Height < 1)
         return nullptr;
-    return std::make_unique<TmoxSprite>(piece.Texture, static_cast<float>(piece.TexX),
-                                        static_cast<float>(piece.TexY),
-                                        static_cast<float>(piece.Width),
-                                        static_cast<float>(piece.Height));
+    return std::make_unique<TmoxSprite>(
+        piece.Texture, static_cast<float>(piece.TexX), static_cast<float>(piece.TexY),
+        static_cast<float>(piece.Width), static_cast<float>(piece.Height));
 }
 
 } // namespace

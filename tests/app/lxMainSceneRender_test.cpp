@@ -97,9 +97,9 @@ TEST_F(MainSceneRender, TextButtonsAndDecoratorsOverAndUnderTheGUI) {
     EXPECT_TRUE(test::RgbNear(image.At(650, 450), 0xC0, 0x20, 0x20));
     const auto rect = scene_->ChoiceButtonRect(1);
     ASSERT_TRUE(rect.has_value());
-    EXPECT_FALSE(test::RgbNear(image.At(static_cast<int>(rect->X1) + 2,
-                                        static_cast<int>((rect->Y1 + rect->Y2) / 2)),
-                               0x16, 0x14, 0x0F, 0))
+    EXPECT_FALSE(test::RgbNear(
+        image.At(static_cast<int>(rect->X1) + 2, static_cast<int>((rect->Y1 + rect->Y2) / 2)), 0x16,
+        0x14, 0x0F, 0))
         << "the button's frame is drawn";
 }
 

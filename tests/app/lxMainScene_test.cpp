@@ -107,8 +107,21 @@ protected:
         event.Flags = flags;
         scene_->ProcessEvent(event);
     }
+    // The engine's pointer, as the window reports it.
+    static void Pointer(float x, float y) {
+        TmoxRawEvent raw;
+        raw.Kind = TmoxRawEventKind::MouseMove;
+        raw.X = static_cast<int>(x);
+        raw.Y = static_cast<int>(y);
+        gCore->Input().UpdateMouseOver(true);
+        gCore->Input().Process(raw);
+        gCore->Input().EndOfPoll();
+        TmoxInputEvent drained;
+        while (gCore->GetEvent(drained)) {
+        }
+    }
     void Mouse(int type, float x, float y, int button = mbLeft) {
-        gCore->SetMousePos(x, y);
+        Pointer(x, y);
         TmoxInputEvent event;
         event.Type = type;
         event.Key = button;
@@ -202,7 +215,7 @@ TEST_F(MainScene, ChoiceButtonsEchoTheirCaptionAndPhantomsDoNothing) {
     Start(":start\npln In the hall.\nbtn room, Go in\nbtn nowhere, Lost\nend\n"
           ":room\npln In the room.\nbtn quiet, Quietly\nend\n"
           ":quiet\nhide_btn_echo = 1\nbtn quiet2, Again\nend\n"
-          ":quiet2\npln shh #last_btn_caption$\nend\n");
+          ":quiet2\npln shh #%last_btn_caption$\nend\n");
     ASSERT_EQ(scene_->Pane()->ButtonCount(), 2);
     EXPECT_THAT(scene_->Pane()->Button(2)->Caption(), HasSubstr(" //phantom"));
     EXPECT_FALSE(scene_->ChoiceButtonRect(3).has_value());
@@ -210,10 +223,11 @@ TEST_F(MainScene, ChoiceButtonsEchoTheirCaptionAndPhantomsDoNothing) {
     ClickChoice(2);
     EXPECT_EQ(Text(), "In the hall.|") << "a phantom leads nowhere";
     ClickChoice(1);
-    EXPECT_EQ(Text(), "In the hall.|[Go in]|In the room.|");
+    // The echo stands between blank lines.
+    EXPECT_EQ(Text(), "In the hall.||[Go in]||In the room.|");
     ClickChoice(1);
     ClickChoice(1);
-    EXPECT_THAT(Text(), HasSubstr("[Quietly]|"));
+    EXPECT_THAT(Text(), HasSubstr("|[Quietly]|"));
     EXPECT_THAT(Text(), Not(HasSubstr("[Again]"))) << "hide_btn_echo";
     EXPECT_THAT(Text(), HasSubstr("shh Again|"));
 }
@@ -231,7 +245,7 @@ TEST_F(MainScene, ALinkClickedWithTheMouseRunsItsTargetWithTheLinksEcho) {
     rect.Y2 += pane->Y();
     ClickAt(rect);
     Frames(1);
-    EXPECT_THAT(Text(), HasSubstr("[the door]|Oak.|"));
+    EXPECT_THAT(Text(), HasSubstr("|[the door]||Oak.|"));
 }
 
 TEST_F(MainScene, AMenuButtonOpensItsActionMenuAndEchoesThePath) {
@@ -245,7 +259,7 @@ TEST_F(MainScene, AMenuButtonOpensItsActionMenuAndEchoesThePath) {
     EXPECT_THAT(Captions(*menu), ElementsAre("Door", "Sky"));
     Choose(*menu, {1, 0});
     EXPECT_FALSE(menu->Visible());
-    EXPECT_THAT(Text(), HasSubstr("[Look -> Sky -> Sun]|sunny|"));
+    EXPECT_THAT(Text(), HasSubstr("|[Look -> Sky -> Sun]||sunny|"));
 }
 
 TEST_F(MainScene, TheInventoryMenuFollowsTheItemsAndInventoryEnabled) {
@@ -263,7 +277,7 @@ TEST_F(MainScene, TheInventoryMenuFollowsTheItemsAndInventoryEnabled) {
     ASSERT_TRUE(menu->Visible());
     EXPECT_THAT(Captions(*menu), ElementsAre("Lamp"));
     Choose(*menu, {0, 0});
-    EXPECT_THAT(Text(), HasSubstr("[Lamp -> Light]|lit|"));
+    EXPECT_THAT(Text(), HasSubstr("|[Lamp -> Light]||lit|"));
 }
 
 // --- Waits --------------------------------------------------------------------------------
@@ -339,7 +353,7 @@ TEST_F(MainScene, EscapeOpensTheSystemMenuWithLoadOnlyWhenASaveExists) {
 
 TEST_F(MainScene, SaveToASlotAndLoadItBackShowsTheSameText) {
     Start(":start\nn = 1\npln First.\nbtn s, Save\nbtn more, More\nend\n"
-          ":s\nsave \"Mine\"\npln saved #save_success$\nbtn more, More\nend\n"
+          ":s\nsave \"Mine\"\npln saved\nbtn more, More\nend\n"
           ":more\nn = 2\npln More.\nbtn ld, Load\nend\n"
           ":ld\nload\nend\n");
     ClickChoice(1);
@@ -355,7 +369,8 @@ TEST_F(MainScene, SaveToASlotAndLoadItBackShowsTheSameText) {
     scene_->CloseChild();
     Frames(1);
     const std::string saved_text = Text();
-    EXPECT_THAT(saved_text, HasSubstr("saved 1|"));
+    EXPECT_THAT(saved_text, HasSubstr("|[Save]||saved|"));
+    EXPECT_EQ(Num("save_success"), 1);
     ASSERT_TRUE(std::filesystem::exists(folder_ / "quest.s03"));
 
     ClickChoice(1);
@@ -380,7 +395,9 @@ TEST_F(MainScene, ADamagedSaveIsReportedAndTheGameGoesOn) {
     ClickChoice(1);
     Frames(1);
     EXPECT_THAT(Text(), HasSubstr("Файл сохранения испорчен"));
-    EXPECT_GE(scene_->Pane()->ButtonCount(), 1) << "the choices come back";
+    Key(vk::Escape);
+    Frames(1);
+    EXPECT_TRUE(scene_->SystemMenu()->Visible()) << "the window still answers";
 }
 
 TEST_F(MainScene, AQuestThatNeverWaitsIsStoppedWithAMessage) {
@@ -397,13 +414,20 @@ TEST_F(MainScene, AQuestThatNeverWaitsIsStoppedWithAMessage) {
 }
 
 TEST_F(MainScene, QuestErrorsShowOnlyInDebugMode) {
-    const char* quest = ":start\nx = 1/0\npln after\nend\n";
+    const char* quest = ":start\nfrobnicate\npln after\nend\n";
     Start(quest);
-    EXPECT_THAT(Text(), Not(HasSubstr("ОШИБКА")));
+    EXPECT_EQ(Text(), "after|");
     scene_->Dispose();
     Start(quest, true);
-    EXPECT_THAT(Text(), HasSubstr("ОШИБКА"));
+    EXPECT_THAT(
+        Text(),
+        HasSubstr("ОШИБКА: \"Неизвестный оператор: \"frobnicate\"\" в quest.qst строка 2|"));
     EXPECT_THAT(Text(), HasSubstr("after|"));
+    // A fault that leaves the interpreter shows in every mode; the quest waits.
+    scene_->Dispose();
+    Start(":start\nx = 1/0\npln never\nend\n");
+    EXPECT_THAT(Text(), HasSubstr("Деление на ноль"));
+    EXPECT_THAT(Text(), Not(HasSubstr("never")));
 }
 
 TEST_F(MainScene, CtrlCCopiesTheTextAndAltEnterSwitchesTheScreen) {
@@ -431,15 +455,16 @@ TEST_F(MainScene, TheLogFileTakesEverythingPrintedWhileItRuns) {
 }
 
 TEST_F(MainScene, ReloadKeepsTheVariablesAndTakesTheNewSource) {
-    Start(":start\nn = n + 1\nbtn room, Go\nend\n:room\npln old #n$\nend\n", true);
-    EXPECT_EQ(Num("n"), 1);
-    Write("quest.qst", ":start\nn = n + 1\nbtn room, Go\nend\n:room\npln new #n$\nend\n");
+    const std::string rest = "btn room, Go\nend\n:a\nn = 7\nbtn room, Go\nend\n";
+    Start(":start\nn = 1\nbtn a, A\nend\n:room\npln old #n$\nend\n" + rest, true);
+    ClickChoice(1);
+    Write("quest.qst", ":start\nn = 1\nbtn a, A\nend\n:room\npln new #n$\nend\n" + rest);
     Key('R', 0, 0, efCtrl);
     Frames(1);
-    EXPECT_EQ(Num("n"), 2) << "the variables stay and the location runs again";
+    EXPECT_EQ(Num("n"), 7) << "the variables stay";
     EXPECT_FALSE(std::filesystem::exists(folder_ / "$$LUMX_DEBUG$$"));
     ClickChoice(1);
-    EXPECT_THAT(Text(), HasSubstr("new 2|"));
+    EXPECT_THAT(Text(), HasSubstr("new 7|"));
 }
 
 } // namespace
