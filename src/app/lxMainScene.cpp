@@ -126,6 +126,11 @@ void TlxMainScene::BuildScreen() {
         inventory_button_ = gui_->AddControl(std::move(button));
         inventory_place_ = PlaceByButton(*inventory_button_, width, height);
     }
+    // The menus open over the buttons.
+    for (TmoxControl* button :
+         {static_cast<TmoxControl*>(system_button_), static_cast<TmoxControl*>(inventory_button_)})
+        if (button)
+            gui_->SendToBack(button);
     if (look_.SystemMenu)
         system_place_ = *look_.SystemMenu;
     if (look_.InventoryMenu)

@@ -101,6 +101,14 @@ TEST_F(MainSceneRender, TextButtonsAndDecoratorsOverAndUnderTheGUI) {
         image.At(static_cast<int>(rect->X1) + 2, static_cast<int>((rect->Y1 + rect->Y2) / 2)), 0x16,
         0x14, 0x0F, 0))
         << "the button's frame is drawn";
+
+    // The system menu opens under its button, over everything.
+    scene_->OpenSystemMenu();
+    scene_->Update(0.1f);
+    const TmoxImage menu = Frame();
+    ASSERT_FALSE(menu.Empty());
+    EXPECT_TRUE(test::RgbNear(menu.At(780, 95), 0x22, 0x1E, 0x18, 12))
+        << "the menu covers the inventory button";
 }
 
 TEST_F(MainSceneRender, AKeyWaitShowsItsIndicatorInThePanesCorner) {
