@@ -280,6 +280,16 @@ TEST_F(MainScene, TheInventoryMenuFollowsTheItemsAndInventoryEnabled) {
     EXPECT_THAT(Text(), HasSubstr("|[Lamp -> Light]||lit|"));
 }
 
+TEST_F(MainScene, ADecoratorClickRunsItsTargetWithoutAnEcho) {
+    Start(":start\npln Here.\ndecoradd area(300, 300, -1) clickarea 100, 100, \"room\"\nend\n"
+          ":room\npln In the room.\nend\n");
+    Mouse(etMouseMove, 350, 350);
+    Mouse(etButtonDown, 350, 350);
+    Mouse(etButtonUp, 350, 350);
+    Frames(1);
+    EXPECT_EQ(Text(), "Here.|In the room.|");
+}
+
 // --- Waits --------------------------------------------------------------------------------
 
 TEST_F(MainScene, TypedInputEndsWithEnter) {
