@@ -10,6 +10,7 @@
 #include "engine/moxCore.h"
 #include "engine/moxPlatform.h"
 #include "engine/scenes/moxApplication.h"
+#include "game/lxContext.h"
 #include "gui/lxTextPane.h"
 #include "nullPlatform.h"
 
@@ -98,6 +99,7 @@ void MainSceneFrame(benchmark::State& state) {
         gCore->EndScene();
         state.counters["lines"] = static_cast<double>(scene.PaneLines().size());
         state.counters["buttons"] = scene.Pane()->ButtonCount();
+        state.counters["decorators"] = scene.PlayerContext()->Decorators().Count();
         scene.Dispose();
     }
     defaults.Clear();
