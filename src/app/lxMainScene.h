@@ -1,27 +1,56 @@
 #pragma once
 // The scene in which a quest is played: the text pane with its choices, the
-// system and inventory menus, the indicators, decorators and the save/load
-// screen, over the quest host.
+// system and inventory menus, the action menus, the wait indicators, the
+// quest's decorators and the save/load screen, over the quest host, which
+// runs the quest and tells the scene what it waits for.
 //
-// Placeholder until the scene lands: it shows nothing.
+// The scene's code lies in several files: the screen and drawing here, the
+// host's reports (choices, menus, waits, echoes) in lxMainSceneHost.cpp, and
+// input, timers and the system menu's commands in lxMainSceneInput.cpp.
 
+#include "app/lxMainMenus.h"
 #include "app/lxQuestLaunch.h"
 #include "app/lxScene.h"
+#include "app/lxTextLog.h"
+#include "app/lxWaitIndicator.h"
 #include "base/geometry.h"
+#include "game/lxEngineDevices.h"
+#include "game/lxQuestHost.h"
+#include "gui/lxSkinLooks.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace lumbrix {
 
-class TlxMainScene : public TlxScene {
+class TlxContext;
+class TlxSaveLoadScene;
+class TlxTextPane;
+class TlxWindowPane;
+class TmoxGUI;
+class TmoxMenu;
+class TmoxSprite;
+
+class TlxMainScene : public TlxScene, private IlxHostListener {
 public:
+    // Statements one run of the quest may execute before it is stopped.
+    static constexpr std::uint64_t kStatementLimit = 10'000'000;
+
     TlxMainScene(TmoxApplication& application, const TlxSkin& skin, TlxDefaultLook& defaults,
                  TlxQuestLaunch launch);
     ~TlxMainScene() override;
 
+    void Load() override;
+    void Unload() override;
+    void Update(float delta) override;
+    void ProcessEvent(TmoxInputEvent& event) override;
     void Render() override;
+    void ChildClosed() override;
 
     const TlxQuestLaunch& Launch() const { return launch_; }
 
@@ -32,8 +61,122 @@ public:
     // none when there is no such button on the screen.
     std::optional<TmoxRect> ChoiceButtonRect(int number) const;
 
+    // --- Settings, before Load ----------------------------------------------
+
+    // Save slots in this folder instead of beside the quest.
+    void SetSaveFolder(std::filesystem::path folder) { save_folder_ = std::move(folder); }
+    void SetStatementLimit(std::uint64_t limit) { statement_limit_ = limit; }
+    void SetSeed(std::optional<std::uint32_t> seed) { seed_ = seed; }
+
+    // --- The player's commands ----------------------------------------------
+
+    // At their anchors; nothing when not enabled.
+    void OpenSystemMenu();
+    void OpenInventoryMenu();
+    void Restart();
+    void OpenLoad();
+    void ToggleLog();
+    void ToggleMute();
+    // Debug mode only.
+    void Reload();
+    void CopyTextToClipboard();
+    // "\r\n" + text + "\r\n\r\n" in red, and a line in the engine log.
+    void ShowError(const std::string& text);
+    // Runs what the GUI asked for while it handled an event; the scene does
+    // this after every event and at every update.
+    void RunPending();
+
+    // --- What the scene shows (while loaded) --------------------------------
+
+    TlxQuestHost* Host() const { return host_.get(); }
+    TlxContext* PlayerContext() const;
+    TlxTextPane* Pane() const { return pane_; }
+    TmoxGUI* GUI() const { return gui_.get(); }
+    TmoxMenu* SystemMenu() const { return system_menu_; }
+    TmoxMenu* InventoryMenu() const { return inventory_menu_; }
+    TmoxMenu* ActionMenu() const { return action_menu_; }
+    TmoxBitButton* SystemButton() const { return system_button_; }
+    TmoxBitButton* InventoryButton() const { return inventory_button_; }
+    const TlxSystemMenuItems& SystemItems() const { return items_; }
+    const TlxMainLook& Look() const { return look_; }
+    const TlxSkinMenuPlace& SystemMenuPlace() const { return system_place_; }
+    const TlxSkinMenuPlace& InventoryMenuPlace() const { return inventory_place_; }
+    bool SystemEnabled() const { return system_enabled_; }
+    const TlxWaitIndicator& Indicator() const { return indicator_; }
+    // Seconds left of a pause or a key wait's limit; none when no timer runs.
+    std::optional<float> WaitTimer() const {
+        return timer_running_ ? std::optional<float>(wait_timer_) : std::nullopt;
+    }
+    TlxSaveLoadScene* SaveLoadScene() const { return save_load_.get(); }
+    const TlxTextLog& TextLog() const { return log_; }
+
 private:
+    // IlxHostListener: echoes, errors, choices, menus, waits and the title.
+    void HostEcho(const std::string& text, std::uint32_t color) override;
+    void HostError(const std::string& text, std::uint32_t color) override;
+    void HostQuestError(const std::string& text, std::uint32_t color) override;
+    void HostChoicesChanged() override;
+    void HostInventoryChanged() override;
+    void HostActionMenuChanged() override;
+    void HostWaitChanged() override;
+    void HostTitleChanged(const std::string& title) override;
+
+    void BuildScreen();
+    void PlaceMenus(float width, float height);
+    void CreateHost();
+    void InstallPaneEvents();
+    std::filesystem::path QuestPath() const;
+    // Runs `call`, showing what leaves it as an error line: the quest goes on.
+    void Guarded(const std::function<void()>& call);
+    void Defer(std::function<void()> call) { pending_.push_back(std::move(call)); }
+    void PrintLine(const std::string& text, TmoxColor color);
+    void UpdateIndicator();
+    void StartLog(bool echo);
+    void StopLog();
+    // The key wait's answer to a key or a mouse button; true when consumed.
+    bool AnyKeyEvent(TmoxInputEvent& event);
+    bool ShortcutKey(TmoxInputEvent& event);
+    void OpenMenu(TmoxMenu& menu, TmoxBitButton* button, const TlxSkinMenuPlace& place);
+    void OpenSlotsIfWanted();
+    void UpdateWaitTimer(float delta);
+    bool PaneIdle() const;
+
     TlxQuestLaunch launch_;
+    std::filesystem::path save_folder_;
+    std::uint64_t statement_limit_ = kStatementLimit;
+    std::optional<std::uint32_t> seed_;
+
+    TlxMainLook look_;
+    std::unique_ptr<TmoxGUI> gui_;
+    TlxTextPane* pane_ = nullptr;
+    TmoxMenu* system_menu_ = nullptr;
+    TmoxMenu* inventory_menu_ = nullptr;
+    TmoxMenu* action_menu_ = nullptr;
+    TmoxBitButton* system_button_ = nullptr;
+    TmoxBitButton* inventory_button_ = nullptr;
+    TlxSystemMenuItems items_;
+    TlxSkinMenuPlace system_place_;
+    TlxSkinMenuPlace inventory_place_;
+    bool system_enabled_ = true;
+    std::vector<std::unique_ptr<TmoxSprite>> decorations_;
+    TlxWaitIndicator indicator_;
+
+    std::unique_ptr<TlxWindowPane> window_pane_;
+    TlxEngineSound sound_;
+    TlxEngineWindow window_;
+    std::unique_ptr<IlxResources> resources_;
+    std::unique_ptr<TlxQuestHost> host_;
+    std::unique_ptr<TlxSaveLoadScene> save_load_;
+    std::unique_ptr<IlxCursor> cursor_;
+
+    // Where an action menu opens: the rectangle of what opened it.
+    TmoxRect action_rect_{};
+    std::uint8_t action_datum_ = 6;
+    bool timer_running_ = false;
+    float wait_timer_ = 0;
+    bool slots_wanted_ = false;
+    std::vector<std::function<void()>> pending_;
+    TlxTextLog log_;
 };
 
 } // namespace lumbrix

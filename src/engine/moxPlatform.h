@@ -72,6 +72,11 @@ public:
     virtual void WarpMouse(int x, int y) = 0;
     virtual void CaptureMouse(bool capture) = 0;
     virtual void ShowCursor(bool visible) = 0;
+    // Puts the text on the system clipboard; false when the system refuses.
+    virtual bool SetClipboardText(const std::string& utf8) {
+        (void)utf8;
+        return false;
+    }
 };
 
 // The graphics operations of the batch. Rectangles are in pixels of the

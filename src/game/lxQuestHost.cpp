@@ -159,6 +159,7 @@ void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
         reader.SetQs2KeyFile(qs2_key_file_);
     TlxDialectChoice dialect = ChooseQuestDialect(quest_file, forced_dialect_);
     reader.SetEncoding(dialect.Encoding);
+    reader.SetPacks(quest_packs_);
     std::vector<std::string> files = QuestFilesToLoad(quest_file, dialect.Dialect);
     const std::string main_file = files.front();
     files.erase(files.begin());
@@ -226,6 +227,36 @@ void TlxQuestHost::Restart() {
         return;
     NewContext(true);
     RunQuest();
+}
+
+bool TlxQuestHost::Reload() {
+    if (!code_ || !context_)
+        return false;
+    const std::filesystem::path folder =
+        save_folder_.empty() ? quest_file_.parent_path() : save_folder_;
+    const std::filesystem::path file = folder / kDebugSaveName;
+    const std::string file_name = cp1251::PathFromUtf8(file.string());
+    const std::string location = context_->GetVariable("current_loc").AsText();
+    if (!context_->SaveToFile(file_name, location, std::string())) {
+        ShowError(std::string("Не удалось сохранить состояние для перезагрузки"_cp));
+        return false;
+    }
+    bool loaded = false;
+    try {
+        LoadQuest(quest_file_);
+        context_->LoadFromFile(file_name, true);
+        loaded = true;
+    } catch (const ELUMXStatementLimit&) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    RunQuest();
+    return loaded;
 }
 
 void TlxQuestHost::RunQuest() {

@@ -92,6 +92,9 @@ public:
     void SetSaveFolder(std::filesystem::path folder) { save_folder_ = std::move(folder); }
     // Takes the ".qs2" key set from this file instead of beside the program.
     void SetQs2KeyFile(std::filesystem::path path) { qs2_key_file_ = std::move(path); }
+    // A packed quest: its files are read from these packs only; null: from
+    // the disk.
+    void SetQuestPacks(TmoxResources* packs) { quest_packs_ = packs; }
     // Receives a line for the program's log with every error shown (the
     // window player writes them to the engine log); none by default.
     void SetLogSink(std::function<void(const std::string&)> sink) { log_sink_ = std::move(sink); }
@@ -119,6 +122,12 @@ public:
     void RunQuest();
     // The Restart menu item: NewContext with a clear screen, RunQuest.
     void Restart();
+    // Loads the quest's files again and goes on where the quest stands, with
+    // its variables (a debugging aid): the state passes through the file
+    // kDebugSaveName beside the saves, which is deleted afterwards. False
+    // (with the error shown) when the state cannot be carried over.
+    bool Reload();
+    static constexpr const char* kDebugSaveName = "$$LUMX_DEBUG$$";
 
     // --- The player's answers (false: not possible now, nothing done) ---------
 
@@ -262,6 +271,7 @@ private:
     std::function<void(const std::string&)> log_sink_;
     std::optional<TLUMXDialect> forced_dialect_;
     TlxDialectChoice dialect_choice_;
+    TmoxResources* quest_packs_ = nullptr;
 
     std::filesystem::path quest_file_;
     std::string quest_title_;

@@ -31,15 +31,25 @@ const TLUMXQs2Key& TlxQuestReader::Qs2Key() {
 }
 
 std::string TlxQuestReader::Read(const std::string& name) {
-    const std::optional<std::filesystem::path> found = lookup_.Find(base_, name);
-    std::error_code ec;
-    if (!found || !std::filesystem::exists(*found, ec))
-        throw ElxQuestFileUnreadable(std::string("Файл "_cp) + name + std::string(" не найден"_cp));
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(*found, ec))
-        in.open(*found, std::ios::binary);
-    if (!in.is_open())
-        throw ElxQuestFileUnreadable(std::string("Не удалось прочитать файл "_cp) + name);
+    std::unique_ptr<std::istream> packed;
+    std::ifstream file;
+    if (packs_) {
+        packed = packs_->OpenResourceStream(name, true);
+        if (!packed)
+            throw ElxQuestFileUnreadable(std::string("Файл "_cp) + name +
+                                         std::string(" не найден"_cp));
+    } else {
+        const std::optional<std::filesystem::path> found = lookup_.Find(base_, name);
+        std::error_code ec;
+        if (!found || !std::filesystem::exists(*found, ec))
+            throw ElxQuestFileUnreadable(std::string("Файл "_cp) + name +
+                                         std::string(" не найден"_cp));
+        if (std::filesystem::is_regular_file(*found, ec))
+            file.open(*found, std::ios::binary);
+        if (!file.is_open())
+            throw ElxQuestFileUnreadable(std::string("Не удалось прочитать файл "_cp) + name);
+    }
+    std::istream& in = packed ? *packed : static_cast<std::istream&>(file);
 
     std::string bytes;
     switch (QuestFormatOf(name)) {

@@ -7,6 +7,7 @@
 #include "core/lumxErrors.h"
 #include "core/lumxQs2Key.h"
 #include "engine/resources/moxDiskLookup.h"
+#include "engine/resources/moxResources.h"
 #include "game/lxQuestDialect.h"
 
 #include <filesystem>
@@ -34,6 +35,9 @@ public:
     // How sources are decoded: by default UTF-8 when the bytes say so, else
     // cp1251; a quest's manifest may name its encoding.
     void SetEncoding(TlxQuestEncoding encoding) { encoding_ = encoding; }
+    // Reads the files from these packs only (a packed quest), not from the
+    // disk; null: from the disk.
+    void SetPacks(TmoxResources* packs) { packs_ = packs; }
 
     // The cp1251 text of the quest file `name` (cp1251, "\" or "/" between
     // folders, any letter case). Throws ElxQuestFileUnreadable naming the
@@ -56,6 +60,7 @@ private:
     std::unique_ptr<TLUMXQs2Key> key_; // loaded on the first ".qs2" file
     TmoxDiskLookup lookup_;
     TlxQuestEncoding encoding_ = TlxQuestEncoding::Detect;
+    TmoxResources* packs_ = nullptr;
 };
 
 } // namespace lumbrix

@@ -41,6 +41,7 @@ struct TFakeWorld {
     bool Captured = false;
     std::vector<std::pair<int, int>> Warps;
     std::string Title;
+    std::string Clipboard;
     bool Fullscreen = false;
     bool RefuseModeSwitch = false;
     int DesktopWidth = 1920;
@@ -98,6 +99,10 @@ public:
         return true;
     }
     void SetTitle(const std::string& utf8) override { world_->Title = utf8; }
+    bool SetClipboardText(const std::string& utf8) override {
+        world_->Clipboard = utf8;
+        return true;
+    }
     bool SetFullscreen(bool fullscreen) override {
         if (world_->RefuseModeSwitch) {
             return false;

@@ -28,6 +28,9 @@ public:
 
     bool PollEvent(TmoxRawEvent& event) override;
     void SetTitle(const std::string& utf8) override { SDL_SetWindowTitle(window_, utf8.c_str()); }
+    bool SetClipboardText(const std::string& utf8) override {
+        return SDL_SetClipboardText(utf8.c_str()) == 0;
+    }
     bool SetFullscreen(bool fullscreen) override;
     void SurfaceSize(int& width, int& height) const override {
         SDL_GL_GetDrawableSize(window_, &width, &height);

@@ -1,0 +1,125 @@
+// The main scene drawn on the headless OpenGL stack: what the player sees of
+// a quest waiting for a choice, with decorators in front of and behind the
+// text, and with a key wait's indicator.
+
+#include "app/lxMainScene.h"
+#include "base/cp1251.h"
+#include "engine/fontTestData.h"
+#include "engine/moxCore.h"
+#include "engine/pixelChecks.h"
+#include "engine/scenes/moxApplication.h"
+#include "frameShots.h"
+#include "gui/lxTextPane.h"
+#include "testSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace lumbrix;
+
+namespace {
+
+class MainSceneRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("lumbrix_mainr_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+        app_ = std::make_unique<TmoxApplication>(800, 600, true, "Lumbrix");
+        gCore->SetLogPath(folder_ / "engine.log");
+        gCore->UseSound = false;
+        started_ = gCore->InitEngine();
+        if (!started_)
+            return;
+        ASSERT_TRUE(gCore->AttachPack(fonttest::PackPath()));
+        skin_ = TlxSkin::Load("lumx_default_skin.xml", true);
+        ASSERT_NE(skin_, nullptr);
+        skin_->LoadResources();
+    }
+    void TearDown() override {
+        if (scene_)
+            scene_->Dispose();
+        scene_.reset();
+        defaults_.Clear();
+        skin_.reset();
+        app_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    void Start(const std::string& source) {
+        std::ofstream(folder_ / "quest.qst", std::ios::binary) << source;
+        TlxQuestLaunch launch;
+        launch.QuestFile = cp1251::PathFromUtf8((folder_ / "quest.qst").string());
+        scene_ = std::make_unique<TlxMainScene>(*app_, *skin_, defaults_, launch);
+        scene_->SetSaveFolder(folder_);
+        scene_->LoadScene();
+        for (int i = 0; i < 100 && scene_->Pane()->State() != psIdle; ++i)
+            scene_->Update(0.1f);
+        scene_->Update(0.1f);
+    }
+    TmoxImage Frame() {
+        TmoxImage image;
+        EXPECT_TRUE(gCore->Gfx_BeginScene());
+        scene_->Render();
+        EXPECT_TRUE(gCore->ReadFrame(image));
+        gCore->EndScene();
+        test::SaveShot(image);
+        return image;
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<TmoxApplication> app_;
+    bool started_ = false;
+    std::unique_ptr<TlxSkin> skin_;
+    TlxDefaultLook defaults_;
+    std::unique_ptr<TlxMainScene> scene_;
+};
+
+TEST_F(MainSceneRender, TextButtonsAndDecoratorsOverAndUnderTheGUI) {
+    if (!started_)
+        LUMBRIX_NO_GL("no OpenGL 3.3 core context here");
+    Start(":start\n"
+          "decoradd back(300, 300, 5) rect 200, 100, 0xFF2040C0\n"
+          "decoradd front(600, 400, -5) rect 100, 100, 0xFFC02020\n"
+          "pln The lamp flickers. A [[door|door]] stands ajar.\n"
+          "btn door, Open the door\nbtn start, Wait\nend\n"
+          ":door\npln Oak.\nend\n");
+    const TmoxImage image = Frame();
+    ASSERT_FALSE(image.Empty());
+    // The background of the skin, a rectangle behind and one in front.
+    EXPECT_TRUE(test::RgbNear(image.At(5, 590), 0x16, 0x14, 0x0F));
+    EXPECT_TRUE(test::RgbNear(image.At(350, 390), 0x20, 0x40, 0xC0));
+    EXPECT_TRUE(test::RgbNear(image.At(650, 450), 0xC0, 0x20, 0x20));
+    const auto rect = scene_->ChoiceButtonRect(1);
+    ASSERT_TRUE(rect.has_value());
+    EXPECT_FALSE(test::RgbNear(
+        image.At(static_cast<int>(rect->X1) + 2, static_cast<int>((rect->Y1 + rect->Y2) / 2)), 0x16,
+        0x14, 0x0F, 0))
+        << "the button's frame is drawn";
+
+    // The system menu opens under its button, over everything.
+    scene_->OpenSystemMenu();
+    scene_->Update(0.1f);
+    const TmoxImage menu = Frame();
+    ASSERT_FALSE(menu.Empty());
+    EXPECT_TRUE(test::RgbNear(menu.At(780, 95), 0x22, 0x1E, 0x18, 12))
+        << "the menu covers the inventory button";
+}
+
+TEST_F(MainSceneRender, AKeyWaitShowsItsIndicatorInThePanesCorner) {
+    if (!started_)
+        LUMBRIX_NO_GL("no OpenGL 3.3 core context here");
+    Start(":start\npln Press any key.\nanykey\nend\n");
+    for (int i = 0; i < 30; ++i)
+        scene_->Update(0.1f);
+    ASSERT_TRUE(scene_->Indicator().Shown());
+    const TmoxImage image = Frame();
+    ASSERT_FALSE(image.Empty());
+}
+
+} // namespace

@@ -1,0 +1,497 @@
+#include "app/lxMainScene.h"
+#include "app/lxSaveLoadScene.h"
+#include "base/cp1251.h"
+#include "base/cp1251_literal.h"
+#include "engine/fontTestData.h"
+#include "engine/input/moxKeyCodes.h"
+#include "engine/moxCore.h"
+#include "engine/moxFakePlatform.h"
+#include "engine/scenes/moxApplication.h"
+#include "game/lxContext.h"
+#include "gui/lxTextPane.h"
+#include "gui/moxGUI.h"
+#include "gui/moxMenu.h"
+#include "testSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace lumbrix;
+using namespace lumbrix::cp1251_literals;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+class TApp : public TmoxApplication {
+public:
+    explicit TApp(std::shared_ptr<fake::TFakeWorld> world)
+        : TmoxApplication(800, 600, true, "Lumbrix", std::make_unique<fake::TPlatform>(world)) {}
+};
+
+// The main scene over a quest written into a scratch folder, on the engine
+// without a screen (the fake platform), with the player's resource pack and
+// its default skin. Tests drive it as the frame loop would: events, then
+// updates with the time they choose.
+class MainScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("lumbrix_main_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        app_ = std::make_unique<TApp>(world_);
+        gCore->SetLogPath(folder_ / "engine.log");
+        gCore->UseSound = false;
+        ASSERT_TRUE(gCore->InitEngine());
+        ASSERT_TRUE(gCore->AttachPack(fonttest::PackPath()));
+        skin_ = TlxSkin::Load("lumx_default_skin.xml", true);
+        ASSERT_NE(skin_, nullptr);
+        skin_->LoadResources();
+    }
+    void TearDown() override {
+        if (scene_)
+            scene_->Dispose();
+        scene_.reset();
+        defaults_.Clear();
+        skin_.reset();
+        app_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(folder_ / name, std::ios::binary) << text;
+    }
+    // Starts the quest (UTF-8 source) in a new scene.
+    void Start(const std::string& source, bool debug = false, const TlxSkin* skin = nullptr) {
+        Write("quest.qst", source);
+        TlxQuestLaunch launch;
+        launch.QuestFile = cp1251::PathFromUtf8((folder_ / "quest.qst").string());
+        launch.Debug = debug;
+        scene_ = std::make_unique<TlxMainScene>(*app_, skin ? *skin : *skin_, defaults_, launch);
+        scene_->SetSaveFolder(folder_);
+        scene_->SetSeed(1);
+        scene_->LoadScene();
+    }
+    // The pane's text, lines joined by "|", in UTF-8.
+    std::string Text() const {
+        std::string text;
+        for (const std::string& line : scene_->PaneLines())
+            text += cp1251::ToUtf8(line) + "|";
+        return text;
+    }
+    std::string Var(const char* name) const {
+        return cp1251::ToUtf8(scene_->Host()->Context()->GetVariable(name).AsText());
+    }
+    double Num(const char* name) const {
+        return scene_->Host()->Context()->GetVariable(name).AsNumber();
+    }
+    void Frames(int count, float delta = 0.1f) {
+        for (int i = 0; i < count; ++i)
+            scene_->Update(delta);
+    }
+    void Key(int key, int ch = 0, int scan = 0, int flags = 0) {
+        TmoxInputEvent event;
+        event.Type = etKeyDown;
+        event.Key = key;
+        event.Char = ch;
+        event.ScanCode = scan;
+        event.Flags = flags;
+        scene_->ProcessEvent(event);
+    }
+    // The engine's pointer, as the window reports it.
+    static void Pointer(float x, float y) {
+        TmoxRawEvent raw;
+        raw.Kind = TmoxRawEventKind::MouseMove;
+        raw.X = static_cast<int>(x);
+        raw.Y = static_cast<int>(y);
+        gCore->Input().UpdateMouseOver(true);
+        gCore->Input().Process(raw);
+        gCore->Input().EndOfPoll();
+        TmoxInputEvent drained;
+        while (gCore->GetEvent(drained)) {
+        }
+    }
+    void Mouse(int type, float x, float y, int button = mbLeft) {
+        Pointer(x, y);
+        TmoxInputEvent event;
+        event.Type = type;
+        event.Key = button;
+        event.X = x;
+        event.Y = y;
+        scene_->ProcessEvent(event);
+    }
+    void ClickAt(const TmoxRect& rect) {
+        const float x = (rect.X1 + rect.X2) / 2;
+        const float y = (rect.Y1 + rect.Y2) / 2;
+        Mouse(etMouseMove, x, y);
+        Mouse(etButtonDown, x, y);
+        Mouse(etButtonUp, x, y);
+    }
+    void ClickChoice(int number) {
+        const auto rect = scene_->ChoiceButtonRect(number);
+        ASSERT_TRUE(rect.has_value()) << "choice " << number;
+        ClickAt(*rect);
+        Frames(1);
+    }
+    static std::vector<std::string> Captions(const TmoxMenu& menu) {
+        std::vector<std::string> captions;
+        for (std::size_t i = 0; i < menu.Root()->Count(); ++i)
+            captions.push_back(cp1251::ToUtf8(menu.Root()->Item(i)->Caption()));
+        return captions;
+    }
+    // Chooses the item at `path` of an open menu as a click would.
+    void Choose(TmoxMenu& menu, std::vector<std::size_t> path) {
+        TmoxMenuItem* item = menu.Root();
+        for (std::size_t index : path)
+            item = item->Item(index);
+        ASSERT_NE(item, nullptr);
+        item->Click();
+        scene_->RunPending();
+    }
+
+    std::shared_ptr<fake::TFakeWorld> world_ = std::make_shared<fake::TFakeWorld>();
+    std::filesystem::path folder_;
+    std::unique_ptr<TApp> app_;
+    std::unique_ptr<TlxSkin> skin_;
+    TlxDefaultLook defaults_;
+    std::unique_ptr<TlxMainScene> scene_;
+};
+
+// --- The screen ------------------------------------------------------------------------
+
+TEST_F(MainScene, BuildsTheScreenFromTheSkinsMainElement) {
+    Start(":start\npln Hello\nend\n");
+    TlxTextPane* pane = scene_->Pane();
+    EXPECT_EQ(pane->X(), 44);
+    EXPECT_EQ(pane->Y(), 24);
+    EXPECT_EQ(pane->Width(), 700);
+    EXPECT_EQ(pane->Height(), 552);
+    ASSERT_NE(scene_->SystemButton(), nullptr);
+    ASSERT_NE(scene_->InventoryButton(), nullptr);
+    EXPECT_FALSE(scene_->SystemButton()->CanFocus());
+    EXPECT_FALSE(scene_->InventoryButton()->Enabled()) << "nothing in the inventory";
+    // Both buttons sit in the upper right: menus open under their right edges.
+    EXPECT_EQ(scene_->SystemMenuPlace().X, 790);
+    EXPECT_EQ(scene_->SystemMenuPlace().Y, 60);
+    EXPECT_EQ(scene_->SystemMenuPlace().Datum, maTR);
+    EXPECT_EQ(scene_->InventoryMenuPlace().Y, 100);
+    EXPECT_EQ(Captions(*scene_->SystemMenu()),
+              (std::vector<std::string>{"Начать игру заново", "Загрузить сохранение", "-",
+                                        "Начать запись лога", "Играть без звука", "-", "Выход"}));
+    EXPECT_TRUE(scene_->SystemItems().Mute->Checkable());
+    EXPECT_EQ(scene_->GUI()->Focused(), pane);
+    EXPECT_THAT(scene_->PaneLines(), ElementsAre("Hello"));
+    EXPECT_EQ(world_->Title, "quest.qst");
+}
+
+TEST_F(MainScene, WithoutAMainElementThePaneAndMenusTakeTheirDefaults) {
+    auto bare = TlxSkin::Parse("<skin/>", "skin.xml", false);
+    ASSERT_NE(bare, nullptr);
+    Start(":start\npln Hello\nend\n", true, bare.get());
+    EXPECT_EQ(scene_->Pane()->X(), 20);
+    EXPECT_EQ(scene_->Pane()->Y(), 10);
+    EXPECT_EQ(scene_->Pane()->Width(), 760);
+    EXPECT_EQ(scene_->Pane()->Height(), 580);
+    EXPECT_EQ(scene_->SystemButton(), nullptr);
+    EXPECT_EQ(scene_->SystemMenuPlace().X, 5);
+    EXPECT_EQ(scene_->SystemMenuPlace().Datum, maTL);
+    EXPECT_EQ(scene_->InventoryMenuPlace().X, 795);
+    EXPECT_EQ(scene_->InventoryMenuPlace().Datum, maTR);
+    EXPECT_EQ(Captions(*scene_->SystemMenu()).front(), "Перезагрузить QST-файл") << "debug mode";
+}
+
+// --- Choices, links and echoes ----------------------------------------------------------
+
+TEST_F(MainScene, ChoiceButtonsEchoTheirCaptionAndPhantomsDoNothing) {
+    Start(":start\npln In the hall.\nbtn room, Go in\nbtn nowhere, Lost\nend\n"
+          ":room\npln In the room.\nbtn quiet, Quietly\nend\n"
+          ":quiet\nhide_btn_echo = 1\nbtn quiet2, Again\nend\n"
+          ":quiet2\npln shh #%last_btn_caption$\nend\n");
+    ASSERT_EQ(scene_->Pane()->ButtonCount(), 2);
+    EXPECT_THAT(scene_->Pane()->Button(2)->Caption(), HasSubstr(" //phantom"));
+    EXPECT_FALSE(scene_->ChoiceButtonRect(3).has_value());
+
+    ClickChoice(2);
+    EXPECT_EQ(Text(), "In the hall.|") << "a phantom leads nowhere";
+    ClickChoice(1);
+    // The echo stands between blank lines.
+    EXPECT_EQ(Text(), "In the hall.||[Go in]||In the room.|");
+    ClickChoice(1);
+    ClickChoice(1);
+    EXPECT_THAT(Text(), HasSubstr("|[Quietly]|"));
+    EXPECT_THAT(Text(), Not(HasSubstr("[Again]"))) << "hide_btn_echo";
+    EXPECT_THAT(Text(), HasSubstr("shh Again|"));
+}
+
+TEST_F(MainScene, ALinkClickedWithTheMouseRunsItsTargetWithTheLinksEcho) {
+    Start(":start\npln See [[the door|door]].\nend\n:door\npln Oak.\nend\n");
+    TlxTextPane* pane = scene_->Pane();
+    Frames(1);
+    pane->Root().BuildLinkCache();
+    ASSERT_FALSE(pane->Root().LinkCache().empty());
+    TmoxRect rect = pane->Root().LinkCache().front().Rect;
+    rect.X1 += pane->X();
+    rect.X2 += pane->X();
+    rect.Y1 += pane->Y();
+    rect.Y2 += pane->Y();
+    ClickAt(rect);
+    Frames(1);
+    EXPECT_THAT(Text(), HasSubstr("|[the door]||Oak.|"));
+}
+
+TEST_F(MainScene, AMenuButtonOpensItsActionMenuAndEchoesThePath) {
+    Start(":start\nbtn %look, Look\nend\n"
+          ":look\nbtn !door, Door\nbtn %sky, Sky\nend\n"
+          ":sky\nbtn sun, Sun\nend\n"
+          ":sun\npln sunny\nend\n");
+    ClickChoice(1);
+    TmoxMenu* menu = scene_->ActionMenu();
+    ASSERT_TRUE(menu->Visible());
+    EXPECT_THAT(Captions(*menu), ElementsAre("Door", "Sky"));
+    Choose(*menu, {1, 0});
+    EXPECT_FALSE(menu->Visible());
+    EXPECT_THAT(Text(), HasSubstr("|[Look -> Sky -> Sun]||sunny|"));
+}
+
+TEST_F(MainScene, TheInventoryMenuFollowsTheItemsAndInventoryEnabled) {
+    Start(":start\ninv+ Lamp\ninventory_enabled = 0\nbtn on, On\nend\n"
+          ":on\ninventory_enabled = 1\nend\n"
+          ":use_Lamp_Light\npln lit\nend\n");
+    EXPECT_FALSE(scene_->InventoryButton()->Enabled()) << "inventory_enabled 0";
+    Key('I', 'i');
+    EXPECT_FALSE(scene_->InventoryMenu()->Visible());
+    ClickChoice(1);
+    EXPECT_TRUE(scene_->InventoryButton()->Enabled());
+    Key('I', 'i');
+    Frames(1);
+    TmoxMenu* menu = scene_->InventoryMenu();
+    ASSERT_TRUE(menu->Visible());
+    EXPECT_THAT(Captions(*menu), ElementsAre("Lamp"));
+    Choose(*menu, {0, 0});
+    EXPECT_THAT(Text(), HasSubstr("|[Lamp -> Light]||lit|"));
+}
+
+TEST_F(MainScene, ADecoratorClickRunsItsTargetWithoutAnEcho) {
+    Start(":start\npln Here.\ndecoradd area(300, 300, -1) clickarea 100, 100, \"room\"\nend\n"
+          ":room\npln In the room.\nend\n");
+    Mouse(etMouseMove, 350, 350);
+    Mouse(etButtonDown, 350, 350);
+    Mouse(etButtonUp, 350, 350);
+    Frames(1);
+    EXPECT_EQ(Text(), "Here.|In the room.|");
+}
+
+// --- Waits --------------------------------------------------------------------------------
+
+TEST_F(MainScene, TypedInputEndsWithEnter) {
+    Start(":start\nname = \"\"\ninput name\npln Hi #%name$!\nend\n");
+    Frames(1);
+    ASSERT_EQ(scene_->Pane()->State(), psInput);
+    for (char c : std::string("Ann"))
+        Key(std::toupper(c), c);
+    Key(vk::Return, '\r');
+    Frames(1);
+    EXPECT_EQ(Var("name"), "Ann");
+    EXPECT_THAT(Text(), HasSubstr("Hi Ann!|"));
+}
+
+TEST_F(MainScene, AnyKeyTakesCharactersScanCodesMouseButtonsAndTimesOut) {
+    Start(":start\nanykey k, 2000\npln first #k$\nanykey k\npln second #k$ #is_syskey$\n"
+          "anykey k\npln third #k$\nanykey k\npln fourth #k$\nend\n");
+    Frames(1);
+    ASSERT_TRUE(scene_->WaitTimer().has_value());
+    EXPECT_FLOAT_EQ(*scene_->WaitTimer(), 2.0f - 0.1f);
+    Key(vk::Shift);
+    EXPECT_THAT(Text(), Not(HasSubstr("first"))) << "a lone modifier keeps waiting";
+    Frames(20);
+    EXPECT_THAT(Text(), HasSubstr("first 0|")) << "the time limit ran out";
+    Key(vk::Left, 0, 0x4B);
+    EXPECT_THAT(Text(), HasSubstr("second 75 1|"));
+    Key('A', 'a');
+    EXPECT_THAT(Text(), HasSubstr("third 97|"));
+    Mouse(etButtonDown, 300, 300, mbRight);
+    EXPECT_THAT(Text(), HasSubstr("fourth 257|"));
+}
+
+TEST_F(MainScene, APauseRunsOnWithItsIndicatorAndButtonsStayUsable) {
+    Start(":start\npln before\nbtn room, Leave\npause 3000\npln after\nend\n"
+          ":room\npln in room\nend\n");
+    Frames(1);
+    EXPECT_EQ(scene_->Indicator().Kind(), TlxWaitIndicator::ikTimer);
+    EXPECT_FALSE(scene_->Indicator().Shown()) << "after a delay";
+    Frames(25);
+    EXPECT_TRUE(scene_->Indicator().Shown());
+    EXPECT_GE(scene_->Indicator().Alpha(), 10);
+    EXPECT_LE(scene_->Indicator().Alpha(), 50);
+    Frames(5);
+    EXPECT_THAT(Text(), HasSubstr("after|"));
+    EXPECT_EQ(scene_->Indicator().Kind(), TlxWaitIndicator::ikNone);
+}
+
+TEST_F(MainScene, PauseZeroGoesOnAtOnce) {
+    Start(":start\npause 0\npln after\nend\n");
+    Frames(2);
+    EXPECT_THAT(Text(), HasSubstr("after|"));
+}
+
+// --- The system menu and shortcuts -----------------------------------------------------
+
+TEST_F(MainScene, EscapeOpensTheSystemMenuWithLoadOnlyWhenASaveExists) {
+    Start(":start\nbtn s, Save\nend\n:s\nsave\nend\n");
+    Key(vk::Escape);
+    Frames(1);
+    ASSERT_TRUE(scene_->SystemMenu()->Visible());
+    EXPECT_TRUE(scene_->SystemItems().Restart->Enabled());
+    EXPECT_FALSE(scene_->SystemItems().Load->Enabled()) << "no save yet";
+    scene_->SystemMenu()->Close(true);
+    Frames(1);
+    ClickChoice(1);
+    Key(vk::Escape);
+    Frames(1);
+    ASSERT_TRUE(scene_->SystemMenu()->Visible());
+    EXPECT_TRUE(scene_->SystemItems().Load->Enabled());
+}
+
+TEST_F(MainScene, SaveToASlotAndLoadItBackShowsTheSameText) {
+    Start(":start\nn = 1\npln First.\nbtn s, Save\nbtn more, More\nend\n"
+          ":s\nsave \"Mine\"\npln saved\nbtn more, More\nend\n"
+          ":more\nn = 2\npln More.\nbtn ld, Load\nend\n"
+          ":ld\nload\nend\n");
+    ClickChoice(1);
+    Frames(1);
+    TlxSaveLoadScene* slots = scene_->SaveLoadScene();
+    ASSERT_EQ(scene_->Child(), slots) << "SAVE with a caption shows the slots";
+    EXPECT_EQ(slots->Mode(), TlxSaveLoadScene::smSave);
+    // Slot 3: the fourth control after the back button (slots 1 to 7 in save mode).
+    auto* slot3 = dynamic_cast<TmoxCustomButton*>(slots->GUI()->Control(3));
+    ASSERT_NE(slot3, nullptr);
+    EXPECT_EQ(slot3->Tag(), 3);
+    slot3->Click();
+    scene_->CloseChild();
+    Frames(1);
+    const std::string saved_text = Text();
+    EXPECT_THAT(saved_text, HasSubstr("|[Save]||saved|"));
+    EXPECT_EQ(Num("save_success"), 1);
+    ASSERT_TRUE(std::filesystem::exists(folder_ / "quest.s03"));
+
+    ClickChoice(1);
+    EXPECT_EQ(Num("n"), 2);
+    ClickChoice(1);
+    Frames(1);
+    ASSERT_EQ(scene_->Child(), slots);
+    EXPECT_EQ(slots->Mode(), TlxSaveLoadScene::smLoad);
+    auto* load3 = dynamic_cast<TmoxCustomButton*>(slots->GUI()->Control(3));
+    ASSERT_NE(load3, nullptr);
+    ASSERT_EQ(load3->Tag(), 3);
+    load3->Click();
+    scene_->CloseChild();
+    Frames(1);
+    EXPECT_EQ(Num("n"), 1);
+    EXPECT_EQ(Text(), saved_text);
+}
+
+TEST_F(MainScene, ADamagedSaveIsReportedAndTheGameGoesOn) {
+    Start(":start\npln Here.\nbtn ld, Load\nend\n:ld\nload\nend\n");
+    Write("quest.sav", "LUMXSF garbage");
+    ClickChoice(1);
+    Frames(1);
+    EXPECT_THAT(Text(), HasSubstr("Файл сохранения испорчен"));
+    Key(vk::Escape);
+    Frames(1);
+    EXPECT_TRUE(scene_->SystemMenu()->Visible()) << "the window still answers";
+}
+
+TEST_F(MainScene, AQuestThatNeverWaitsIsStoppedWithAMessage) {
+    Write("quest.qst", ":start\n:loop\ngoto loop\n");
+    TlxQuestLaunch launch;
+    launch.QuestFile = cp1251::PathFromUtf8((folder_ / "quest.qst").string());
+    scene_ = std::make_unique<TlxMainScene>(*app_, *skin_, defaults_, launch);
+    scene_->SetStatementLimit(10000);
+    scene_->LoadScene();
+    EXPECT_THAT(Text(), HasSubstr("Квест выполнил больше 10000 операторов без остановки."));
+    Key(vk::Escape);
+    Frames(1);
+    EXPECT_TRUE(scene_->SystemMenu()->Visible()) << "the window still answers";
+}
+
+TEST_F(MainScene, QuestErrorsShowOnlyInDebugMode) {
+    const char* quest = ":start\nfrobnicate\npln after\nend\n";
+    Start(quest);
+    EXPECT_EQ(Text(), "after|");
+    scene_->Dispose();
+    Start(quest, true);
+    EXPECT_THAT(
+        Text(),
+        HasSubstr("ОШИБКА: \"Неизвестный оператор: \"frobnicate\"\" в quest.qst строка 2|"));
+    EXPECT_THAT(Text(), HasSubstr("after|"));
+    // A fault that leaves the interpreter shows in every mode; the quest waits.
+    scene_->Dispose();
+    Start(":start\nx = 1/0\npln never\nend\n");
+    EXPECT_THAT(Text(), HasSubstr("Деление на ноль"));
+    EXPECT_THAT(Text(), Not(HasSubstr("never")));
+}
+
+TEST_F(MainScene, CtrlCCopiesTheTextAndAltEnterSwitchesTheScreen) {
+    Start(":start\npln Привет\nend\n");
+    Frames(1);
+    Key('C', 0, 0, efCtrl);
+    EXPECT_THAT(world_->Clipboard, HasSubstr("Привет"));
+    Key(vk::Return, '\r', 0, efAlt);
+    EXPECT_FALSE(gCore->Windowed());
+}
+
+TEST_F(MainScene, TheLogFileTakesEverythingPrintedWhileItRuns) {
+    Start(":start\npln one\nbtn next, Next\nend\n:next\npln two\nend\n");
+    scene_->ToggleLog();
+    EXPECT_EQ(cp1251::ToUtf8(scene_->SystemItems().Log->Caption()), "Остановить запись лога");
+    EXPECT_THAT(Text(), HasSubstr("[Запись лога в файл quest.000.log]"));
+    ClickChoice(1);
+    scene_->ToggleLog();
+    EXPECT_EQ(cp1251::ToUtf8(scene_->SystemItems().Log->Caption()), "Начать запись лога");
+    const std::string log = test::ReadFileText(folder_ / "quest.000.log");
+    EXPECT_THAT(log, HasSubstr("[Next]"));
+    EXPECT_THAT(log, HasSubstr("two"));
+    EXPECT_THAT(log, Not(HasSubstr("one")));
+    EXPECT_THAT(log, Not(HasSubstr("остановлена")));
+}
+
+TEST_F(MainScene, ReloadKeepsTheVariablesAndTakesTheNewSource) {
+    const std::string rest = "btn room, Go\nend\n:a\nn = 7\nbtn room, Go\nend\n";
+    Start(":start\nn = 1\nbtn a, A\nend\n:room\npln old #n$\nend\n" + rest, true);
+    ClickChoice(1);
+    Write("quest.qst", ":start\nn = 1\nbtn a, A\nend\n:room\npln new #n$\nend\n" + rest);
+    Key('R', 0, 0, efCtrl);
+    Frames(1);
+    EXPECT_EQ(Num("n"), 7) << "the variables stay";
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "$$LUMX_DEBUG$$"));
+    ClickChoice(1);
+    EXPECT_THAT(Text(), HasSubstr("new 7|"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainScene, CtrlRInAPackedQuestIsRefused) {
+    TlxQuestLaunch launch;
+    launch.QuestFile = "missing.qst";
+    launch.Packed = true;
+    launch.Debug = true;
+    scene_ = std::make_unique<TlxMainScene>(*app_, *skin_, defaults_, launch);
+    scene_->SetSaveFolder(folder_);
+    scene_->LoadScene();
+    EXPECT_THAT(Text(), HasSubstr("Файл missing.qst не найден"));
+    Key('R', 0, 0, efCtrl);
+    EXPECT_THAT(Text(), HasSubstr("Ctrl+R не поддерживается в QSZ"));
+}
+
+} // namespace
