@@ -35,10 +35,16 @@ std::uint32_t SystemSeed() {
 // --- Variable table ----------------------------------------------------------
 
 std::size_t TLUMXVariableTable::TFoldHash::operator()(std::string_view name) const {
-    // FNV-1a over the upper-case letters.
+    // FNV-1a over the upper-case letters, from a table of them made once.
+    static const std::array<unsigned char, 256> upper = [] {
+        std::array<unsigned char, 256> table{};
+        for (std::size_t i = 0; i < table.size(); ++i)
+            table[i] = static_cast<unsigned char>(cp1251::ToUpper(static_cast<char>(i)));
+        return table;
+    }();
     std::size_t hash = 14695981039346656037ull;
     for (char c : name) {
-        hash ^= static_cast<unsigned char>(cp1251::ToUpper(c));
+        hash ^= upper[static_cast<unsigned char>(c)];
         hash *= 1099511628211ull;
     }
     return hash;
@@ -111,6 +117,18 @@ void TLUMXContext::SetVariable(std::string_view name, const TLUMXValue& value) {
 
 bool TLUMXContext::IsKnownVariable(std::string_view name) {
     return IsSystemVariable(name) || variables_.Contains(name);
+}
+
+std::optional<TLUMXValue> TLUMXContext::KnownVariable(std::string_view name) {
+    if (IsSystemVariable(name))
+        return GetVariable(name);
+    // One search of the table serves both the test and the value.
+    const TLUMXValue* stored = variables_.Find(name);
+    if (!stored)
+        return std::nullopt;
+    if (auto system = GetSystemVariable(name))
+        return system;
+    return *stored;
 }
 
 bool TLUMXContext::DeleteVariable(std::string_view name) {

@@ -99,7 +99,14 @@ private:
     void ReadNextLine(TLUMXExecutionPoint& frame);
     void ExecuteCurrent(TLUMXExecutionPoint& frame);
     void ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op);
-    void Assign(const std::string& text);
+    // The decoding of the operator's text in the current dialect, made once
+    // and kept on the operator.
+    std::shared_ptr<TLUMXPreparedOp> Prepared(const TLUMXOperator& op);
+    void RunStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op, TLUMXPreparedOp& statement);
+    void Assign(TLUMXPreparedOp& statement);
+    // The value of a parsed expression; `text` parsed afresh when there is
+    // none or it is being evaluated already.
+    TLUMXValue EvaluateCompiled(TlumxCompiledExpr* compiled, std::string_view text);
     // The statements every dialect accepts without error: "varkill",
     // "inv_visible true|false", "html true|false" and lines of "<html>" and
     // "</html>" tags. False for anything else.
