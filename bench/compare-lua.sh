@@ -2,8 +2,9 @@
 # Times two loops as whole processes: a counter and a procedure call, each a
 # million rounds, once as a quest played by `lumbrix --text` and once as the
 # same program in Lua 5.4 with the variable held in a table. The runs take
-# turns (quest, Lua, quest, Lua, ...); the best time of each and the ratio
-# are printed. Not a test: it says nothing about success, it only measures.
+# turns (quest, Lua, quest, Lua, ...); the best wall-clock time of each, the
+# best CPU time (user and system) and their ratios are printed: on a busy
+# machine the CPU times are the steadier figures. Not a test: it says nothing about success, it only measures.
 #
 # usage: bench/compare-lua.sh [LUMBRIX] [RUNS]
 #   LUMBRIX  the player to time (default: build/lumbrix beside this folder)
@@ -72,35 +73,38 @@ if vars.i < $rounds then goto loop end
 print(vars.i)
 EOF
 
-# Seconds one run takes, wall clock; the program's output must be the count.
+# Wall and CPU (user + system) seconds of one run, on one line; the
+# program's output must be the count.
 time_run() {
-    local start end out
-    start=$(date +%s%N)
-    out="$("$@" </dev/null 2>&1)"
-    end=$(date +%s%N)
-    if [[ "$out" != *"$rounds"* ]]; then
-        echo "compare-lua: '$*' printed no $rounds: $out" >&2
+    local out times
+    out="$work/out"
+    times="$( { TIMEFORMAT='%R %U %S'; time "$@" </dev/null >"$out" 2>&1; } 2>&1)"
+    if ! grep -q "$rounds" "$out"; then
+        echo "compare-lua: '$*' printed no $rounds: $(head -c 300 "$out")" >&2
         exit 1
     fi
-    echo $(((end - start) / 1000))
+    awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$times"
 }
 
-# Microseconds as seconds with three decimals.
-seconds() {
-    awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'
+# The smaller of two numbers ("" counts as none).
+least() {
+    awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'
 }
 
-printf '%-10s %12s %12s %8s   (best of %d runs, wall seconds)\n' loop lumbrix lua5.4 ratio "$runs"
+printf 'best of %d runs each, in turns; seconds of the whole process\n' "$runs"
+printf '%-6s %10s %10s %7s   %10s %10s %7s\n' loop "lumbrix" "lua5.4" ratio "cpu:lumbrix" "lua5.4" ratio
 for name in count proc; do
-    best_quest=0
-    best_lua=0
+    wall_quest="" cpu_quest="" wall_lua="" cpu_lua=""
     for ((run = 0; run < runs; ++run)); do
-        t=$(time_run "$player" --text "$work/$name.qst")
-        ((best_quest == 0 || t < best_quest)) && best_quest=$t
-        t=$(time_run "$lua" "$work/$name.lua")
-        ((best_lua == 0 || t < best_lua)) && best_lua=$t
+        read -r wall cpu < <(time_run "$player" --text "$work/$name.qst")
+        wall_quest=$(least "$wall_quest" "$wall")
+        cpu_quest=$(least "$cpu_quest" "$cpu")
+        read -r wall cpu < <(time_run "$lua" "$work/$name.lua")
+        wall_lua=$(least "$wall_lua" "$wall")
+        cpu_lua=$(least "$cpu_lua" "$cpu")
     done
-    ratio=$(awk -v a="$best_quest" -v b="$best_lua" 'BEGIN { printf "%.1f", a / b }')
-    printf '%-10s %12s %12s %7sx\n' "$name" "$(seconds "$best_quest")" "$(seconds "$best_lua")" \
-        "$ratio"
+    awk -v n="$name" -v wq="$wall_quest" -v wl="$wall_lua" -v cq="$cpu_quest" -v cl="$cpu_lua" \
+        'function ratio(a, b) { return b > 0 ? sprintf("%.1fx", a / b) : "-" }
+         BEGIN { printf "%-6s %10.3f %10.3f %7s   %10.3f %10.3f %7s\n",
+                 n, wq, wl, ratio(wq, wl), cq, cl, ratio(cq, cl) }'
 done
