@@ -34,14 +34,24 @@ std::uint32_t SystemSeed() {
 
 // --- Variable table ----------------------------------------------------------
 
-std::size_t TLUMXVariableTable::TFoldHash::operator()(std::string_view name) const {
-    // FNV-1a over the upper-case letters, from a table of them made once.
-    static const std::array<unsigned char, 256> upper = [] {
-        std::array<unsigned char, 256> table{};
-        for (std::size_t i = 0; i < table.size(); ++i)
-            table[i] = static_cast<unsigned char>(cp1251::ToUpper(static_cast<char>(i)));
-        return table;
+namespace {
+
+// The upper-case form of every byte, taken once from cp1251::ToUpper.
+const std::array<unsigned char, 256>& FoldTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> upper{};
+        for (std::size_t i = 0; i < upper.size(); ++i)
+            upper[i] = static_cast<unsigned char>(cp1251::ToUpper(static_cast<char>(i)));
+        return upper;
     }();
+    return table;
+}
+
+} // namespace
+
+std::size_t TLUMXVariableTable::TFoldHash::operator()(std::string_view name) const {
+    // FNV-1a over the upper-case letters.
+    const auto& upper = FoldTable();
     std::size_t hash = 14695981039346656037ull;
     for (char c : name) {
         hash ^= upper[static_cast<unsigned char>(c)];
@@ -51,7 +61,14 @@ std::size_t TLUMXVariableTable::TFoldHash::operator()(std::string_view name) con
 }
 
 bool TLUMXVariableTable::TFoldEqual::operator()(std::string_view a, std::string_view b) const {
-    return cp1251::EqualNoCase(a, b);
+    if (a.size() != b.size())
+        return false;
+    const auto& upper = FoldTable();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] &&
+            upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
 }
 
 const TLUMXValue* TLUMXVariableTable::Find(std::string_view name) const {

@@ -174,6 +174,11 @@ struct TLUMXPreparedOp {
     // does not parse: it is evaluated afresh and fails.
     std::unique_ptr<TlumxCompiledExpr> Compiled;
     bool Parsed = false;
+
+    // GOTO and PROC: the target once parsed, and the label it named in the
+    // code last run (checked against the code's label table at every use).
+    std::optional<TlumxTarget> Target;
+    int Label = -1;
 };
 
 namespace {
@@ -564,10 +569,10 @@ void TLUMXInterpreter::RunStatement(TLUMXExecutionPoint& frame, TLUMXOperator& o
         OpBtn(argument);
         break;
     case TOp::Goto:
-        OpGoto(argument);
+        OpGoto(statement);
         break;
     case TOp::Proc:
-        OpProc(argument);
+        OpProc(statement);
         break;
     case TOp::End:
         OpEnd(frame, op);
@@ -752,18 +757,6 @@ void TLUMXInterpreter::PassParameters(int label_index, std::vector<TLUMXActionPa
 
 namespace {
 
-std::vector<TLUMXActionParam> ToParams(std::vector<std::string>& texts) {
-    std::vector<TLUMXActionParam> params;
-    params.reserve(texts.size());
-    for (auto& text : texts)
-        params.push_back({std::move(text), std::nullopt});
-    return params;
-}
-
-} // namespace
-
-namespace {
-
 // The target part and the caption of a button whose target may be code: the
 // caption starts after the first comma outside double quotes and
 // parentheses.
@@ -828,7 +821,37 @@ int TLUMXInterpreter::ParenthesisedLabel(std::string_view arg) {
     return code.LabelIndex(name);
 }
 
-void TLUMXInterpreter::OpGoto(std::string_view arg) {
+const TlumxTarget& TLUMXInterpreter::StatementTarget(TLUMXPreparedOp& statement) {
+    if (!statement.Target)
+        statement.Target = ParseTarget(statement.Argument);
+    return *statement.Target;
+}
+
+int TLUMXInterpreter::StatementLabel(TLUMXPreparedOp& statement, const std::string& name) {
+    // Labels are unique in any letter case: the one found last time is the
+    // one LabelIndex would give while it still has this name.
+    const TLUMXCode& code = Ctx().Code();
+    if (statement.Label >= 0 && statement.Label < code.LabelCount() &&
+        cp1251::EqualNoCase(code.LabelName(statement.Label), name))
+        return statement.Label;
+    statement.Label = code.LabelIndex(name);
+    return statement.Label;
+}
+
+namespace {
+
+std::vector<TLUMXActionParam> CopyParams(const std::vector<std::string>& texts) {
+    std::vector<TLUMXActionParam> params;
+    params.reserve(texts.size());
+    for (const auto& text : texts)
+        params.push_back({text, std::nullopt});
+    return params;
+}
+
+} // namespace
+
+void TLUMXInterpreter::OpGoto(TLUMXPreparedOp& statement) {
+    const std::string_view arg = statement.Argument;
     TLUMXContext& c = Ctx();
     const bool count_visit =
         c.Code().Dialect().GotoCountsVisit() || c.GetVariable("dosurq_count").AsNumber() != 0;
@@ -840,20 +863,21 @@ void TLUMXInterpreter::OpGoto(std::string_view arg) {
             c.IncVisitCount(exact);
         return;
     }
-    TlumxTarget target = ParseTarget(arg);
+    const TlumxTarget& target = StatementTarget(statement);
     if (target.HasCaption || target.Kind != akPlain)
         BadTarget();
-    const int label = c.Code().LabelIndex(target.Name);
+    const int label = StatementLabel(statement, target.Name);
     if (label < 0)
         Fail(std::string("Переход на несуществующую метку: "_cp) + std::string(arg));
-    std::vector<TLUMXActionParam> params = ToParams(target.Params);
+    std::vector<TLUMXActionParam> params = CopyParams(target.Params);
     PassParameters(label, params);
     c.GotoLabel(label);
     if (count_visit)
         c.IncVisitCount(label);
 }
 
-void TLUMXInterpreter::OpProc(std::string_view arg) {
+void TLUMXInterpreter::OpProc(TLUMXPreparedOp& statement) {
+    const std::string_view arg = statement.Argument;
     TLUMXContext& c = Ctx();
     if (const int exact = ParenthesisedLabel(arg); exact >= 0) {
         std::vector<TLUMXActionParam> none;
@@ -863,12 +887,12 @@ void TLUMXInterpreter::OpProc(std::string_view arg) {
             c.IncVisitCount(exact);
         return;
     }
-    TlumxTarget target = ParseTarget(arg);
+    const TlumxTarget& target = StatementTarget(statement);
     if (target.HasCaption || target.Kind != akPlain)
         BadTarget();
-    const int label = c.Code().LabelIndex(target.Name);
+    const int label = StatementLabel(statement, target.Name);
     if (label >= 0) {
-        std::vector<TLUMXActionParam> params = ToParams(target.Params);
+        std::vector<TLUMXActionParam> params = CopyParams(target.Params);
         PassParameters(label, params);
         c.CallLabel(label);
         if (c.GetVariable("dosurq_count").AsNumber() != 0)

@@ -21,6 +21,8 @@
 
 namespace lumbrix {
 
+struct TlumxTarget;
+
 class TLUMXInterpreter {
 public:
     TLUMXInterpreter() = default;
@@ -122,8 +124,11 @@ private:
     void ReportError(const std::string& message);
 
     void OpBtn(std::string_view arg);
-    void OpGoto(std::string_view arg);
-    void OpProc(std::string_view arg);
+    // GOTO and PROC keep their parsed target and its label on the statement.
+    void OpGoto(TLUMXPreparedOp& statement);
+    void OpProc(TLUMXPreparedOp& statement);
+    const TlumxTarget& StatementTarget(TLUMXPreparedOp& statement);
+    int StatementLabel(TLUMXPreparedOp& statement, const std::string& name);
     void OpEnd(TLUMXExecutionPoint& frame, TLUMXOperator& op);
     void OpInv(std::string_view arg);
     void OpInput(std::string_view arg);
