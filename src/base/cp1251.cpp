@@ -168,7 +168,13 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && CompareNoCase(a, b) == 0;
+    if (a.size() != b.size())
+        return false;
+    const auto& t = Tables().upper;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && t[Byte(a[i])] != t[Byte(b[i])])
+            return false;
+    return true;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {

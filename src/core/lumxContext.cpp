@@ -34,18 +34,41 @@ std::uint32_t SystemSeed() {
 
 // --- Variable table ----------------------------------------------------------
 
+namespace {
+
+// The upper-case form of every byte, taken once from cp1251::ToUpper.
+const std::array<unsigned char, 256>& FoldTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> upper{};
+        for (std::size_t i = 0; i < upper.size(); ++i)
+            upper[i] = static_cast<unsigned char>(cp1251::ToUpper(static_cast<char>(i)));
+        return upper;
+    }();
+    return table;
+}
+
+} // namespace
+
 std::size_t TLUMXVariableTable::TFoldHash::operator()(std::string_view name) const {
     // FNV-1a over the upper-case letters.
+    const auto& upper = FoldTable();
     std::size_t hash = 14695981039346656037ull;
     for (char c : name) {
-        hash ^= static_cast<unsigned char>(cp1251::ToUpper(c));
+        hash ^= upper[static_cast<unsigned char>(c)];
         hash *= 1099511628211ull;
     }
     return hash;
 }
 
 bool TLUMXVariableTable::TFoldEqual::operator()(std::string_view a, std::string_view b) const {
-    return cp1251::EqualNoCase(a, b);
+    if (a.size() != b.size())
+        return false;
+    const auto& upper = FoldTable();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] &&
+            upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
 }
 
 const TLUMXValue* TLUMXVariableTable::Find(std::string_view name) const {
@@ -111,6 +134,18 @@ void TLUMXContext::SetVariable(std::string_view name, const TLUMXValue& value) {
 
 bool TLUMXContext::IsKnownVariable(std::string_view name) {
     return IsSystemVariable(name) || variables_.Contains(name);
+}
+
+std::optional<TLUMXValue> TLUMXContext::KnownVariable(std::string_view name) {
+    if (IsSystemVariable(name))
+        return GetVariable(name);
+    // One search of the table serves both the test and the value.
+    const TLUMXValue* stored = variables_.Find(name);
+    if (!stored)
+        return std::nullopt;
+    if (auto system = GetSystemVariable(name))
+        return system;
+    return *stored;
 }
 
 bool TLUMXContext::DeleteVariable(std::string_view name) {

@@ -99,6 +99,8 @@ public:
     // and VariableChanged follows.
     void SetVariable(std::string_view name, const TLUMXValue& value);
     bool IsKnownVariable(std::string_view name);
+    // GetVariable for a known variable (IsKnownVariable), none otherwise.
+    std::optional<TLUMXValue> KnownVariable(std::string_view name);
     bool DeleteVariable(std::string_view name);
     // Removes every stored variable, then InitSystemVariables.
     void ClearVariables();

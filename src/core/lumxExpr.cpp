@@ -252,8 +252,8 @@ TLUMXValue TlumxExprEvaluator::LookupName(TLUMXContext& context, std::string_vie
         if (const std::uint32_t bound = RndBound(rest))
             return TLUMXValue(static_cast<double>(context.RandomInt(bound)));
     }
-    if (context.IsKnownVariable(name))
-        return context.GetVariable(name);
+    if (auto value = context.KnownVariable(name))
+        return std::move(*value);
     return TLUMXValue(context.FindItem(name) ? 1.0 : 0.0);
 }
 

@@ -145,6 +145,71 @@ std::string SlotText(const TLUMXValue& value) {
 
 } // namespace
 
+// A statement's text taken apart once: which operator it is, its keyword and
+// argument, and for an assignment the variable and the parsed expression. A
+// condition keeps only its parsed expression. Text that has "#...$"
+// substitutions is taken apart afresh at every run, since each run may give
+// another text.
+struct TLUMXPreparedOp {
+    // What the decoding was made from.
+    std::string Source;
+    TLUMXDialect Dialect;
+    // The text has substitutions: an operator's decoding stops here, and each
+    // run decodes the substituted text into a statement of its own.
+    bool Substitutes = false;
+
+    std::string Text; // without leading blanks
+    const TOpEntry* Entry = nullptr;
+    std::string Keyword; // upper case
+    std::string Argument;
+
+    // An assignment whose name is valid; otherwise Assign fails on Text.
+    bool Assigns = false;
+    std::string Name;
+    std::string Expression;
+    bool NamesJavascript = false;
+    bool NamesMusic = false;
+    // The parsed condition, or the assigned expression once parsed (at its
+    // first evaluation, as a fresh run would parse it); none for a text that
+    // does not parse: it is evaluated afresh and fails.
+    std::unique_ptr<TlumxCompiledExpr> Compiled;
+    bool Parsed = false;
+
+    // GOTO and PROC: the target once parsed, and the label it named in the
+    // code last run (checked against the code's label table at every use).
+    std::optional<TlumxTarget> Target;
+    int Label = -1;
+};
+
+namespace {
+
+// Takes apart a statement (or a condition) whose text needs no substitutions.
+void DecodeStatement(TLUMXPreparedOp& statement) {
+    const std::string_view text = statement.Text;
+    const auto [keyword_text, argument] = TLUMXInterpreter::SplitKeyword(text);
+    statement.Keyword = cp1251::Upper(keyword_text);
+    statement.Argument.assign(argument);
+    statement.Entry = FindOperator(statement.Keyword);
+    if (statement.Entry)
+        return;
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos)
+        return;
+    const std::string_view name = TrimBlanks(text.substr(0, eq));
+    try {
+        CheckAssignedName(name);
+    } catch (const ELUMXRunTimeError&) {
+        return;
+    }
+    statement.Assigns = true;
+    statement.Name.assign(name);
+    statement.Expression.assign(TrimBlanks(text.substr(eq + 1)));
+    statement.NamesJavascript = cp1251::EqualNoCase(name, "javascript");
+    statement.NamesMusic = cp1251::EqualNoCase(name, "music");
+}
+
+} // namespace
+
 // Binds the interpreter to a context for one Execute or BuildMenu; the
 // outermost one starts the statement budget.
 class TLUMXInterpreter::TRunScope {
@@ -261,7 +326,12 @@ TLUMXValue TLUMXInterpreter::Evaluate(std::string_view expression) {
             expressions_.emplace(std::string(expression), TlumxCompiledExpr::Compile(c, expression))
                 .first;
     }
-    TlumxCompiledExpr* compiled = it->second.get();
+    return EvaluateCompiled(it->second.get(), expression);
+}
+
+TLUMXValue TLUMXInterpreter::EvaluateCompiled(TlumxCompiledExpr* compiled,
+                                              std::string_view expression) {
+    TLUMXContext& c = Ctx();
     if (compiled && !compiled->Busy()) {
         ++evaluating_;
         try {
@@ -413,34 +483,75 @@ void TLUMXInterpreter::ExecuteCurrent(TLUMXExecutionPoint& frame) {
     frame.CurrentOp = op.Next.get();
     if (op.Kind() == okCondition) {
         auto& condition = static_cast<TLUMXCondition&>(op);
-        std::string substituted;
-        const std::string_view text =
-            SubstituteText(Ctx(), condition.Text, substituted) ? substituted : condition.Text;
-        const bool holds = Evaluate(text).AsNumber() != 0;
+        const std::shared_ptr<TLUMXPreparedOp> prepared = Prepared(op);
+        bool holds = false;
+        if (prepared->Substitutes) {
+            std::string substituted;
+            const std::string_view text =
+                SubstituteText(Ctx(), condition.Text, substituted) ? substituted : condition.Text;
+            holds = Evaluate(text).AsNumber() != 0;
+        } else {
+            holds = EvaluateCompiled(prepared->Compiled.get(), condition.Text).AsNumber() != 0;
+        }
         frame.CurrentOp = holds ? condition.ThenChain.get() : condition.ElseChain.get();
         return;
     }
     ExecuteStatement(frame, op);
 }
 
+std::shared_ptr<TLUMXPreparedOp> TLUMXInterpreter::Prepared(const TLUMXOperator& op) {
+    const TLUMXDialect& dialect = Ctx().Code().Dialect();
+    if (op.Prepared && op.Prepared->Source == op.Text && op.Prepared->Dialect == dialect)
+        return op.Prepared;
+    auto prepared = std::make_shared<TLUMXPreparedOp>();
+    prepared->Source = op.Text;
+    prepared->Dialect = dialect;
+    const std::string_view text =
+        op.Kind() == okCondition ? std::string_view(op.Text) : TrimLeftBlanks(op.Text);
+    prepared->Substitutes = text.find('#') != std::string_view::npos;
+    if (!prepared->Substitutes) {
+        prepared->Text.assign(text);
+        if (op.Kind() == okCondition) {
+            prepared->Compiled = TlumxCompiledExpr::Compile(Ctx(), text);
+            prepared->Parsed = true;
+        } else if (!text.empty()) {
+            DecodeStatement(*prepared);
+        }
+    }
+    op.Prepared = prepared;
+    return prepared;
+}
+
 void TLUMXInterpreter::ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op) {
-    TLUMXContext& c = Ctx();
-    // The statement may free its own chain (GOTO, END), so work on a copy.
-    std::string text;
-    const std::string_view raw = TrimLeftBlanks(op.Text);
-    if (!SubstituteText(c, raw, text))
-        text.assign(raw);
-    if (text.empty())
+    // The statement may free its own chain (GOTO, END), so hold on to its
+    // decoding.
+    const std::shared_ptr<TLUMXPreparedOp> prepared = Prepared(op);
+    if (!prepared->Substitutes) {
+        if (!prepared->Text.empty())
+            RunStatement(frame, op, *prepared);
         return;
+    }
+    // Made afresh at every run; its expression goes through the store.
+    TLUMXPreparedOp substituted;
+    substituted.Substitutes = true;
+    if (!SubstituteText(Ctx(), TrimLeftBlanks(op.Text), substituted.Text))
+        substituted.Text.assign(TrimLeftBlanks(op.Text));
+    if (substituted.Text.empty())
+        return;
+    DecodeStatement(substituted);
+    RunStatement(frame, op, substituted);
+}
 
-    const auto [keyword_text, argument] = SplitKeyword(text);
-    const std::string keyword = cp1251::Upper(keyword_text);
-
-    const TOpEntry* entry = FindOperator(keyword);
+void TLUMXInterpreter::RunStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op,
+                                    TLUMXPreparedOp& statement) {
+    TLUMXContext& c = Ctx();
+    const std::string& text = statement.Text;
+    const std::string_view argument = statement.Argument;
+    const TOpEntry* entry = statement.Entry;
     if (!entry) {
-        if (!ExecDialectStatement(keyword, argument, text) &&
-            !ExecExtOperator(keyword, std::string(argument)))
-            Assign(text);
+        if (!ExecDialectStatement(statement.Keyword, argument, text) &&
+            !ExecExtOperator(statement.Keyword, statement.Argument))
+            Assign(statement);
         return;
     }
     if (entry->RefusedInMenu)
@@ -458,10 +569,10 @@ void TLUMXInterpreter::ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperato
         OpBtn(argument);
         break;
     case TOp::Goto:
-        OpGoto(argument);
+        OpGoto(statement);
         break;
     case TOp::Proc:
-        OpProc(argument);
+        OpProc(statement);
         break;
     case TOp::End:
         OpEnd(frame, op);
@@ -589,19 +700,31 @@ bool TLUMXInterpreter::ExecDialectStatement(const std::string& keyword, std::str
     return !keyword.empty() && keyword.front() == '<' && IsHtmlFrame(text);
 }
 
-void TLUMXInterpreter::Assign(const std::string& text) {
-    const std::size_t eq = text.find('=');
-    if (eq == std::string::npos)
-        UnknownOperator(text);
-    const std::string_view name = TrimBlanks(std::string_view(text).substr(0, eq));
-    CheckAssignedName(name);
+void TLUMXInterpreter::Assign(TLUMXPreparedOp& statement) {
+    if (!statement.Assigns) {
+        // No "=", or a name that is refused.
+        const std::string& text = statement.Text;
+        const std::size_t eq = text.find('=');
+        if (eq == std::string::npos)
+            UnknownOperator(text);
+        CheckAssignedName(TrimBlanks(std::string_view(text).substr(0, eq)));
+    }
     TLUMXContext& c = Ctx();
     // Scripts of a browser player cannot run here; their results stay unset.
-    if (c.Code().Dialect().SilentJavascript() && cp1251::EqualNoCase(name, "javascript"))
+    if (statement.NamesJavascript && c.Code().Dialect().SilentJavascript())
         return;
-    const TLUMXValue value = Evaluate(TrimBlanks(std::string_view(text).substr(eq + 1)));
-    c.SetVariable(name, value);
-    if (cp1251::EqualNoCase(name, "music"))
+    TLUMXValue value;
+    if (statement.Substitutes) {
+        value = Evaluate(statement.Expression);
+    } else {
+        if (!statement.Parsed) {
+            statement.Compiled = TlumxCompiledExpr::Compile(c, statement.Expression);
+            statement.Parsed = true;
+        }
+        value = EvaluateCompiled(statement.Compiled.get(), statement.Expression);
+    }
+    c.SetVariable(statement.Name, value);
+    if (statement.NamesMusic)
         OpMusic(value.IsString() ? value.AsText() : c.FormatNumber(value.AsNumber()));
 }
 
@@ -631,18 +754,6 @@ void TLUMXInterpreter::PassParameters(int label_index, std::vector<TLUMXActionPa
     for (std::size_t i = 0; i < params.size(); ++i)
         c.SetVariable(param_name(i + 1), *params[i].Value);
 }
-
-namespace {
-
-std::vector<TLUMXActionParam> ToParams(std::vector<std::string>& texts) {
-    std::vector<TLUMXActionParam> params;
-    params.reserve(texts.size());
-    for (auto& text : texts)
-        params.push_back({std::move(text), std::nullopt});
-    return params;
-}
-
-} // namespace
 
 namespace {
 
@@ -710,7 +821,37 @@ int TLUMXInterpreter::ParenthesisedLabel(std::string_view arg) {
     return code.LabelIndex(name);
 }
 
-void TLUMXInterpreter::OpGoto(std::string_view arg) {
+const TlumxTarget& TLUMXInterpreter::StatementTarget(TLUMXPreparedOp& statement) {
+    if (!statement.Target)
+        statement.Target = ParseTarget(statement.Argument);
+    return *statement.Target;
+}
+
+int TLUMXInterpreter::StatementLabel(TLUMXPreparedOp& statement, const std::string& name) {
+    // Labels are unique in any letter case: the one found last time is the
+    // one LabelIndex would give while it still has this name.
+    const TLUMXCode& code = Ctx().Code();
+    if (statement.Label >= 0 && statement.Label < code.LabelCount() &&
+        cp1251::EqualNoCase(code.LabelName(statement.Label), name))
+        return statement.Label;
+    statement.Label = code.LabelIndex(name);
+    return statement.Label;
+}
+
+namespace {
+
+std::vector<TLUMXActionParam> CopyParams(const std::vector<std::string>& texts) {
+    std::vector<TLUMXActionParam> params;
+    params.reserve(texts.size());
+    for (const auto& text : texts)
+        params.push_back({text, std::nullopt});
+    return params;
+}
+
+} // namespace
+
+void TLUMXInterpreter::OpGoto(TLUMXPreparedOp& statement) {
+    const std::string_view arg = statement.Argument;
     TLUMXContext& c = Ctx();
     const bool count_visit =
         c.Code().Dialect().GotoCountsVisit() || c.GetVariable("dosurq_count").AsNumber() != 0;
@@ -722,20 +863,21 @@ void TLUMXInterpreter::OpGoto(std::string_view arg) {
             c.IncVisitCount(exact);
         return;
     }
-    TlumxTarget target = ParseTarget(arg);
+    const TlumxTarget& target = StatementTarget(statement);
     if (target.HasCaption || target.Kind != akPlain)
         BadTarget();
-    const int label = c.Code().LabelIndex(target.Name);
+    const int label = StatementLabel(statement, target.Name);
     if (label < 0)
         Fail(std::string("Переход на несуществующую метку: "_cp) + std::string(arg));
-    std::vector<TLUMXActionParam> params = ToParams(target.Params);
+    std::vector<TLUMXActionParam> params = CopyParams(target.Params);
     PassParameters(label, params);
     c.GotoLabel(label);
     if (count_visit)
         c.IncVisitCount(label);
 }
 
-void TLUMXInterpreter::OpProc(std::string_view arg) {
+void TLUMXInterpreter::OpProc(TLUMXPreparedOp& statement) {
+    const std::string_view arg = statement.Argument;
     TLUMXContext& c = Ctx();
     if (const int exact = ParenthesisedLabel(arg); exact >= 0) {
         std::vector<TLUMXActionParam> none;
@@ -745,12 +887,12 @@ void TLUMXInterpreter::OpProc(std::string_view arg) {
             c.IncVisitCount(exact);
         return;
     }
-    TlumxTarget target = ParseTarget(arg);
+    const TlumxTarget& target = StatementTarget(statement);
     if (target.HasCaption || target.Kind != akPlain)
         BadTarget();
-    const int label = c.Code().LabelIndex(target.Name);
+    const int label = StatementLabel(statement, target.Name);
     if (label >= 0) {
-        std::vector<TLUMXActionParam> params = ToParams(target.Params);
+        std::vector<TLUMXActionParam> params = CopyParams(target.Params);
         PassParameters(label, params);
         c.CallLabel(label);
         if (c.GetVariable("dosurq_count").AsNumber() != 0)

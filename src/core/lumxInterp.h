@@ -21,6 +21,8 @@
 
 namespace lumbrix {
 
+struct TlumxTarget;
+
 class TLUMXInterpreter {
 public:
     TLUMXInterpreter() = default;
@@ -99,7 +101,14 @@ private:
     void ReadNextLine(TLUMXExecutionPoint& frame);
     void ExecuteCurrent(TLUMXExecutionPoint& frame);
     void ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op);
-    void Assign(const std::string& text);
+    // The decoding of the operator's text in the current dialect, made once
+    // and kept on the operator.
+    std::shared_ptr<TLUMXPreparedOp> Prepared(const TLUMXOperator& op);
+    void RunStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op, TLUMXPreparedOp& statement);
+    void Assign(TLUMXPreparedOp& statement);
+    // The value of a parsed expression; `text` parsed afresh when there is
+    // none or it is being evaluated already.
+    TLUMXValue EvaluateCompiled(TlumxCompiledExpr* compiled, std::string_view text);
     // The statements every dialect accepts without error: "varkill",
     // "inv_visible true|false", "html true|false" and lines of "<html>" and
     // "</html>" tags. False for anything else.
@@ -115,8 +124,11 @@ private:
     void ReportError(const std::string& message);
 
     void OpBtn(std::string_view arg);
-    void OpGoto(std::string_view arg);
-    void OpProc(std::string_view arg);
+    // GOTO and PROC keep their parsed target and its label on the statement.
+    void OpGoto(TLUMXPreparedOp& statement);
+    void OpProc(TLUMXPreparedOp& statement);
+    const TlumxTarget& StatementTarget(TLUMXPreparedOp& statement);
+    int StatementLabel(TLUMXPreparedOp& statement, const std::string& name);
     void OpEnd(TLUMXExecutionPoint& frame, TLUMXOperator& op);
     void OpInv(std::string_view arg);
     void OpInput(std::string_view arg);

@@ -10,6 +10,7 @@
 namespace lumbrix {
 
 class TmoxFiler;
+struct TLUMXPreparedOp;
 
 // IFs nested deeper than this on one line are refused, so that no line can
 // exhaust the stack while it is split, saved, loaded or freed.
@@ -39,6 +40,9 @@ public:
 
     std::string Text;
     std::unique_ptr<TLUMXOperator> Next;
+    // The interpreter's decoding of Text, made when the operator first runs
+    // and checked against Text and the dialect at every use; never saved.
+    mutable std::shared_ptr<TLUMXPreparedOp> Prepared;
 
 protected:
     TLUMXOperator(std::string text, std::uint8_t kind) : Text(std::move(text)), kind_(kind) {}

@@ -261,6 +261,21 @@ TEST_F(Interp, SplitLinesFollowTheCodeBeingRun) {
     EXPECT_EQ(Output(), "new 1 3");
 }
 
+TEST_F(Interp, StatementsRunAgainAsOnTheirFirstRun) {
+    // Every pass through the loop fails as the first did, at the same lines,
+    // and a statement whose substitution changes takes its new meaning: an
+    // assignment becomes the print operator.
+    Start(":start\nk = 0\nop = \"x\"\n:loop\nk = k + 1\n1x = 5\ny = (1\n#%op$ = k * 10\n"
+          "if k = 2 then op = \"p\"\nif k < 3 then goto loop\nend\n");
+    EXPECT_EQ(Var("x"), TLUMXValue(20));
+    EXPECT_EQ(Output(), "= k * 10");
+    const std::string bad_name = S("Недопустимое имя переменной: \"1x\""_cp);
+    const std::string bad_expression = S("Ошибка в выражении: незакрытая скобка"_cp);
+    EXPECT_EQ(errors_, (std::vector<std::string>{bad_name, bad_expression, bad_name, bad_expression,
+                                                 bad_name, bad_expression}));
+    EXPECT_EQ(error_lines_, (std::vector<int>{6, 7, 6, 7, 6, 7}));
+}
+
 TEST_F(Interp, StatementWordsSpelledLikeOperatorsAreOperators) {
     Start(":start\nend = 5\np never\n");
     EXPECT_EQ(ctx_->State(), rsWaiting);
