@@ -144,12 +144,10 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        fs::remove_all(root_);
-        fs::create_directories(root_);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
-    fs::path root_ = lumbrix::test::PerTestPath("windowplay");
+    lumbrix::test::TempFolder folder_{"windowplay"};
+    const fs::path& root_ = folder_.Path();
 };
 
 TEST_P(WindowPlay, ScriptedRun) {
@@ -277,6 +275,6 @@ const TPlay kPlays[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Quests, WindowPlay, ::testing::ValuesIn(kPlays),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& run) { return std::string(run.param.Name); });
 
 } // namespace
