@@ -83,7 +83,7 @@ TEST_F(ChoicePane, AButtonWiderThanThePaneIsCutWithAnEllipsis) {
     const TlxButtonSlice& button = *pane.Button(1);
     EXPECT_EQ(button.ButtonWidth(), 150);
     // 150 less the caps leaves 126: 18 characters and "...".
-    EXPECT_EQ(button.DisplayCaption(), std::string(18, 'x') + "...");
+    EXPECT_EQ(button.DisplayCaption(), "xxxxxxxxxxxxxxxxxx...");
 }
 
 TEST_F(ChoicePane, NumberedButtonsAreChosenByDigitKeys) {
