@@ -2,6 +2,7 @@
 // MIDI SoundFont the player uses (when it is installed) for a few blocks.
 
 #include "engine/audio/moxMidi.h"
+#include "engine/audio/moxSoundFonts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +21,15 @@ std::shared_ptr<lumbrix::TmoxMidiSynth>& Synth() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace lumbrix;
-    if (std::filesystem::exists(TmoxMidiSynth::kDefaultSoundFont))
-        Synth() = TmoxMidiSynth::Create(TmoxMidiSynth::kDefaultSoundFont, 44100);
+    for (const std::filesystem::path& file : SystemSoundFonts()) {
+        if (std::filesystem::exists(file)) {
+            TmoxSoundFontSource source;
+            source.Name = file.string();
+            source.File = file;
+            Synth() = TmoxMidiSynth::Create(source, 44100);
+            break;
+        }
+    }
     return 0;
 }
 

@@ -674,15 +674,17 @@ TEST_F(Lint, RunsOverEveryRealQuestInItsOwnMode) {
         std::smatch mode;
         ASSERT_TRUE(std::regex_match(lines.back(), mode, summary))
             << entry.path() << ": " << lines.back();
-        const bool folder_quest = mode[1] == "urqw";
+        // The match points into the summary line, which is dropped below.
+        const std::string dialect = mode[1].str();
+        const bool folder_quest = dialect == "urqw";
         const std::string folder_text = folder_quest ? FolderText(entry.path().parent_path()) : "";
         lines.pop_back();
         for (const std::string& line : lines) {
             EXPECT_TRUE(std::regex_match(line, finding)) << line;
             for (const ModeMistake& mistake : mistakes) {
-                if (mistake.dialect == std::string_view() || mode[1] == mistake.dialect) {
+                if (mistake.dialect == std::string_view() || dialect == mistake.dialect) {
                     EXPECT_FALSE(std::regex_search(line, mistake.finding))
-                        << mode[1] << ": " << line;
+                        << dialect << ": " << line;
                 }
             }
             // A folder quest finds the labels of every file beside it.

@@ -29,7 +29,7 @@ protected:
         return lumbrix::test::RunProgram("lumbrix", args, root_, input);
     }
 
-    test::TempFolder root_{"cli"};
+    lumbrix::test::TempFolder root_{"cli"};
 };
 
 TEST_F(CommandLine, PlaysTheDemoFromStandardInput) {

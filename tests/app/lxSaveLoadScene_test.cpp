@@ -38,18 +38,24 @@ public:
 // Stands in for the main scene: shows the slot list whenever the host waits
 // for a slot and lets the host save or load when it closes; digit keys choose
 // buttons. The script ends the program once every event was delivered.
+// What it saw outlives it: the application frees its scenes when it ends.
+struct TStageCounts {
+    int shown = 0;
+    int keys_seen_by_stage = 0;
+};
+
 class TStage : public TmoxScene {
 public:
     TStage(TmoxApplication& app, TlxQuestHost& host, TlxSaveLoadScene& slots,
-           const fake::TFakeWorld& world)
-        : TmoxScene(app), host_(host), slots_(slots), world_(world) {}
+           const fake::TFakeWorld& world, TStageCounts& counts)
+        : TmoxScene(app), host_(host), slots_(slots), world_(world), counts_(counts) {}
 
     void Update(float) override {
         const TlxWaitKind wait = host_.Wait().Kind;
         if (wait == TlxWaitKind::SaveSlot || wait == TlxWaitKind::LoadSlot) {
             slots_.ShowSlots(host_);
             OpenChild(&slots_);
-            ++shown;
+            ++counts_.shown;
         } else if (world_.Events.empty() && ++idle_frames_ > 3) {
             Application().Terminate();
         }
@@ -58,18 +64,16 @@ public:
         if (event.Type == etKeyDown && event.Key >= '1' && event.Key <= '9')
             host_.ChooseButton(event.Key - '0');
         else if (event.Type == etKeyDown)
-            ++keys_seen_by_stage;
+            ++counts_.keys_seen_by_stage;
     }
     void Render() override {}
     void ChildClosed() override { slots_.Apply(host_); }
-
-    int shown = 0;
-    int keys_seen_by_stage = 0;
 
 private:
     TlxQuestHost& host_;
     TlxSaveLoadScene& slots_;
     const fake::TFakeWorld& world_;
+    TStageCounts& counts_;
     int idle_frames_ = 0;
 };
 
@@ -122,14 +126,13 @@ protected:
             t += 10;
         }
     }
-    TStage& Stage() {
-        auto stage = std::make_unique<TStage>(*app_, host_, *scene_, *world_);
-        TStage& raw = *stage;
-        app_->AddScene("main", std::move(stage));
-        return raw;
+    const TStageCounts& Stage() {
+        app_->AddScene("main", std::make_unique<TStage>(*app_, host_, *scene_, *world_, counts_));
+        return counts_;
     }
 
     std::shared_ptr<fake::TFakeWorld> world_ = std::make_shared<fake::TFakeWorld>();
+    TStageCounts counts_;
     std::filesystem::path log_path_ = lumbrix::test::PerTestPath("saveload", ".log");
     std::unique_ptr<TApp> app_;
     std::unique_ptr<TlxSkin> skin_;
@@ -302,7 +305,7 @@ TEST_F(SaveLoadScreen, SavingThenLoadingThroughTheScreenGivesBackTheSameGame) {
           ":more\nn = n + 1\npln n=#n$\ngoto menu\n"
           ":keep\nsave \"Партия\"\npln kept #save_success$ at #n$\ngoto menu\n"
           ":back\nload\npln not loaded\ngoto menu\n");
-    TStage& stage = Stage();
+    const TStageCounts& stage = Stage();
     Script({fake::KeyDown(kUsageDigit1), fake::KeyDown(kUsageDigit1), // n = 3
             fake::KeyDown(kUsageDigit1 + 1),                          // Keep: the slot list
             fake::KeyDown(kUsageDown), fake::KeyDown(kUsageDown),     // slot 3
@@ -328,7 +331,7 @@ TEST_F(SaveLoadScreen, SavingThenLoadingThroughTheScreenGivesBackTheSameGame) {
 
 TEST_F(SaveLoadScreen, GoingBackWithEscapeResumesTheGame) {
     Start(":start\nbtn keep, Keep\nend\n:keep\nsave \"x\"\npln after #save_success$\nend\n");
-    TStage& stage = Stage();
+    const TStageCounts& stage = Stage();
     Script({fake::KeyDown(kUsageDigit1), fake::KeyDown(kUsageEscape)});
     app_->Run();
     EXPECT_EQ(stage.shown, 1);

@@ -59,6 +59,8 @@ TEST_F(ChoicePane, ButtonsStandUnderTheTextOneAfterAnother) {
     EXPECT_EQ(pane.Button(2)->Top, 30 + 27 + 5)
         << "27 high: the frame is one pixel short of its cell";
     EXPECT_EQ(pane.SelectedButton(), 1);
+    EXPECT_EQ(pane.Button(1)->State(), bsDisabled) << "until the buttons take input";
+    pane.SetButtonsEnabled(true);
     EXPECT_EQ(pane.Button(1)->State(), bsFocused);
     // Text printed while the buttons are shown goes above them.
     pane.AddText("late\r\n", font_, kInk, kAlignLeft);
@@ -81,7 +83,7 @@ TEST_F(ChoicePane, AButtonWiderThanThePaneIsCutWithAnEllipsis) {
     const TlxButtonSlice& button = *pane.Button(1);
     EXPECT_EQ(button.ButtonWidth(), 150);
     // 150 less the caps leaves 126: 18 characters and "...".
-    EXPECT_EQ(button.DisplayCaption(), std::string(18, 'x') + "...");
+    EXPECT_EQ(button.DisplayCaption(), "xxxxxxxxxxxxxxxxxx...");
 }
 
 TEST_F(ChoicePane, NumberedButtonsAreChosenByDigitKeys) {

@@ -4,6 +4,7 @@
 #include "engine/resources/moxImageDecoder.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -18,7 +19,7 @@ std::uint32_t PixelAt(const TmoxImage& image, int x, int y) {
 }
 
 ImageBytes ReadData(const char* name) {
-    std::ifstream in(std::string(LUMBRIX_SOURCE_DIR) + "/tests/data/engine/" + name,
+    std::ifstream in(std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tests/data/engine" / name,
                      std::ios::binary);
     return ImageBytes(std::istreambuf_iterator<char>(in), {});
 }
