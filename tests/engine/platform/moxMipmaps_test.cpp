@@ -22,8 +22,7 @@ struct HalveCase {
 TEST(Mipmaps, EachLevelAveragesTheBlocksItCovers) {
     const HalveCase cases[] = {
         {"2x2 to one pixel, channel by channel, rounded",
-         Image(2, 2, {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}),
-         Image(1, 1, {0x40404040})},
+         Image(2, 2, {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}), Image(1, 1, {0x40404040})},
         {"4x2 to 2x1", Image(4, 2, {10, 20, 30, 40, 10, 20, 30, 40}), Image(2, 1, {15, 35})},
         {"an odd last column joins the block beside it", Image(3, 1, {0, 0, 90}),
          Image(1, 1, {30})},
