@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -16,8 +17,10 @@ extern char** environ;
 
 namespace {
 
-// Runs the program to its end; false when it could not run or failed.
-bool RunOnce(const std::string& program, const std::vector<std::string>& args) {
+// Runs the program to its end and adds the processor time it used (user and
+// system) to `cpu_seconds`; false when it could not run or failed.
+bool RunOnce(const std::string& program, const std::vector<std::string>& args,
+             double& cpu_seconds) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args)
@@ -32,8 +35,13 @@ bool RunOnce(const std::string& program, const std::vector<std::string>& args) {
     if (failed != 0)
         return false;
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0)
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) < 0)
         return false;
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    cpu_seconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -44,9 +52,12 @@ void StartToFirstFrame(benchmark::State& state, const std::string& program,
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LUMBRIX_EXIT_AFTER_FIRST_FRAME", "1", 1);
+    // The processor time of the child: on a busy machine a steadier figure
+    // than the wall-clock time.
+    double cpu_seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = RunOnce(program, args);
+        const bool ok = RunOnce(program, args, cpu_seconds);
         const auto end = std::chrono::steady_clock::now();
         if (!ok) {
             state.SkipWithError((program + " did not show its frame").c_str());
@@ -54,6 +65,8 @@ void StartToFirstFrame(benchmark::State& state, const std::string& program,
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
+    state.counters["child_cpu_ms"] =
+        benchmark::Counter(cpu_seconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FirstFrame_Player(benchmark::State& state) {

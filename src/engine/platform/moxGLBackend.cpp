@@ -1,6 +1,7 @@
 #include "engine/platform/moxGLBackend.h"
 
 #include "engine/platform/moxGLFunctions.h"
+#include "engine/platform/moxMipmaps.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -309,7 +310,17 @@ std::shared_ptr<TmoxDeviceTexture> TmoxGLBackend::CreateTexture(const TmoxImage&
     if (single_level) {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     } else {
-        gl.GenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are made here rather than by glGenerateMipmap:
+        // a software renderer compiles code for that on its first use, which
+        // costs more than the averaging itself and delays the first frame.
+        TmoxImage level = HalveImage(image);
+        for (GLint index = 1;; ++index) {
+            gl.TexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.Width, level.Height, 0, GL_BGRA,
+                          GL_UNSIGNED_INT_8_8_8_8_REV, level.Pixels.data());
+            if (level.Width == 1 && level.Height == 1)
+                break;
+            level = HalveImage(level);
+        }
     }
     const bool failed = gl.GetError() != GL_NO_ERROR;
     gl.BindTexture(GL_TEXTURE_2D, bound_texture_);
