@@ -8,11 +8,11 @@
 #include "app/lxMainScene.h"
 #include "base/cp1251.h"
 #include "engine/moxCore.h"
+#include "engine/moxNullPlatform.h"
 #include "engine/moxPlatform.h"
 #include "engine/scenes/moxApplication.h"
 #include "game/lxContext.h"
 #include "gui/lxTextPane.h"
-#include "nullPlatform.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -22,7 +22,7 @@
 namespace {
 
 using namespace lumbrix;
-using lumbrix::bench::TNullPlatform;
+using lumbrix::null::TNullPlatform;
 
 std::filesystem::path FindPack() {
     for (std::filesystem::path dir = ProgramPath().parent_path(); !dir.empty();

@@ -6,6 +6,7 @@
 
 #include "engine/moxCore.h"
 #include "engine/moxLog.h"
+#include "engine/moxNullPlatform.h"
 #include "engine/render/moxDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -110,47 +111,13 @@ void BM_BatchOf4000QuadsRunsOf250(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchOf4000QuadsRunsOf250)->Unit(benchmark::kMicrosecond);
 
-// A backend that accepts everything and draws nothing.
-class TNullBackend : public ImoxRenderBackend {
-public:
-    std::string Vendor() const override { return {}; }
-    std::string Renderer() const override { return {}; }
-    std::string Version() const override { return {}; }
-    std::string FormatName() const override { return {}; }
-    std::shared_ptr<TmoxDeviceTexture> CreateTexture(const TmoxImage&, bool) override {
-        return nullptr;
-    }
-    std::unique_ptr<TmoxRenderTarget> CreateTarget(int, int, bool) override { return nullptr; }
-    bool SetTarget(TmoxRenderTarget*, int, int) override { return true; }
-    void SetViewport(const TmoxIntRect&) override {}
-    void SetTransform(const TmoxMatrix&) override {}
-    void SetColorAdd(bool) override {}
-    void SetAlphaBlend(bool) override {}
-    void SetDepthWrite(bool) override {}
-    void SetDepthTest(bool) override {}
-    void SetLinearFilter(bool) override {}
-    void BindTexture(const TmoxDeviceTexture*) override {}
-    void SetVSync(bool) override {}
-    void Draw(int, const TmoxVertex* vertices, int count) override {
-        benchmark::DoNotOptimize(vertices[count - 1]);
-    }
-    void Clear(TmoxColor, bool) override {}
-    bool ReadPixels(TmoxImage&) override { return false; }
-    void Present() override {}
-};
-
-class TNullTexture : public TmoxDeviceTexture {
-public:
-    TNullTexture() : TmoxDeviceTexture(64, 64) {}
-};
-
 // The engine's own batching: 4000 quads into four draw calls, no driver.
 void BM_EngineBatchOnly(benchmark::State& state) {
     TmoxLog log;
     log.SetPath({});
-    TmoxDevice device(std::make_unique<TNullBackend>(), log);
+    TmoxDevice device(std::make_unique<null::TNullBackend>(), log);
     device.Configure(800, 600, true, 800, 600);
-    const auto texture = std::make_shared<TNullTexture>();
+    const auto texture = std::make_shared<null::TNullTexture>(64, 64);
     const std::int32_t modes[] = {bmDefault, bmColorAdd | bmAlphaBlend, 0, bmColorAdd};
     std::vector<TmoxQuad> quads;
     for (int i = 0; i < kQuads; ++i) {

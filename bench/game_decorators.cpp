@@ -9,9 +9,8 @@
 
 #include "core/lumxCode.h"
 #include "engine/gif/moxGif.h"
-#include "engine/moxClock.h"
 #include "engine/moxCore.h"
-#include "engine/moxPlatform.h"
+#include "engine/moxNullPlatform.h"
 #include "game/lxContext.h"
 #include "game/lxListenerPane.h"
 #include "game/lxWindow.h"
@@ -82,75 +81,6 @@ private:
     std::shared_ptr<const TmoxGifImage> gif_;
 };
 
-class TNullTexture : public TmoxDeviceTexture {
-public:
-    TNullTexture(int width, int height) : TmoxDeviceTexture(width, height) {}
-};
-
-class TNullWindow : public ImoxWindow {
-public:
-    bool PollEvent(TmoxRawEvent&) override { return false; }
-    void SetTitle(const std::string&) override {}
-    bool SetFullscreen(bool) override { return true; }
-    void SurfaceSize(int& width, int& height) const override {
-        width = 800;
-        height = 600;
-    }
-    bool PointerInside() const override { return false; }
-    void WarpMouse(int, int) override {}
-    void CaptureMouse(bool) override {}
-    void ShowCursor(bool) override {}
-};
-
-class TNullBackend : public ImoxRenderBackend {
-public:
-    std::string Vendor() const override { return {}; }
-    std::string Renderer() const override { return {}; }
-    std::string Version() const override { return {}; }
-    std::string FormatName() const override { return {}; }
-    std::shared_ptr<TmoxDeviceTexture> CreateTexture(const TmoxImage& image, bool) override {
-        return std::make_shared<TNullTexture>(image.Width, image.Height);
-    }
-    std::unique_ptr<TmoxRenderTarget> CreateTarget(int, int, bool) override { return nullptr; }
-    bool SetTarget(TmoxRenderTarget*, int, int) override { return true; }
-    void SetViewport(const TmoxIntRect&) override {}
-    void SetTransform(const TmoxMatrix&) override {}
-    void SetColorAdd(bool) override {}
-    void SetAlphaBlend(bool) override {}
-    void SetDepthWrite(bool) override {}
-    void SetDepthTest(bool) override {}
-    void SetLinearFilter(bool) override {}
-    void BindTexture(const TmoxDeviceTexture*) override {}
-    void SetVSync(bool) override {}
-    void Draw(int, const TmoxVertex* vertices, int count) override {
-        benchmark::DoNotOptimize(vertices[count - 1]);
-    }
-    void Clear(TmoxColor, bool) override {}
-    bool ReadPixels(TmoxImage&) override { return false; }
-    void Present() override {}
-};
-
-class TNullPlatform : public ImoxPlatform {
-public:
-    bool Start(std::string&) override { return true; }
-    void Stop() override {}
-    bool DesktopSize(int& width, int& height) override {
-        width = 800;
-        height = 600;
-        return true;
-    }
-    std::unique_ptr<ImoxWindow> CreateWindow(const TmoxWindowParams&, std::string&) override {
-        return std::make_unique<TNullWindow>();
-    }
-    std::unique_ptr<ImoxRenderBackend> CreateBackend(ImoxWindow&, std::string&) override {
-        return std::make_unique<TNullBackend>();
-    }
-    ImoxClock& Clock() override { return clock_; }
-
-private:
-    TmoxSystemClock clock_;
-};
-
 struct TScene {
     IlxHostListener listener;
     TlxListenerPane pane{listener};
@@ -166,7 +96,8 @@ struct TScene {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         gCore.reset();
-        CreateCore(800, 600, true, "bench", driver ? nullptr : std::make_unique<TNullPlatform>());
+        CreateCore(800, 600, true, "bench",
+                   driver ? nullptr : std::make_unique<null::TNullPlatform>());
         gCore->SetLogPath({});
         gCore->UseSound = false;
         ok = gCore->InitEngine();

@@ -5,9 +5,9 @@
 // is at most 1 ms a frame.
 
 #include "engine/moxCore.h"
+#include "engine/moxNullPlatform.h"
 #include "gui/lxTextPane.h"
 #include "gui/moxFramedButtonView.h"
-#include "nullPlatform.h"
 #include "textBench.h"
 
 #include <benchmark/benchmark.h>
@@ -16,8 +16,8 @@ namespace {
 
 using namespace lumbrix;
 using namespace lumbrix::textbench;
-using lumbrix::bench::TNullBackend;
-using lumbrix::bench::TNullPlatform;
+using lumbrix::null::TNullBackend;
+using lumbrix::null::TNullPlatform;
 
 void ScrollPaneFrame(benchmark::State& state) {
     gCore.reset();
@@ -44,7 +44,7 @@ void ScrollPaneFrame(benchmark::State& state) {
     const float end = pane.Root().Height() - pane.Height();
 
     gCore->Gfx_BeginScene();
-    TNullBackend::quads = 0;
+    TNullBackend::DrawnVertices = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         if (pane.State() != psScrolling) {
@@ -58,8 +58,8 @@ void ScrollPaneFrame(benchmark::State& state) {
     gCore->EndScene();
     state.counters["paragraphs"] = pane.Root().ChildCount();
     state.counters["height"] = pane.Root().Height();
-    state.counters["vertices"] = benchmark::Counter(static_cast<double>(TNullBackend::quads),
-                                                    benchmark::Counter::kAvgIterations);
+    state.counters["vertices"] = benchmark::Counter(
+        static_cast<double>(TNullBackend::DrawnVertices), benchmark::Counter::kAvgIterations);
     gCore.reset();
 }
 BENCHMARK(ScrollPaneFrame)->Unit(benchmark::kMicrosecond);

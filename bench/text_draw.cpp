@@ -3,7 +3,7 @@
 // the figure is this program's work alone, without the GL driver's.
 
 #include "engine/moxCore.h"
-#include "nullPlatform.h"
+#include "engine/moxNullPlatform.h"
 #include "text/moxDocRoot.h"
 #include "text/moxFormatter.h"
 #include "textBench.h"
@@ -14,8 +14,8 @@ namespace {
 
 using namespace lumbrix;
 using namespace lumbrix::textbench;
-using lumbrix::bench::TNullBackend;
-using lumbrix::bench::TNullPlatform;
+using lumbrix::null::TNullBackend;
+using lumbrix::null::TNullPlatform;
 
 void QueueFullScreen(benchmark::State& state) {
     gCore.reset();
@@ -41,10 +41,10 @@ void QueueFullScreen(benchmark::State& state) {
         formatter.FormatRest();
     }
     gCore->Gfx_BeginScene();
-    TNullBackend::quads = 0;
+    TNullBackend::DrawnVertices = 0;
     for (auto _ : state)
         root.Draw(10, 0);
-    state.counters["glyphs"] = benchmark::Counter(static_cast<double>(TNullBackend::quads),
+    state.counters["glyphs"] = benchmark::Counter(static_cast<double>(TNullBackend::DrawnVertices),
                                                   benchmark::Counter::kAvgIterations);
     state.counters["height"] = root.Height();
     gCore->EndScene();

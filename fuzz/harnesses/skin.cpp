@@ -3,10 +3,10 @@
 // may name are a picture and a font beside it), and every scene's part read.
 
 #include "engine/moxCore.h"
+#include "engine/moxNullPlatform.h"
 #include "gui/lxDefaultLook.h"
 #include "gui/lxSkin.h"
 #include "gui/lxSkinLooks.h"
-#include "nullPlatform.h"
 #include "scratchFolder.h"
 
 #include <cstddef>
@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::copy_file(corpus / "image" / "rgba.png", Folder() / "pic.png");
     std::filesystem::copy_file(corpus / "image" / "rgba.png", Folder() / "tiny.png");
     std::filesystem::copy_file(corpus / "hge_font" / "tiny.fnt", Folder() / "tiny.fnt");
-    CreateCore(800, 600, true, "fuzz", std::make_unique<fuzz::TNullPlatform>());
+    CreateCore(800, 600, true, "fuzz",
+               std::make_unique<null::TNullPlatform>(null::TNullClockKind::Stepped));
     gCore->SetLogPath("/dev/null");
     gCore->UseSound = false;
     gCore->InitEngine();

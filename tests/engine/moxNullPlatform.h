@@ -1,18 +1,19 @@
 #pragma once
-// A platform whose device throws every batch away, so that a benchmark
-// measures the program's own work and not the GL driver's. The backend
-// counts the vertices it was given.
+// A platform without a window or a GPU, for benchmarks and fuzz harnesses
+// that need the engine running but not what it draws: textures keep their
+// sizes only, every batch is counted and dropped. The clock is the system's
+// (benchmarks time real work) or a stepped one that never sleeps (harnesses
+// run timers without waiting for them).
 
+#include "engine/moxClock.h"
 #include "engine/moxPlatform.h"
 #include "engine/render/moxDeviceTexture.h"
 
-#include <benchmark/benchmark.h>
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
-namespace lumbrix::bench {
+namespace lumbrix::null {
 
 class TNullTexture : public TmoxDeviceTexture {
 public:
@@ -55,30 +56,42 @@ public:
     void BindTexture(const TmoxDeviceTexture*) override {}
     void SetVSync(bool) override {}
     void Draw(int, const TmoxVertex* vertices, int count) override {
-        benchmark::DoNotOptimize(vertices);
-        quads += count;
+        // Reading the last vertex keeps the caller from skipping the work of
+        // filling the batch.
+        if (count > 0)
+            LastX = vertices[count - 1].X;
+        DrawnVertices += count;
     }
     void Clear(TmoxColor, bool) override {}
     bool ReadPixels(TmoxImage&) override { return false; }
     void Present() override {}
 
-    static inline long quads = 0;
+    // The backend is owned deep inside the engine; a benchmark resets and
+    // reads these around the frames it counts.
+    static inline long DrawnVertices = 0;
+    static inline float LastX = 0;
 };
 
-class TNullClock : public ImoxClock {
+// Each reading of the time moves it on by one frame; sleeping moves it on.
+class TSteppedClock : public ImoxClock {
 public:
-    std::uint32_t NowMs() override {
-        return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now().time_since_epoch())
-                                              .count());
-    }
-    void SleepMs(std::uint32_t ms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
+    std::uint32_t NowMs() override { return now_ += 16; }
+    void SleepMs(std::uint32_t ms) override { now_ += ms; }
+
+private:
+    std::uint32_t now_ = 0;
 };
+
+enum class TNullClockKind { System, Stepped };
 
 class TNullPlatform : public ImoxPlatform {
 public:
+    explicit TNullPlatform(TNullClockKind clock = TNullClockKind::System) {
+        if (clock == TNullClockKind::System)
+            clock_ = std::make_unique<TmoxSystemClock>();
+        else
+            clock_ = std::make_unique<TSteppedClock>();
+    }
     bool Start(std::string&) override { return true; }
     void Stop() override {}
     bool DesktopSize(int& width, int& height) override {
@@ -92,10 +105,10 @@ public:
     std::unique_ptr<ImoxRenderBackend> CreateBackend(ImoxWindow&, std::string&) override {
         return std::make_unique<TNullBackend>();
     }
-    ImoxClock& Clock() override { return clock_; }
+    ImoxClock& Clock() override { return *clock_; }
 
 private:
-    TNullClock clock_;
+    std::unique_ptr<ImoxClock> clock_;
 };
 
-} // namespace lumbrix::bench
+} // namespace lumbrix::null
