@@ -260,9 +260,7 @@ const TPlay kPlays[] = {
      "decorator_buttons.script",
      {
          {"buttons_door.txt", {"Вы стоите перед запертой дубовой"}},
-         {"buttons_still_door.txt",
-          {"Вы стоите перед запертой дубовой"},
-          {"звякнул"}},
+         {"buttons_still_door.txt", {"Вы стоите перед запертой дубовой"}, {"звякнул"}},
          {"buttons_hall.txt", {"Где-то в глубине дома звякнул"}, {"Конец"}},
          {"buttons_end.txt", {"Вы подняли с ковра маленький", "Конец демонстрации."}},
          {"buttons_again.txt",
