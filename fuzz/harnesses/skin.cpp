@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::copy_file(corpus / "hge_font" / "tiny.fnt", Folder() / "tiny.fnt");
     CreateCore(800, 600, true, "fuzz",
                std::make_unique<null::TNullPlatform>(null::TNullClockKind::Stepped));
-    gCore->SetLogPath("/dev/null");
+    gCore->SetLogPath({});
     gCore->UseSound = false;
     gCore->InitEngine();
     return 0;

@@ -45,8 +45,12 @@ void TmoxLog::Restart() {
     if (Path().empty()) {
         return;
     }
+    // Only a log file of our own is started afresh: a log pointed at a
+    // device or a pipe (/dev/null, /dev/stderr) is written to as it is, and
+    // removing it would take it away from every other program.
     std::error_code ec;
-    fs::remove(path_, ec);
+    if (fs::is_regular_file(fs::status(path_, ec)))
+        fs::remove(path_, ec);
 }
 
 void TmoxLog::LogString(std::string_view text) {

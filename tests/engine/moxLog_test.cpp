@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace lumbrix;
 namespace fs = std::filesystem;
@@ -23,6 +24,20 @@ TEST(EngineLog, AppendsLinesAndStartsAfresh) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "first\r\nline 2: ff\r\n");
     fs::remove(path);
+}
+
+// A log sent to a pipe or a device is written there and never removed:
+// starting afresh must not take /dev/null away from the whole machine (the
+// pipe stands in for the device here, which a failing test would delete).
+TEST(EngineLog, StartingAfreshLeavesPipesAndDevicesInPlace) {
+    const fs::path fifo = fs::temp_directory_path() / "lumbrix_log_test.fifo";
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    TmoxLog log;
+    log.SetPath(fifo);
+    log.Restart();
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    fs::remove(fifo);
 }
 
 TEST(EngineLog, WriteFailuresAreIgnored) {
