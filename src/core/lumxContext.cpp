@@ -71,53 +71,18 @@ bool TLUMXVariableTable::TFoldEqual::operator()(std::string_view a, std::string_
     return true;
 }
 
-TLUMXVariableTable& TLUMXVariableTable::operator=(const TLUMXVariableTable& other) {
-    if (this != &other) {
-        entries_ = other.entries_;
-        ForgetRecent();
-    }
-    return *this;
-}
-
-TLUMXVariableTable& TLUMXVariableTable::operator=(TLUMXVariableTable&& other) noexcept {
-    if (this != &other) {
-        entries_ = std::move(other.entries_);
-        ForgetRecent();
-        other.ForgetRecent();
-    }
-    return *this;
-}
-
-TLUMXVariable* TLUMXVariableTable::FindEntry(std::string_view name) const {
-    for (const TRecent& recent : recent_)
-        if (recent.Variable && recent.Name == name)
-            return recent.Variable;
-    auto it = entries_.find(name);
-    if (it == entries_.end())
-        return nullptr;
-    // The map's values are not const; the table hands them out as const
-    // through Find only.
-    auto* variable = const_cast<TLUMXVariable*>(&it->second);
-    TRecent& slot = recent_[next_recent_];
-    next_recent_ = (next_recent_ + 1) % recent_.size();
-    slot.Name.assign(name);
-    slot.Variable = variable;
-    return variable;
-}
-
 const TLUMXValue* TLUMXVariableTable::Find(std::string_view name) const {
-    const TLUMXVariable* variable = FindEntry(name);
-    return variable ? &variable->Value : nullptr;
+    auto it = entries_.find(name);
+    return it != entries_.end() ? &it->second.Value : nullptr;
 }
 
 void TLUMXVariableTable::Set(std::string_view name, const TLUMXValue& value) {
-    TLUMXVariable* variable = FindEntry(name);
-    if (!variable) {
-        auto it = entries_.try_emplace(cp1251::Upper(name)).first;
+    auto it = entries_.find(name);
+    if (it == entries_.end()) {
+        it = entries_.try_emplace(cp1251::Upper(name)).first;
         it->second.Name = name;
-        variable = &it->second;
     }
-    variable->Value = value;
+    it->second.Value = value;
 }
 
 bool TLUMXVariableTable::Erase(std::string_view name) {
@@ -125,7 +90,6 @@ bool TLUMXVariableTable::Erase(std::string_view name) {
     if (it == entries_.end())
         return false;
     entries_.erase(it);
-    ForgetRecent();
     return true;
 }
 

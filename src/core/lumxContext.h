@@ -52,26 +52,12 @@ struct TLUMXVariable {
 // Variables by name in any letter case, hashed by their upper-case names.
 class TLUMXVariableTable {
 public:
-    TLUMXVariableTable() = default;
-    // A copy or a move starts with no recent names: they point into the
-    // table they were found in.
-    TLUMXVariableTable(const TLUMXVariableTable& other) : entries_(other.entries_) {}
-    TLUMXVariableTable(TLUMXVariableTable&& other) noexcept : entries_(std::move(other.entries_)) {
-        other.ForgetRecent();
-    }
-    TLUMXVariableTable& operator=(const TLUMXVariableTable& other);
-    TLUMXVariableTable& operator=(TLUMXVariableTable&& other) noexcept;
-    ~TLUMXVariableTable() = default;
-
     const TLUMXValue* Find(std::string_view name) const;
     bool Contains(std::string_view name) const { return Find(name) != nullptr; }
     // Stores the value; a new name is added with this spelling.
     void Set(std::string_view name, const TLUMXValue& value);
     bool Erase(std::string_view name);
-    void Clear() {
-        entries_.clear();
-        ForgetRecent();
-    }
+    void Clear() { entries_.clear(); }
     std::size_t Size() const { return entries_.size(); }
     // The table order of save files: by upper-case name, which is the order
     // of cp1251::LessNoCase.
@@ -88,20 +74,7 @@ private:
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const;
     };
-    TLUMXVariable* FindEntry(std::string_view name) const;
-    void ForgetRecent() const { recent_ = {}; }
-
     std::unordered_map<std::string, TLUMXVariable, TFoldHash, TFoldEqual> entries_;
-    // The names found last, in the spelling they were asked by: a loop reads
-    // and writes the same few variables over and over, and comparing their
-    // bytes costs less than hashing them with case folding. The map's nodes
-    // stay where they are when it grows; only erasing one forgets them.
-    struct TRecent {
-        std::string Name;
-        TLUMXVariable* Variable = nullptr;
-    };
-    mutable std::array<TRecent, 4> recent_;
-    mutable std::size_t next_recent_ = 0;
 };
 
 class TLUMXContext {

@@ -107,45 +107,6 @@ TEST_F(Context, VariablesIgnoreLetterCaseAndKeepTheFirstSpelling) {
     EXPECT_TRUE(ctx_.IsKnownVariable("pi"));
 }
 
-// The table remembers the names it found last; every way a variable can go
-// away or the table can change hands must leave no stale answer behind.
-TEST(VariableTable, RecentNamesNeverOutliveTheirVariables) {
-    TLUMXVariableTable table;
-    table.Set("Count", TLUMXValue(1));
-    ASSERT_NE(table.Find("count"), nullptr);
-    table.Set("COUNT", TLUMXValue(2));
-    EXPECT_EQ(*table.Find("Count"), TLUMXValue(2));
-    EXPECT_EQ(table.Size(), 1u);
-    EXPECT_TRUE(table.Erase("cOUNT"));
-    EXPECT_EQ(table.Find("count"), nullptr);
-    EXPECT_EQ(table.Find("Count"), nullptr);
-
-    // Growing the table past many rehashes keeps what it found before.
-    table.Set("x", TLUMXValue(1));
-    ASSERT_NE(table.Find("x"), nullptr);
-    for (int i = 0; i < 2000; ++i)
-        table.Set("v" + std::to_string(i), TLUMXValue(i));
-    table.Set("X", TLUMXValue(3));
-    EXPECT_EQ(*table.Find("x"), TLUMXValue(3));
-    EXPECT_EQ(*table.Find("v1999"), TLUMXValue(1999));
-
-    // Copies and moves answer from their own variables.
-    TLUMXVariableTable copy = table;
-    copy.Set("x", TLUMXValue(5));
-    EXPECT_EQ(*table.Find("x"), TLUMXValue(3));
-    table.Set("x", TLUMXValue(4));
-    EXPECT_EQ(*copy.Find("x"), TLUMXValue(5));
-    TLUMXVariableTable moved = std::move(copy);
-    EXPECT_EQ(*moved.Find("x"), TLUMXValue(5));
-    table = moved;
-    moved.Set("x", TLUMXValue(7));
-    EXPECT_EQ(*table.Find("x"), TLUMXValue(5));
-    moved = std::move(table);
-    EXPECT_EQ(*moved.Find("x"), TLUMXValue(5));
-    moved.Clear();
-    EXPECT_EQ(moved.Find("x"), nullptr);
-}
-
 TEST_F(Context, TimeIsReadFromTheClockAndNeverStored) {
     std::uint32_t now = 123;
     ctx_.SetTickSource([&] { return now; });
