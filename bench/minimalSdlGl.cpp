@@ -1,9 +1,12 @@
 // The yardstick of the start-up benchmark: the least a program can do to
 // show a frame, with the same window, context and size as the player's.
 // SDL, an 800 x 600 window with an OpenGL 3.3 core context, one cleared
-// frame presented, then everything closed again.
+// frame presented (the time then printed, "first frame NANOSECONDS" of the
+// steady clock), then everything closed again.
 
 #include <SDL2/SDL.h>
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -42,6 +45,12 @@ int main() {
     clear_color(0, 0, 0, 1);
     clear(kColorBufferBit);
     SDL_GL_SwapWindow(window);
+    // The time the frame went to the screen, as the player prints it.
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("first frame %lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
+    std::fflush(stdout);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -9,6 +9,7 @@
 #include "base/dataFolder.h"
 #include "engine/moxCore.h"
 
+#include <chrono>
 #include <iostream>
 #include <system_error>
 #include <utility>
@@ -178,6 +179,14 @@ void TlxApplication::LoadResources() {
 }
 
 void TlxApplication::Finalize() {
+    if (first_frame_shown_ && options_.ExitAfterFirstFrame) {
+        // The loop has presented the first frame and ended: the start-up
+        // benchmark takes this time, which leaves out the shutdown.
+        const auto since = std::chrono::steady_clock::now().time_since_epoch();
+        std::cout << "first frame "
+                  << std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()
+                  << std::endl;
+    }
     defaults_.Clear();
     skin_.reset();
 }

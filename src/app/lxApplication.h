@@ -29,7 +29,8 @@ struct TlxStartOptions {
     std::filesystem::path ProgramPath;
     // A window of the logical screen's size whatever the skin asks for.
     bool ForceWindowed = false;
-    // End the frame loop once the first frame has been shown (start-up timing).
+    // End the frame loop once the first frame has been shown, and print the
+    // time of the steady clock then ("first frame NANOSECONDS"): start-up timing.
     bool ExitAfterFirstFrame = false;
 };
 
