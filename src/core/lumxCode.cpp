@@ -136,6 +136,8 @@ void RemoveComments(std::vector<std::string>& lines, const TLUMXDialect& dialect
 
 void TLUMXCode::Load(const std::string& main_file, const TLUMXCodeReader& reader,
                      const std::vector<std::string>& more_files) {
+    // Also when loading fails half way: the lines are no longer the old ones.
+    stamp_ = NextUniqueStamp();
     lines_.clear();
     points_.clear();
     files_.clear();

@@ -3,6 +3,7 @@
 // file it includes, the label table, the "use_" labels and the code digest.
 
 #include "core/lumxDialect.h"
+#include "core/lumxStamp.h"
 
 #include <array>
 #include <cstdint>
@@ -39,11 +40,17 @@ public:
 
     // The dialect the quest is read in; it stays set across loads and is
     // set before Load, whose comment rules depend on it.
-    void SetDialect(const TLUMXDialect& dialect) { dialect_ = dialect; }
+    void SetDialect(const TLUMXDialect& dialect) {
+        dialect_ = dialect;
+        stamp_ = NextUniqueStamp();
+    }
     const TLUMXDialect& Dialect() const { return dialect_; }
 
     int LineCount() const { return static_cast<int>(lines_.size()); }
     const std::string& Line(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
+    // Changes with every load and change of dialect: what was read from the
+    // code under one stamp holds while the stamp is the same.
+    std::uint64_t Stamp() const { return stamp_; }
     const TLUMXCodePoint& LinePoint(int index) const {
         return points_.at(static_cast<std::size_t>(index));
     }
@@ -82,6 +89,7 @@ private:
     std::array<std::uint8_t, 16> digest_{};
     std::string base_dir_;
     TLUMXDialect dialect_;
+    std::uint64_t stamp_ = NextUniqueStamp();
 };
 
 // Splits a text at CR LF, LF or CR; a final line break does not start a line.

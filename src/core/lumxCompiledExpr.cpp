@@ -27,10 +27,10 @@ public:
 
 protected:
     TlumxEvalNodePtr NameNode(std::string_view name) override {
-        return Slot({std::string(name), 0, false});
+        return Slot({TLUMXVarRef(std::string(name)), 0, false, IsRandomName(name)});
     }
     TlumxEvalNodePtr CountNode(double number, std::string_view item) override {
-        return Slot({std::string(item), number, true});
+        return Slot({TLUMXVarRef(std::string(item)), number, true, false});
     }
 
 private:
@@ -60,10 +60,16 @@ TLUMXValue TlumxCompiledExpr::Evaluate(TLUMXContext& context) {
     busy_ = true;
     try {
         for (std::size_t i = 0; i < lookups_.size(); ++i) {
-            const TLookup& lookup = lookups_[i];
-            values_[i] = lookup.IsCount
-                             ? TlumxExprEvaluator::CountTest(context, lookup.Number, lookup.Name)
-                             : TlumxExprEvaluator::LookupName(context, lookup.Name);
+            TLookup& lookup = lookups_[i];
+            const std::string& name = lookup.Name.Name();
+            if (lookup.IsCount)
+                values_[i] = TlumxExprEvaluator::CountTest(context, lookup.Number, name);
+            else if (lookup.IsRandom)
+                values_[i] = TlumxExprEvaluator::LookupName(context, name);
+            else if (auto value = context.KnownVariable(lookup.Name))
+                values_[i] = std::move(*value);
+            else
+                values_[i] = TLUMXValue(context.FindItem(name) ? 1.0 : 0.0);
         }
         TLUMXValue value = root_ ? root_->Evaluate() : TLUMXValue();
         busy_ = false;

@@ -3,6 +3,7 @@
 // up at every evaluation, in the order the parser meets them, so each
 // evaluation gives what a fresh parse and evaluation of the text would.
 
+#include "core/lumxContext.h"
 #include "core/lumxEvalNodes.h"
 
 #include <memory>
@@ -28,9 +29,10 @@ public:
 
 private:
     struct TLookup {
-        std::string Name;
-        double Number; // the count of "2 key"
+        TLUMXVarRef Name; // a variable, or the item of a count
+        double Number;    // the count of "2 key"
         bool IsCount;
+        bool IsRandom; // "rnd" or "rnd<n>": a new number each time
     };
     class TDeferringEvaluator;
 

@@ -5,6 +5,7 @@
 #include "core/lumxErrors.h"
 #include "core/lumxNumberFormat.h"
 #include "core/lumxSplitter.h"
+#include "core/lumxStamp.h"
 #include "core/lumxSystemProcs.h"
 
 #include <algorithm>
@@ -71,7 +72,44 @@ bool TLUMXVariableTable::TFoldEqual::operator()(std::string_view a, std::string_
     return true;
 }
 
+TLUMXVariableTable::TLUMXVariableTable() {
+    Restamp();
+}
+
+TLUMXVariableTable::TLUMXVariableTable(const TLUMXVariableTable& other) : entries_(other.entries_) {
+    Restamp();
+}
+
+TLUMXVariableTable::TLUMXVariableTable(TLUMXVariableTable&& other) noexcept
+    : entries_(std::move(other.entries_)) {
+    Restamp();
+    other.Clear();
+}
+
+TLUMXVariableTable& TLUMXVariableTable::operator=(const TLUMXVariableTable& other) {
+    entries_ = other.entries_;
+    Restamp();
+    return *this;
+}
+
+TLUMXVariableTable& TLUMXVariableTable::operator=(TLUMXVariableTable&& other) noexcept {
+    entries_ = std::move(other.entries_);
+    Restamp();
+    other.Clear();
+    return *this;
+}
+
+void TLUMXVariableTable::Restamp() {
+    slots_stamp_ = NextUniqueStamp();
+    names_stamp_ = NextUniqueStamp();
+}
+
 const TLUMXValue* TLUMXVariableTable::Find(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it != entries_.end() ? &it->second.Value : nullptr;
+}
+
+TLUMXValue* TLUMXVariableTable::Find(std::string_view name) {
     auto it = entries_.find(name);
     return it != entries_.end() ? &it->second.Value : nullptr;
 }
@@ -81,6 +119,7 @@ void TLUMXVariableTable::Set(std::string_view name, const TLUMXValue& value) {
     if (it == entries_.end()) {
         it = entries_.try_emplace(cp1251::Upper(name)).first;
         it->second.Name = name;
+        names_stamp_ = NextUniqueStamp();
     }
     it->second.Value = value;
 }
@@ -90,7 +129,13 @@ bool TLUMXVariableTable::Erase(std::string_view name) {
     if (it == entries_.end())
         return false;
     entries_.erase(it);
+    slots_stamp_ = NextUniqueStamp();
     return true;
+}
+
+void TLUMXVariableTable::Clear() {
+    entries_.clear();
+    slots_stamp_ = NextUniqueStamp();
 }
 
 std::vector<const TLUMXVariable*> TLUMXVariableTable::Sorted() const {
@@ -109,8 +154,8 @@ std::vector<const TLUMXVariable*> TLUMXVariableTable::Sorted() const {
 // --- Context -----------------------------------------------------------------
 
 TLUMXContext::TLUMXContext(const TLUMXCode& code)
-    : code_(&code), current_(std::make_unique<TLUMXExecutionPoint>()), random_(SystemSeed()),
-      tick_source_(SteadyTicks) {
+    : code_(&code), current_(std::make_unique<TLUMXExecutionPoint>()), stamp_(NextUniqueStamp()),
+      random_(SystemSeed()), tick_source_(SteadyTicks) {
     TLUMXContext::Reset();
 }
 
@@ -150,6 +195,60 @@ std::optional<TLUMXValue> TLUMXContext::KnownVariable(std::string_view name) {
 
 bool TLUMXContext::DeleteVariable(std::string_view name) {
     return variables_.Erase(name);
+}
+
+bool TLUMXContext::IsSystem(TLUMXVarRef& ref) {
+    if (ref.classified_for_ != stamp_) {
+        ref.system_ = IsSystemVariable(ref.name_);
+        ref.classified_for_ = stamp_;
+    }
+    return ref.system_;
+}
+
+TLUMXValue* TLUMXContext::StoredValue(TLUMXVarRef& ref) {
+    if (ref.value_stamp_ == variables_.SlotsStamp() && ref.value_)
+        return ref.value_;
+    if (ref.missing_stamp_ == variables_.NamesStamp())
+        return nullptr;
+    TLUMXValue* value = variables_.Find(ref.name_);
+    if (value) {
+        ref.value_ = value;
+        ref.value_stamp_ = variables_.SlotsStamp();
+    } else {
+        ref.missing_stamp_ = variables_.NamesStamp();
+    }
+    return value;
+}
+
+TLUMXValue TLUMXContext::GetVariable(TLUMXVarRef& ref) {
+    if (IsSystem(ref))
+        return GetVariable(ref.name_);
+    const TLUMXValue* stored = StoredValue(ref);
+    return stored ? *stored : TLUMXValue(0.0);
+}
+
+void TLUMXContext::SetVariable(TLUMXVarRef& ref, const TLUMXValue& value) {
+    if (IsSystem(ref)) {
+        SetVariable(ref.name_, value);
+        return;
+    }
+    if (TLUMXValue* stored = StoredValue(ref))
+        *stored = value;
+    else
+        variables_.Set(ref.name_, value);
+    VariableChanged(ref.name_, value);
+}
+
+std::optional<TLUMXValue> TLUMXContext::KnownVariable(TLUMXVarRef& ref) {
+    if (IsSystem(ref))
+        return GetVariable(ref.name_);
+    if (const TLUMXValue* stored = StoredValue(ref))
+        return *stored;
+    return std::nullopt;
+}
+
+bool TLUMXContext::HasStoredVariable(TLUMXVarRef& ref) {
+    return StoredValue(ref) != nullptr;
 }
 
 void TLUMXContext::ClearVariables() {

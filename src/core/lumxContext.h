@@ -52,16 +52,31 @@ struct TLUMXVariable {
 // Variables by name in any letter case, hashed by their upper-case names.
 class TLUMXVariableTable {
 public:
+    TLUMXVariableTable();
+    TLUMXVariableTable(const TLUMXVariableTable& other);
+    TLUMXVariableTable(TLUMXVariableTable&& other) noexcept;
+    TLUMXVariableTable& operator=(const TLUMXVariableTable& other);
+    TLUMXVariableTable& operator=(TLUMXVariableTable&& other) noexcept;
+    ~TLUMXVariableTable() = default;
+
     const TLUMXValue* Find(std::string_view name) const;
+    TLUMXValue* Find(std::string_view name);
     bool Contains(std::string_view name) const { return Find(name) != nullptr; }
     // Stores the value; a new name is added with this spelling.
     void Set(std::string_view name, const TLUMXValue& value);
     bool Erase(std::string_view name);
-    void Clear() { entries_.clear(); }
+    void Clear();
     std::size_t Size() const { return entries_.size(); }
     // The table order of save files: by upper-case name, which is the order
     // of cp1251::LessNoCase.
     std::vector<const TLUMXVariable*> Sorted() const;
+
+    // Stamps unique in the process, for the places TLUMXVarRef keeps: a value
+    // found while SlotsStamp is unchanged is still where it was (stored
+    // values never move while they exist), and a name missing while
+    // NamesStamp is unchanged is still missing.
+    std::uint64_t SlotsStamp() const { return slots_stamp_; }
+    std::uint64_t NamesStamp() const { return names_stamp_; }
 
 private:
     // Keys are the upper-case names; lookups fold the letters on the fly, so
@@ -74,7 +89,34 @@ private:
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const;
     };
+    void Restamp();
+
     std::unordered_map<std::string, TLUMXVariable, TFoldHash, TFoldEqual> entries_;
+    std::uint64_t slots_stamp_;
+    std::uint64_t names_stamp_;
+};
+
+// A variable name that a statement or an expression reads or writes again
+// and again. It remembers, for the context that used it last, whether the
+// name is a system variable and where its stored value was found, so that a
+// loop does not classify and hash the name at every turn. Any context may
+// use any reference: what it remembers is checked against stamps first.
+class TLUMXVarRef {
+public:
+    TLUMXVarRef() = default;
+    explicit TLUMXVarRef(std::string name) : name_(std::move(name)) {}
+
+    const std::string& Name() const { return name_; }
+
+private:
+    friend class TLUMXContext;
+
+    std::string name_;
+    std::uint64_t classified_for_ = 0; // the stamp of the context that classified it
+    bool system_ = false;
+    TLUMXValue* value_ = nullptr; // valid while the table's SlotsStamp is value_stamp_
+    std::uint64_t value_stamp_ = 0;
+    std::uint64_t missing_stamp_ = 0; // the table's NamesStamp when the name was missing
 };
 
 class TLUMXContext {
@@ -102,6 +144,12 @@ public:
     // GetVariable for a known variable (IsKnownVariable), none otherwise.
     std::optional<TLUMXValue> KnownVariable(std::string_view name);
     bool DeleteVariable(std::string_view name);
+    // The same through a reference, faster when it is used again.
+    TLUMXValue GetVariable(TLUMXVarRef& ref);
+    void SetVariable(TLUMXVarRef& ref, const TLUMXValue& value);
+    std::optional<TLUMXValue> KnownVariable(TLUMXVarRef& ref);
+    // The name is in the table of stored variables (system or not).
+    bool HasStoredVariable(TLUMXVarRef& ref);
     // Removes every stored variable, then InitSystemVariables.
     void ClearVariables();
     const TLUMXVariableTable& Variables() const { return variables_; }
@@ -262,6 +310,9 @@ public:
     // Variables, inventory, call stack, actions and buttons; a derived
     // context calls this first and then appends its own data.
     virtual void SaveToFiler(TmoxFiler& filer);
+    // System variables are the names IsSystemVariable gives true for, which
+    // depends on the name alone; GetSystemVariable and SetSystemVariable take
+    // no other names.
     // "inv_<item>" (the count or 0) and "time"; nothing for other names.
     virtual std::optional<TLUMXValue> GetSystemVariable(std::string_view name);
     // fp_prec, tokens_delim, pi, inventory_enabled.
@@ -299,6 +350,8 @@ private:
     struct TSavedState;
 
     bool IsLabel(int label_index) const;
+    bool IsSystem(TLUMXVarRef& ref);
+    TLUMXValue* StoredValue(TLUMXVarRef& ref);
     void ClearActionTables();
     bool RunCode(const TLUMXActionPtr& action);
     bool AddListedEntries(const TLUMXActionPtr& action);
@@ -319,6 +372,7 @@ private:
     std::array<std::string, 3> op_args_;
     std::string answer_;
     TLUMXVariableTable variables_;
+    std::uint64_t stamp_; // unique in the process, for TLUMXVarRef
     std::mt19937 random_;
     TTickSource tick_source_;
 };

@@ -165,7 +165,7 @@ struct TLUMXPreparedOp {
 
     // An assignment whose name is valid; otherwise Assign fails on Text.
     bool Assigns = false;
-    std::string Name;
+    TLUMXVarRef Name;
     std::string Expression;
     bool NamesJavascript = false;
     bool NamesMusic = false;
@@ -179,6 +179,13 @@ struct TLUMXPreparedOp {
     // code last run (checked against the code's label table at every use).
     std::optional<TlumxTarget> Target;
     int Label = -1;
+    // "<label>_1" of that label, the first parameter a jump there replaces.
+    TLUMXVarRef FirstParameter;
+    int FirstParameterLabel = -1;
+
+    // A keyword that is no operator of the interpreter named here, so that
+    // the statement is an assignment without asking again.
+    std::uint64_t NotExtendedFor = 0; // the interpreter's stamp
 };
 
 namespace {
@@ -202,7 +209,7 @@ void DecodeStatement(TLUMXPreparedOp& statement) {
         return;
     }
     statement.Assigns = true;
-    statement.Name.assign(name);
+    statement.Name = TLUMXVarRef(std::string(name));
     statement.Expression.assign(TrimBlanks(text.substr(eq + 1)));
     statement.NamesJavascript = cp1251::EqualNoCase(name, "javascript");
     statement.NamesMusic = cp1251::EqualNoCase(name, "music");
@@ -297,6 +304,10 @@ bool TLUMXInterpreter::IsValidVariableName(std::string_view name) {
 bool TLUMXInterpreter::ExecExtOperator(const std::string& /*keyword*/,
                                        const std::string& /*argument*/) {
     return false;
+}
+
+bool TLUMXInterpreter::IsExtendedKeyword(const std::string& /*keyword*/) const {
+    return true;
 }
 
 // --- Helpers for operators ---------------------------------------------------
@@ -445,27 +456,29 @@ void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
     frame.ClearChain();
     const TLUMXCode& code = Ctx().Code();
     const int count = code.LineCount();
-    std::string& text = line_text_;
-    const int first = ReadLogicalLine(code, frame.Line, text);
-    if (first < 0) {
+    const auto start = static_cast<std::size_t>(std::clamp(frame.Line, 0, count));
+    if (start >= split_lines_.size())
+        split_lines_.resize(static_cast<std::size_t>(count) + 1);
+    TSplitLine& split = split_lines_[start];
+    if (split.CodeStamp != code.Stamp()) {
+        split = TSplitLine();
+        std::string& text = line_text_;
+        std::int32_t line = static_cast<std::int32_t>(start);
+        split.Found = ReadLogicalLine(code, line, text) >= 0;
+        split.NextLine = line;
+        if (split.Found) {
+            try {
+                split.Chain = SplitStatements(text, split_lexer_, code.Dialect());
+            } catch (const ELUMXRunTimeError& e) {
+                split.Error = e.what();
+            }
+        }
+        split.CodeStamp = code.Stamp();
+    }
+    frame.Line = split.NextLine;
+    if (!split.Found) {
         Ctx().SetState(rsWaiting);
         return;
-    }
-
-    if (static_cast<std::size_t>(first) >= split_lines_.size())
-        split_lines_.resize(static_cast<std::size_t>(count));
-    TSplitLine& split = split_lines_[static_cast<std::size_t>(first)];
-    if (split.NextLine != frame.Line || split.Text != text) {
-        split.NextLine = -1;
-        split.Chain.reset();
-        split.Error.clear();
-        try {
-            split.Chain = SplitStatements(text, split_lexer_, code.Dialect());
-        } catch (const ELUMXRunTimeError& e) {
-            split.Error = e.what();
-        }
-        split.Text = text;
-        split.NextLine = frame.Line;
     }
     if (!split.Error.empty())
         throw ELUMXRunTimeError(split.Error);
@@ -549,9 +562,15 @@ void TLUMXInterpreter::RunStatement(TLUMXExecutionPoint& frame, TLUMXOperator& o
     const std::string_view argument = statement.Argument;
     const TOpEntry* entry = statement.Entry;
     if (!entry) {
-        if (!ExecDialectStatement(statement.Keyword, argument, text) &&
-            !ExecExtOperator(statement.Keyword, statement.Argument))
-            Assign(statement);
+        if (ExecDialectStatement(statement.Keyword, argument, text))
+            return;
+        if (statement.NotExtendedFor != stamp_) {
+            if (ExecExtOperator(statement.Keyword, statement.Argument))
+                return;
+            if (!IsExtendedKeyword(statement.Keyword))
+                statement.NotExtendedFor = stamp_;
+        }
+        Assign(statement);
         return;
     }
     if (entry->RefusedInMenu)
@@ -850,11 +869,27 @@ std::vector<TLUMXActionParam> CopyParams(const std::vector<std::string>& texts) 
 
 } // namespace
 
+void TLUMXInterpreter::PassTargetParameters(TLUMXPreparedOp& statement, int label,
+                                            const TlumxTarget& target) {
+    if (target.Params.empty()) {
+        // The common jump: no parameters, and none of an earlier jump there
+        // to delete.
+        if (statement.FirstParameterLabel != label) {
+            statement.FirstParameter = TLUMXVarRef(Ctx().Code().LabelName(label) + "_1");
+            statement.FirstParameterLabel = label;
+        }
+        if (!Ctx().HasStoredVariable(statement.FirstParameter))
+            return;
+    }
+    std::vector<TLUMXActionParam> params = CopyParams(target.Params);
+    PassParameters(label, params);
+}
+
 void TLUMXInterpreter::OpGoto(TLUMXPreparedOp& statement) {
     const std::string_view arg = statement.Argument;
     TLUMXContext& c = Ctx();
     const bool count_visit =
-        c.Code().Dialect().GotoCountsVisit() || c.GetVariable("dosurq_count").AsNumber() != 0;
+        c.Code().Dialect().GotoCountsVisit() || c.GetVariable(dosurq_count_).AsNumber() != 0;
     if (const int exact = ParenthesisedLabel(arg); exact >= 0) {
         std::vector<TLUMXActionParam> none;
         PassParameters(exact, none);
@@ -869,8 +904,7 @@ void TLUMXInterpreter::OpGoto(TLUMXPreparedOp& statement) {
     const int label = StatementLabel(statement, target.Name);
     if (label < 0)
         Fail(std::string("Переход на несуществующую метку: "_cp) + std::string(arg));
-    std::vector<TLUMXActionParam> params = CopyParams(target.Params);
-    PassParameters(label, params);
+    PassTargetParameters(statement, label, target);
     c.GotoLabel(label);
     if (count_visit)
         c.IncVisitCount(label);
@@ -883,7 +917,7 @@ void TLUMXInterpreter::OpProc(TLUMXPreparedOp& statement) {
         std::vector<TLUMXActionParam> none;
         PassParameters(exact, none);
         c.CallLabel(exact);
-        if (c.GetVariable("dosurq_count").AsNumber() != 0)
+        if (c.GetVariable(dosurq_count_).AsNumber() != 0)
             c.IncVisitCount(exact);
         return;
     }
@@ -892,10 +926,9 @@ void TLUMXInterpreter::OpProc(TLUMXPreparedOp& statement) {
         BadTarget();
     const int label = StatementLabel(statement, target.Name);
     if (label >= 0) {
-        std::vector<TLUMXActionParam> params = CopyParams(target.Params);
-        PassParameters(label, params);
+        PassTargetParameters(statement, label, target);
         c.CallLabel(label);
-        if (c.GetVariable("dosurq_count").AsNumber() != 0)
+        if (c.GetVariable(dosurq_count_).AsNumber() != 0)
             c.IncVisitCount(label);
         return;
     }

@@ -9,6 +9,7 @@
 #include "core/lumxDialect.h"
 #include "core/lumxLexer.h"
 #include "core/lumxOperators.h"
+#include "core/lumxStamp.h"
 #include "core/lumxValue.h"
 
 #include <cstdint>
@@ -77,6 +78,11 @@ protected:
     // argument as written after it. True when the keyword was handled;
     // otherwise the statement is an assignment.
     virtual bool ExecExtOperator(const std::string& keyword, const std::string& argument);
+    // False for a keyword that ExecExtOperator never handles, whatever the
+    // argument and the context: a statement with such a keyword is taken as
+    // an assignment from then on without asking ExecExtOperator again. True
+    // by default, for an interpreter that cannot tell.
+    virtual bool IsExtendedKeyword(const std::string& keyword) const;
 
     // Helpers for operators, valid during Execute.
     TLUMXContext& Ctx() const { return *context_; }
@@ -143,18 +149,26 @@ private:
 
     // Deletes the label's old parameter variables and assigns the new ones.
     void PassParameters(int label_index, std::vector<TLUMXActionParam>& params);
+    // The same for the parameters of a GOTO or PROC statement's target.
+    void PassTargetParameters(TLUMXPreparedOp& statement, int label, const TlumxTarget& target);
 
     TLUMXContext* context_ = nullptr;
+    // Tells this interpreter from any other in the process.
+    std::uint64_t stamp_ = NextUniqueStamp();
+    // Read at every jump.
+    TLUMXVarRef dosurq_count_{"dosurq_count"};
     int depth_ = 0;
     std::uint64_t limit_ = 0;
     std::uint64_t executed_ = 0;
     std::uint64_t budget_start_ = 0;
     TlumxLexer split_lexer_;
 
-    // Split lines by the index of their first line. An entry serves only a
-    // line of the same text, so it can never disagree with a fresh split.
+    // Split lines by the line where reading starts (before blank lines,
+    // comments and labels): the logical line found there, split, and the
+    // line after it. An entry serves only the code it was read from.
     struct TSplitLine {
-        std::string Text;
+        std::uint64_t CodeStamp = 0;
+        bool Found = false; // false: no statement up to the end of the code
         int NextLine = -1;
         std::shared_ptr<TLUMXOperator> Chain;
         std::string Error; // a line that cannot be split

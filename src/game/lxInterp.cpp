@@ -119,9 +119,18 @@ TlxInterpreter::OperatorTable() {
     return table;
 }
 
+const std::unordered_map<std::string_view, TlxInterpreter::TOp>& TlxInterpreter::OperatorIndex() {
+    static const std::unordered_map<std::string_view, TOp> index(OperatorTable().begin(),
+                                                                 OperatorTable().end());
+    return index;
+}
+
+bool TlxInterpreter::IsExtendedKeyword(const std::string& keyword) const {
+    return OperatorIndex().contains(keyword);
+}
+
 bool TlxInterpreter::ExecExtOperator(const std::string& keyword, const std::string& argument) {
-    static const std::unordered_map<std::string_view, TOp> operators(OperatorTable().begin(),
-                                                                     OperatorTable().end());
+    const auto& operators = OperatorIndex();
     const auto it = operators.find(keyword);
     if (it == operators.end() || !dynamic_cast<TlxContext*>(&Ctx()))
         return false;

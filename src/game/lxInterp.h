@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,7 @@ public:
 
 protected:
     bool ExecExtOperator(const std::string& keyword, const std::string& argument) override;
+    bool IsExtendedKeyword(const std::string& keyword) const override;
 
 private:
     enum class TOp : std::uint8_t;
@@ -41,6 +43,7 @@ private:
     // Each keyword with its operator: the one table the interpreter runs by
     // and Keywords() lists.
     static const std::vector<std::pair<std::string_view, TOp>>& OperatorTable();
+    static const std::unordered_map<std::string_view, TOp>& OperatorIndex();
 
     TlxContext& Player() const;
     // The parameters after a name or type word, split at every comma.

@@ -107,6 +107,45 @@ TEST_F(Context, VariablesIgnoreLetterCaseAndKeepTheFirstSpelling) {
     EXPECT_TRUE(ctx_.IsKnownVariable("pi"));
 }
 
+TEST_F(Context, ReferencesFollowTheirVariableThroughDeletionsClearsAndLoads) {
+    TLUMXVarRef x("X");
+    ctx_.SetVariable(x, TLUMXValue(1));
+    EXPECT_EQ(ctx_.GetVariable("x"), TLUMXValue(1));
+    ctx_.SetVariable("other", TLUMXValue(1)); // moves nothing
+    EXPECT_EQ(ctx_.GetVariable(x), TLUMXValue(1));
+
+    ctx_.DeleteVariable("x");
+    EXPECT_EQ(ctx_.GetVariable(x), TLUMXValue(0));
+    EXPECT_FALSE(ctx_.KnownVariable(x));
+    ctx_.SetVariable("x", TLUMXValue(2)); // back after it was found missing
+    EXPECT_EQ(ctx_.KnownVariable(x), TLUMXValue(2));
+
+    std::stringstream save;
+    ctx_.SaveToStream(save, "", "caption");
+    ctx_.SetVariable(x, TLUMXValue(3));
+    ctx_.LoadFromStream(save, false);
+    EXPECT_EQ(ctx_.GetVariable(x), TLUMXValue(2));
+    ctx_.SetVariable(x, TLUMXValue(4));
+    EXPECT_EQ(ctx_.GetVariable("x"), TLUMXValue(4));
+
+    ctx_.ClearVariables();
+    EXPECT_FALSE(ctx_.HasStoredVariable(x));
+    EXPECT_EQ(ctx_.GetVariable(x), TLUMXValue(0));
+
+    // One reference serves two contexts, each with its own table.
+    test::TestContext other(code_);
+    other.SetVariable(x, TLUMXValue(9));
+    EXPECT_EQ(ctx_.GetVariable(x), TLUMXValue(0));
+    EXPECT_EQ(other.GetVariable("x"), TLUMXValue(9));
+
+    // System variables keep their own rules.
+    TLUMXVarRef key("inv_key");
+    ctx_.SetVariable(key, TLUMXValue(2));
+    EXPECT_EQ(ctx_.FindItem("key")->Count, 2);
+    EXPECT_EQ(ctx_.GetVariable(key), TLUMXValue(2));
+    EXPECT_FALSE(ctx_.HasStoredVariable(key));
+}
+
 TEST_F(Context, TimeIsReadFromTheClockAndNeverStored) {
     std::uint32_t now = 123;
     ctx_.SetTickSource([&] { return now; });

@@ -325,6 +325,18 @@ TEST_F(Interp, GotoAndProcPassParameters) {
     EXPECT_EQ(Var("_result"), TLUMXValue(4));
 }
 
+TEST_F(Interp, LoopsSeeVariablesComeAndGo) {
+    // The same statements run again while the variables they read are
+    // deleted, made anew and, on a jump, replaced as parameters.
+    Start(":start\nn = 0 & x = 1\n:loop\nn = n + 1 & y = x + 0 & p #y$,\n"
+          "if n = 1 then varkill x\nif n = 2 then x = 7 & back_1 = 5\n"
+          "if n < 4 then goto back\nend\n"
+          ":back\np [#back_1$]\ngoto loop\n");
+    EXPECT_EQ(Output(), "1,[0]0,[0]7,[0]7,");
+    EXPECT_FALSE(ctx_->Variables().Contains("back_1"));
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(Interp, TargetErrors) {
     // GOTO names its whole argument as written, PROC only the name.
     Start(":start\ngoto loc(1)(2)\ngoto loc(f(1, 2))\ngoto loc(1\ngoto !loc\n"
