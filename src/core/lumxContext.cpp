@@ -200,6 +200,7 @@ bool TLUMXContext::DeleteVariable(std::string_view name) {
 bool TLUMXContext::IsSystem(TLUMXVarRef& ref) {
     if (ref.classified_for_ != stamp_) {
         ref.system_ = IsSystemVariable(ref.name_);
+        ref.watched_ = WatchesVariable(ref.name_);
         ref.classified_for_ = stamp_;
     }
     return ref.system_;
@@ -236,7 +237,8 @@ void TLUMXContext::SetVariable(TLUMXVarRef& ref, const TLUMXValue& value) {
         *stored = value;
     else
         variables_.Set(ref.name_, value);
-    VariableChanged(ref.name_, value);
+    if (ref.watched_)
+        VariableChanged(ref.name_, value);
 }
 
 std::optional<TLUMXValue> TLUMXContext::KnownVariable(TLUMXVarRef& ref) {
@@ -568,6 +570,10 @@ TLUMXActionPtr TLUMXContext::FindAction(std::string_view key) {
 void TLUMXContext::VariableChanged(std::string_view name, const TLUMXValue& value) {
     if (cp1251::EqualNoCase(name, "fp_prec"))
         number_format_ = PrecisionPattern(value.AsNumber());
+}
+
+bool TLUMXContext::WatchesVariable(std::string_view name) {
+    return cp1251::EqualNoCase(name, "fp_prec");
 }
 
 bool TLUMXContext::SetSystemVariable(std::string_view name, const TLUMXValue& value) {

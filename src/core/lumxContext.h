@@ -114,6 +114,7 @@ private:
     std::string name_;
     std::uint64_t classified_for_ = 0; // the stamp of the context that classified it
     bool system_ = false;
+    bool watched_ = false;
     TLUMXValue* value_ = nullptr; // valid while the table's SlotsStamp is value_stamp_
     std::uint64_t value_stamp_ = 0;
     std::uint64_t missing_stamp_ = 0; // the table's NamesStamp when the name was missing
@@ -323,6 +324,10 @@ public:
     virtual TLUMXActionPtr FindAction(std::string_view key);
     // Rebuilds NumberFormat when fp_prec changes.
     virtual void VariableChanged(std::string_view name, const TLUMXValue& value);
+    // True for every name VariableChanged acts on, by the name alone; a
+    // context that adds to VariableChanged adds here too. Writes through a
+    // TLUMXVarRef call VariableChanged only for these names.
+    virtual bool WatchesVariable(std::string_view name);
     // Takes writes of "inv_<item>" (sets the count, keeps the item at 0) and
     // of "time" (ignored).
     virtual bool SetSystemVariable(std::string_view name, const TLUMXValue& value);

@@ -151,8 +151,7 @@ std::string SlotText(const TLUMXValue& value) {
 // substitutions is taken apart afresh at every run, since each run may give
 // another text.
 struct TLUMXPreparedOp {
-    // What the decoding was made from.
-    std::string Source;
+    // The dialect the decoding was made in.
     TLUMXDialect Dialect;
     // The text has substitutions: an operator's decoding stops here, and each
     // run decodes the substituted text into a statement of its own.
@@ -162,6 +161,8 @@ struct TLUMXPreparedOp {
     const TOpEntry* Entry = nullptr;
     std::string Keyword; // upper case
     std::string Argument;
+    // The keyword is one of the statements every dialect accepts.
+    bool MaybeDialectStatement = false;
 
     // An assignment whose name is valid; otherwise Assign fails on Text.
     bool Assigns = false;
@@ -179,6 +180,7 @@ struct TLUMXPreparedOp {
     // code last run (checked against the code's label table at every use).
     std::optional<TlumxTarget> Target;
     int Label = -1;
+    std::uint64_t LabelStamp = 0; // the code's stamp when Label was found
     // "<label>_1" of that label, the first parameter a jump there replaces.
     TLUMXVarRef FirstParameter;
     int FirstParameterLabel = -1;
@@ -196,6 +198,9 @@ void DecodeStatement(TLUMXPreparedOp& statement) {
     const auto [keyword_text, argument] = TLUMXInterpreter::SplitKeyword(text);
     statement.Keyword = cp1251::Upper(keyword_text);
     statement.Argument.assign(argument);
+    statement.MaybeDialectStatement =
+        statement.Keyword == "VARKILL" || statement.Keyword == "INV_VISIBLE" ||
+        statement.Keyword == "HTML" || statement.Keyword.starts_with('<');
     statement.Entry = FindOperator(statement.Keyword);
     if (statement.Entry)
         return;
@@ -514,10 +519,9 @@ void TLUMXInterpreter::ExecuteCurrent(TLUMXExecutionPoint& frame) {
 
 std::shared_ptr<TLUMXPreparedOp> TLUMXInterpreter::Prepared(const TLUMXOperator& op) {
     const TLUMXDialect& dialect = Ctx().Code().Dialect();
-    if (op.Prepared && op.Prepared->Source == op.Text && op.Prepared->Dialect == dialect)
+    if (op.Prepared && op.Prepared->Dialect == dialect)
         return op.Prepared;
     auto prepared = std::make_shared<TLUMXPreparedOp>();
-    prepared->Source = op.Text;
     prepared->Dialect = dialect;
     const std::string_view text =
         op.Kind() == okCondition ? std::string_view(op.Text) : TrimLeftBlanks(op.Text);
@@ -562,7 +566,8 @@ void TLUMXInterpreter::RunStatement(TLUMXExecutionPoint& frame, TLUMXOperator& o
     const std::string_view argument = statement.Argument;
     const TOpEntry* entry = statement.Entry;
     if (!entry) {
-        if (ExecDialectStatement(statement.Keyword, argument, text))
+        if (statement.MaybeDialectStatement &&
+            ExecDialectStatement(statement.Keyword, argument, text))
             return;
         if (statement.NotExtendedFor != stamp_) {
             if (ExecExtOperator(statement.Keyword, statement.Argument))
@@ -850,10 +855,12 @@ int TLUMXInterpreter::StatementLabel(TLUMXPreparedOp& statement, const std::stri
     // Labels are unique in any letter case: the one found last time is the
     // one LabelIndex would give while it still has this name.
     const TLUMXCode& code = Ctx().Code();
-    if (statement.Label >= 0 && statement.Label < code.LabelCount() &&
-        cp1251::EqualNoCase(code.LabelName(statement.Label), name))
+    if (statement.LabelStamp == code.Stamp())
         return statement.Label;
-    statement.Label = code.LabelIndex(name);
+    if (statement.Label < 0 || statement.Label >= code.LabelCount() ||
+        !cp1251::EqualNoCase(code.LabelName(statement.Label), name))
+        statement.Label = code.LabelIndex(name);
+    statement.LabelStamp = code.Stamp();
     return statement.Label;
 }
 

@@ -38,10 +38,11 @@ public:
     // The kind byte and the text; a condition adds its branches.
     virtual void SaveTo(TmoxFiler& filer) const;
 
+    // Set when the operator is made or loaded, and fixed from then on.
     std::string Text;
     std::unique_ptr<TLUMXOperator> Next;
     // The interpreter's decoding of Text, made when the operator first runs
-    // and checked against Text and the dialect at every use; never saved.
+    // and made again when the dialect has changed; never saved.
     mutable std::shared_ptr<TLUMXPreparedOp> Prepared;
 
 protected:

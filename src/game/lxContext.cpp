@@ -327,6 +327,10 @@ void TlxContext::VariableChanged(std::string_view name, const TLUMXValue& value)
     }
 }
 
+bool TlxContext::WatchesVariable(std::string_view name) {
+    return TLUMXContext::WatchesVariable(name) || HandledVariable(name).has_value();
+}
+
 void TlxContext::ApplyVariable(TVar var, const TLUMXValue& value) {
     TmoxMenuStyle& menu = menu_style_;
     switch (var) {

@@ -66,6 +66,7 @@ public:
     bool IsSystemVariable(std::string_view name) override;
     TLUMXActionPtr FindAction(std::string_view key) override;
     void VariableChanged(std::string_view name, const TLUMXValue& value) override;
+    bool WatchesVariable(std::string_view name) override;
     bool SetSystemVariable(std::string_view name, const TLUMXValue& value) override;
     void ClearButtons() override;
     void ClearText() override;
