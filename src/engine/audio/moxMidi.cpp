@@ -1,11 +1,11 @@
 #include "engine/audio/moxMidi.h"
 
 #include "base/byteOrder.h"
+#include "engine/audio/moxFluidSynthLibrary.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <fluidsynth.h>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -19,19 +19,6 @@ void SetError(std::string* error, std::string text) {
     if (error) {
         *error = std::move(text);
     }
-}
-
-void Quiet(int, const char*, void*) {}
-
-// FluidSynth prints to the console by default; the engine reports failures
-// itself from the results it gets.
-void SilenceFluidSynth() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
-            fluid_set_log_function(level, Quiet, nullptr);
-        }
-    });
 }
 
 bool Tag(const std::uint8_t* p, const char* tag) {
@@ -207,6 +194,7 @@ int CloseMemory(void* handle) {
 } // namespace
 
 struct TmoxMidiSynth::TImpl {
+    const TmoxFluidSynthApi* api = nullptr;
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     // FluidSynth does not guard its players' timers: a track is started on the
@@ -223,7 +211,7 @@ struct TmoxMidiSynth::TImpl {
     void PinOnly(const TPrograms& wanted) {
         for (const auto& [bankNumber, program] : wanted) {
             if (!pinned.contains({bankNumber, program}) &&
-                fluid_synth_pin_preset(synth, soundFont, bankNumber, program) == FLUID_OK) {
+                api->SynthPinPreset(synth, soundFont, bankNumber, program) == FLUID_OK) {
                 pinned.emplace(bankNumber, program);
             }
         }
@@ -232,17 +220,17 @@ struct TmoxMidiSynth::TImpl {
                 ++it;
                 continue;
             }
-            fluid_synth_unpin_preset(synth, soundFont, it->first, it->second);
+            api->SynthUnpinPreset(synth, soundFont, it->first, it->second);
             it = pinned.erase(it);
         }
     }
 
     ~TImpl() {
         if (synth) {
-            delete_fluid_synth(synth);
+            api->DeleteSynth(synth);
         }
         if (settings) {
-            delete_fluid_settings(settings);
+            api->DeleteSettings(settings);
         }
     }
 };
@@ -252,22 +240,25 @@ TmoxMidiSynth::~TmoxMidiSynth() = default;
 
 std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const TmoxSoundFontSource& sound_font,
                                                      int sample_rate, std::string* error) {
-    SilenceFluidSynth();
+    const TmoxFluidSynthApi* api = FluidSynthApi(error);
+    if (!api)
+        return nullptr;
     auto synth = std::make_shared<TmoxMidiSynth>();
     TImpl& s = *synth->impl_;
-    s.settings = new_fluid_settings();
+    s.api = api;
+    s.settings = api->NewSettings();
     if (!s.settings) {
         SetError(error, "no synthesiser settings");
         return nullptr;
     }
-    fluid_settings_setnum(s.settings, "synth.sample-rate", sample_rate);
-    fluid_settings_setnum(s.settings, "synth.gain", 0.5);
+    api->SettingsSetNum(s.settings, "synth.sample-rate", sample_rate);
+    api->SettingsSetNum(s.settings, "synth.gain", 0.5);
     // Only the samples that the music uses are read from the large SoundFont,
     // and the player keeps time by the samples rendered, not by a clock.
-    fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setint(s.settings, "synth.lock-memory", 0);
-    fluid_settings_setstr(s.settings, "player.timing-source", "sample");
-    s.synth = new_fluid_synth(s.settings);
+    api->SettingsSetInt(s.settings, "synth.dynamic-sample-loading", 1);
+    api->SettingsSetInt(s.settings, "synth.lock-memory", 0);
+    api->SettingsSetStr(s.settings, "player.timing-source", "sample");
+    s.synth = api->NewSynth(s.settings);
     if (!s.synth) {
         SetError(error, "no synthesiser");
         return nullptr;
@@ -276,17 +267,17 @@ std::shared_ptr<TmoxMidiSynth> TmoxMidiSynth::Create(const TmoxSoundFontSource& 
     if (sound_font.Bytes) {
         // Samples are read on demand for as long as the synthesiser lives.
         s.memory = sound_font.Bytes;
-        fluid_sfloader_t* loader = new_fluid_defsfloader(s.settings);
+        fluid_sfloader_t* loader = api->NewDefaultSfLoader(s.settings);
         if (!loader) {
             SetError(error, "no SoundFont loader");
             return nullptr;
         }
-        fluid_sfloader_set_callbacks(loader, OpenMemory, ReadMemory, SeekMemory, TellMemory,
-                                     CloseMemory);
-        fluid_synth_add_sfloader(s.synth, loader);
+        api->SfLoaderSetCallbacks(loader, OpenMemory, ReadMemory, SeekMemory, TellMemory,
+                                  CloseMemory);
+        api->SynthAddSfLoader(s.synth, loader);
         file = MemoryFileName(*s.memory);
     }
-    s.soundFont = fluid_synth_sfload(s.synth, file.c_str(), 1);
+    s.soundFont = api->SynthSfLoad(s.synth, file.c_str(), 1);
     if (s.soundFont == FLUID_FAILED) {
         SetError(error, "cannot load SoundFont " + sound_font.Name);
         return nullptr;
@@ -382,10 +373,10 @@ public:
     ~TmoxMidiDecoder() override {
         std::lock_guard lock(synth_->impl_->busy);
         if (player_) {
-            fluid_player_stop(player_);
-            delete_fluid_player(player_);
+            Fs().PlayerStop(player_);
+            Fs().DeletePlayer(player_);
         }
-        fluid_synth_system_reset(Synth());
+        Fs().SynthSystemReset(Synth());
     }
 
     TmoxMidiDecoder(const TmoxMidiDecoder&) = delete;
@@ -394,10 +385,10 @@ public:
     bool Start(std::span<const std::uint8_t> smf, const TPrograms& programs) {
         synth_->impl_->PinOnly(programs);
         std::lock_guard lock(synth_->impl_->busy);
-        fluid_synth_system_reset(Synth());
-        player_ = new_fluid_player(Synth());
-        return player_ && fluid_player_add_mem(player_, smf.data(), smf.size()) == FLUID_OK &&
-               fluid_player_play(player_) == FLUID_OK;
+        Fs().SynthSystemReset(Synth());
+        player_ = Fs().NewPlayer(Synth());
+        return player_ && Fs().PlayerAddMem(player_, smf.data(), smf.size()) == FLUID_OK &&
+               Fs().PlayerPlay(player_) == FLUID_OK;
     }
 
     std::size_t Read(float* out, std::size_t frames) override {
@@ -410,14 +401,14 @@ public:
         while (done < frames && !finished_) {
             int n = static_cast<int>(std::min<std::size_t>(frames - done, 256));
             float* at = out + 2 * done;
-            fluid_synth_write_float(Synth(), n, at, 0, 2, at, 1, 2);
+            Fs().SynthWriteFloat(Synth(), n, at, 0, 2, at, 1, 2);
             done += static_cast<std::size_t>(n);
             if (!tail_ && AtEnd()) {
                 tail_ = true;
                 tail_left_ = ring_out_ ? static_cast<std::size_t>(synth_->SampleRate()) * 3 : 0;
             }
             if (tail_) {
-                if (fluid_synth_get_active_voice_count(Synth()) == 0 ||
+                if (Fs().SynthActiveVoiceCount(Synth()) == 0 ||
                     tail_left_ <= static_cast<std::size_t>(n)) {
                     finished_ = true;
                 } else {
@@ -432,14 +423,15 @@ public:
 
 private:
     fluid_synth_t* Synth() const { return synth_->impl_->synth; }
+    const TmoxFluidSynthApi& Fs() const { return *synth_->impl_->api; }
 
     // The player itself reports the end only after a grace time of its own.
     bool AtEnd() const {
-        if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+        if (Fs().PlayerStatus(player_) == FLUID_PLAYER_DONE) {
             return true;
         }
-        int total = fluid_player_get_total_ticks(player_);
-        return total > 0 && fluid_player_get_current_tick(player_) >= total;
+        int total = Fs().PlayerTotalTicks(player_);
+        return total > 0 && Fs().PlayerCurrentTick(player_) >= total;
     }
 
     std::shared_ptr<TmoxMidiSynth> synth_;

@@ -1,7 +1,8 @@
 #include "engine/platform/moxSdlImage.h"
 
+#include "engine/platform/moxSdlImageLibrary.h"
+
 #include <SDL.h>
-#include <SDL_image.h>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -41,14 +42,17 @@ Surface Band(SDL_Surface* source, int first, int count) {
 // format from the bytes whatever the type says, and would hand data that
 // only looks like a TGA to any reader it has (ICO, PCX, XCF...).
 SDL_Surface* LoadTyped(SDL_RWops* rw, std::string_view type) {
+    const TmoxSdlImageApi* image = SdlImageApi();
+    if (!image)
+        return nullptr;
     if (type == "PNG")
-        return IMG_LoadPNG_RW(rw);
+        return image->LoadPng(rw);
     if (type == "JPG")
-        return IMG_LoadJPG_RW(rw);
+        return image->LoadJpg(rw);
     if (type == "BMP")
-        return IMG_LoadBMP_RW(rw);
+        return image->LoadBmp(rw);
     if (type == "TGA")
-        return IMG_LoadTGA_RW(rw);
+        return image->LoadTga(rw);
     return nullptr;
 }
 
