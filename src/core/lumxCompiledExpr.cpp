@@ -11,6 +11,7 @@ public:
     TSlotEvalNode(const std::vector<TLUMXValue>& values, std::size_t index)
         : values_(values), index_(index) {}
     TLUMXValue Evaluate() const override { return values_[index_]; }
+    double EvaluateNumber() const override { return values_[index_].AsNumber(); }
 
 private:
     const std::vector<TLUMXValue>& values_;
@@ -56,22 +57,39 @@ std::unique_ptr<TlumxCompiledExpr> TlumxCompiledExpr::Compile(TLUMXContext& cont
     return compiled;
 }
 
+void TlumxCompiledExpr::LookUp(TLUMXContext& context) {
+    for (std::size_t i = 0; i < lookups_.size(); ++i) {
+        TLookup& lookup = lookups_[i];
+        const std::string& name = lookup.Name.Name();
+        if (lookup.IsCount)
+            values_[i] = TlumxExprEvaluator::CountTest(context, lookup.Number, name);
+        else if (lookup.IsRandom)
+            values_[i] = TlumxExprEvaluator::LookupName(context, name);
+        else if (auto value = context.KnownVariable(lookup.Name))
+            values_[i] = std::move(*value);
+        else
+            values_[i] = TLUMXValue(context.FindItem(name) ? 1.0 : 0.0);
+    }
+}
+
 TLUMXValue TlumxCompiledExpr::Evaluate(TLUMXContext& context) {
     busy_ = true;
     try {
-        for (std::size_t i = 0; i < lookups_.size(); ++i) {
-            TLookup& lookup = lookups_[i];
-            const std::string& name = lookup.Name.Name();
-            if (lookup.IsCount)
-                values_[i] = TlumxExprEvaluator::CountTest(context, lookup.Number, name);
-            else if (lookup.IsRandom)
-                values_[i] = TlumxExprEvaluator::LookupName(context, name);
-            else if (auto value = context.KnownVariable(lookup.Name))
-                values_[i] = std::move(*value);
-            else
-                values_[i] = TLUMXValue(context.FindItem(name) ? 1.0 : 0.0);
-        }
+        LookUp(context);
         TLUMXValue value = root_ ? root_->Evaluate() : TLUMXValue();
+        busy_ = false;
+        return value;
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+}
+
+double TlumxCompiledExpr::EvaluateNumber(TLUMXContext& context) {
+    busy_ = true;
+    try {
+        LookUp(context);
+        const double value = root_ ? root_->EvaluateNumber() : 0.0;
         busy_ = false;
         return value;
     } catch (...) {

@@ -23,6 +23,8 @@ public:
 
     // Looks the names up in `context` and evaluates.
     TLUMXValue Evaluate(TLUMXContext& context);
+    // Evaluate(context).AsNumber().
+    double EvaluateNumber(TLUMXContext& context);
     // An evaluation is under way (a lookup reached back into the same
     // expression); a second one must use a fresh evaluator.
     bool Busy() const { return busy_; }
@@ -35,6 +37,9 @@ private:
         bool IsRandom; // "rnd" or "rnd<n>": a new number each time
     };
     class TDeferringEvaluator;
+
+    // Fills the slots.
+    void LookUp(TLUMXContext& context);
 
     TlumxEvalNodePtr root_;
     std::vector<TLookup> lookups_;

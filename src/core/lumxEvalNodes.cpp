@@ -37,71 +37,143 @@ void CheckStringLength(std::size_t length) {
 }
 
 TLUMXValue TlumxNegateEvalNode::Evaluate() const {
-    return TLUMXValue(-operand_->Evaluate().AsNumber());
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxNegateEvalNode::EvaluateNumber() const {
+    return -operand_->EvaluateNumber();
 }
 
 TLUMXValue TlumxNotEvalNode::Evaluate() const {
-    return Truth(operand_->Evaluate().AsNumber() == 0);
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxNotEvalNode::EvaluateNumber() const {
+    return operand_->EvaluateNumber() == 0 ? 1.0 : 0.0;
 }
 
 TLUMXValue TlumxSummaEvalNode::Evaluate() const {
     TLUMXValue left = left_->Evaluate();
+    if (!left.IsString())
+        return TLUMXValue(left.AsNumber() + right_->EvaluateNumber());
     TLUMXValue right = right_->Evaluate();
-    if (left.IsString() && right.IsString())
+    if (right.IsString())
         return Joined(left.AsText(), right.AsText());
     return TLUMXValue(left.AsNumber() + right.AsNumber());
 }
 
+double TlumxSummaEvalNode::EvaluateNumber() const {
+    TLUMXValue left = left_->Evaluate();
+    if (!left.IsString())
+        return left.AsNumber() + right_->EvaluateNumber();
+    TLUMXValue right = right_->Evaluate();
+    if (right.IsString())
+        return Joined(left.AsText(), right.AsText()).AsNumber();
+    return left.AsNumber() + right.AsNumber();
+}
+
 TLUMXValue TlumxSubtractEvalNode::Evaluate() const {
-    return TLUMXValue(left_->Evaluate().AsNumber() - right_->Evaluate().AsNumber());
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxSubtractEvalNode::EvaluateNumber() const {
+    return left_->EvaluateNumber() - right_->EvaluateNumber();
 }
 
 TLUMXValue TlumxMultiplyEvalNode::Evaluate() const {
-    return TLUMXValue(left_->Evaluate().AsNumber() * right_->Evaluate().AsNumber());
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxMultiplyEvalNode::EvaluateNumber() const {
+    return left_->EvaluateNumber() * right_->EvaluateNumber();
 }
 
 TLUMXValue TlumxDivideEvalNode::Evaluate() const {
-    const double left = left_->Evaluate().AsNumber();
-    const double right = right_->Evaluate().AsNumber();
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxDivideEvalNode::EvaluateNumber() const {
+    const double left = left_->EvaluateNumber();
+    const double right = right_->EvaluateNumber();
     if (right == 0)
         throw ELUMXDivisionByZero();
-    return TLUMXValue(left / right);
+    return left / right;
 }
 
 TLUMXValue TlumxAndEvalNode::Evaluate() const {
-    const bool left = left_->Evaluate().AsNumber() != 0;
-    const bool right = right_->Evaluate().AsNumber() != 0;
-    return Truth(left && right);
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxAndEvalNode::EvaluateNumber() const {
+    const bool left = left_->EvaluateNumber() != 0;
+    const bool right = right_->EvaluateNumber() != 0;
+    return left && right ? 1.0 : 0.0;
 }
 
 TLUMXValue TlumxOrEvalNode::Evaluate() const {
-    const bool left = left_->Evaluate().AsNumber() != 0;
-    const bool right = right_->Evaluate().AsNumber() != 0;
-    return Truth(left || right);
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxOrEvalNode::EvaluateNumber() const {
+    const bool left = left_->EvaluateNumber() != 0;
+    const bool right = right_->EvaluateNumber() != 0;
+    return left || right ? 1.0 : 0.0;
 }
 
 TLUMXValue TlumxEqualEvalNode::Evaluate() const {
-    return Truth(ValuesEqual(left_->Evaluate(), right_->Evaluate()));
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxEqualEvalNode::EvaluateNumber() const {
+    const TLUMXValue left = left_->Evaluate();
+    // A number on the left compares numbers: the right one's need not be made.
+    const bool equal = left.IsString() ? ValuesEqual(left, right_->Evaluate())
+                                       : left.AsNumber() == right_->EvaluateNumber();
+    return equal ? 1.0 : 0.0;
 }
 
 TLUMXValue TlumxNotEqualEvalNode::Evaluate() const {
-    return Truth(!ValuesEqual(left_->Evaluate(), right_->Evaluate()));
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxNotEqualEvalNode::EvaluateNumber() const {
+    const TLUMXValue left = left_->Evaluate();
+    // A number on the left compares numbers: the right one's need not be made.
+    const bool equal = left.IsString() ? ValuesEqual(left, right_->Evaluate())
+                                       : left.AsNumber() == right_->EvaluateNumber();
+    return !equal ? 1.0 : 0.0;
 }
 
 TLUMXValue TlumxLesserEvalNode::Evaluate() const {
-    return Truth(left_->Evaluate().AsNumber() < right_->Evaluate().AsNumber());
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxLesserEvalNode::EvaluateNumber() const {
+    return left_->EvaluateNumber() < right_->EvaluateNumber() ? 1.0 : 0.0;
 }
 
 TLUMXValue TlumxLesserOrEqualEvalNode::Evaluate() const {
-    return Truth(left_->Evaluate().AsNumber() <= right_->Evaluate().AsNumber());
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxLesserOrEqualEvalNode::EvaluateNumber() const {
+    return left_->EvaluateNumber() <= right_->EvaluateNumber() ? 1.0 : 0.0;
 }
 
 TLUMXValue TlumxGreaterEvalNode::Evaluate() const {
-    return Truth(left_->Evaluate().AsNumber() > right_->Evaluate().AsNumber());
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxGreaterEvalNode::EvaluateNumber() const {
+    return left_->EvaluateNumber() > right_->EvaluateNumber() ? 1.0 : 0.0;
 }
 
 TLUMXValue TlumxGreaterOrEqualEvalNode::Evaluate() const {
-    return Truth(left_->Evaluate().AsNumber() >= right_->Evaluate().AsNumber());
+    return TLUMXValue(EvaluateNumber());
+}
+
+double TlumxGreaterOrEqualEvalNode::EvaluateNumber() const {
+    return left_->EvaluateNumber() >= right_->EvaluateNumber() ? 1.0 : 0.0;
 }
 
 TLUMXValue TlumxSimularEvalNode::Evaluate() const {

@@ -34,6 +34,9 @@ class IlumxEvalNode {
 public:
     virtual ~IlumxEvalNode() = default;
     virtual TLUMXValue Evaluate() const = 0;
+    // Evaluate().AsNumber(), which nodes of numbers give without making the
+    // value.
+    virtual double EvaluateNumber() const { return Evaluate().AsNumber(); }
 };
 
 using TlumxEvalNodePtr = std::shared_ptr<const IlumxEvalNode>;
@@ -42,11 +45,14 @@ class TlumxEvalNode : public IlumxEvalNode {};
 
 class TlumxConstEvalNode : public TlumxEvalNode {
 public:
-    explicit TlumxConstEvalNode(TLUMXValue value) : value_(std::move(value)) {}
+    explicit TlumxConstEvalNode(TLUMXValue value)
+        : value_(std::move(value)), number_(value_.AsNumber()) {}
     TLUMXValue Evaluate() const override { return value_; }
+    double EvaluateNumber() const override { return number_; }
 
 private:
     TLUMXValue value_;
+    double number_;
 };
 
 class TlumxUnaryEvalNode : public TlumxEvalNode {
@@ -71,12 +77,14 @@ class TlumxNegateEvalNode : public TlumxUnaryEvalNode {
 public:
     using TlumxUnaryEvalNode::TlumxUnaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 class TlumxNotEvalNode : public TlumxUnaryEvalNode {
 public:
     using TlumxUnaryEvalNode::TlumxUnaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 // Concatenates two strings; adds numbers otherwise.
@@ -84,24 +92,28 @@ class TlumxSummaEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 class TlumxSubtractEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 class TlumxMultiplyEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 class TlumxDivideEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 // Both operands are always evaluated.
@@ -109,12 +121,14 @@ class TlumxAndEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 class TlumxOrEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 // The left operand decides: a string compares texts, anything else numbers.
@@ -122,36 +136,42 @@ class TlumxEqualEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 class TlumxNotEqualEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 class TlumxLesserEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 class TlumxLesserOrEqualEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 class TlumxGreaterEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 class TlumxGreaterOrEqualEvalNode : public TlumxBinaryEvalNode {
 public:
     using TlumxBinaryEvalNode::TlumxBinaryEvalNode;
     TLUMXValue Evaluate() const override;
+    double EvaluateNumber() const override;
 };
 
 // Wildcard match of the left text against the right pattern, any letter case.

@@ -345,23 +345,41 @@ TLUMXValue TLUMXInterpreter::Evaluate(std::string_view expression) {
     return EvaluateCompiled(it->second.get(), expression);
 }
 
+namespace {
+
+// Counts an evaluation under way for as long as it lasts.
+class TEvaluating {
+public:
+    explicit TEvaluating(int& count) : count_(count) { ++count_; }
+    ~TEvaluating() { --count_; }
+    TEvaluating(const TEvaluating&) = delete;
+    TEvaluating& operator=(const TEvaluating&) = delete;
+
+private:
+    int& count_;
+};
+
+} // namespace
+
 TLUMXValue TLUMXInterpreter::EvaluateCompiled(TlumxCompiledExpr* compiled,
                                               std::string_view expression) {
     TLUMXContext& c = Ctx();
     if (compiled && !compiled->Busy()) {
-        ++evaluating_;
-        try {
-            TLUMXValue value = compiled->Evaluate(c);
-            --evaluating_;
-            return value;
-        } catch (...) {
-            --evaluating_;
-            throw;
-        }
+        const TEvaluating evaluating(evaluating_);
+        return compiled->Evaluate(c);
     }
     TlumxExprEvaluator evaluator(c);
     evaluator.SetExpression(expression);
     return evaluator.Evaluate();
+}
+
+double TLUMXInterpreter::EvaluateCompiledNumber(TlumxCompiledExpr* compiled,
+                                                std::string_view expression) {
+    if (compiled && !compiled->Busy()) {
+        const TEvaluating evaluating(evaluating_);
+        return compiled->EvaluateNumber(Ctx());
+    }
+    return EvaluateCompiled(nullptr, expression).AsNumber();
 }
 
 void TLUMXInterpreter::CheckNotBuildingMenu() const {
@@ -509,7 +527,7 @@ void TLUMXInterpreter::ExecuteCurrent(TLUMXExecutionPoint& frame) {
                 SubstituteText(Ctx(), condition.Text, substituted) ? substituted : condition.Text;
             holds = Evaluate(text).AsNumber() != 0;
         } else {
-            holds = EvaluateCompiled(prepared->Compiled.get(), condition.Text).AsNumber() != 0;
+            holds = EvaluateCompiledNumber(prepared->Compiled.get(), condition.Text) != 0;
         }
         frame.CurrentOp = holds ? condition.ThenChain.get() : condition.ElseChain.get();
         return;

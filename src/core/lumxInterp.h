@@ -115,6 +115,8 @@ private:
     // The value of a parsed expression; `text` parsed afresh when there is
     // none or it is being evaluated already.
     TLUMXValue EvaluateCompiled(TlumxCompiledExpr* compiled, std::string_view text);
+    // EvaluateCompiled(...).AsNumber().
+    double EvaluateCompiledNumber(TlumxCompiledExpr* compiled, std::string_view text);
     // The statements every dialect accepts without error: "varkill",
     // "inv_visible true|false", "html true|false" and lines of "<html>" and
     // "</html>" tags. False for anything else.
