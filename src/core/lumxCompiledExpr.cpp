@@ -12,6 +12,7 @@ public:
         : values_(values), index_(index) {}
     TLUMXValue Evaluate() const override { return values_[index_]; }
     double EvaluateNumber() const override { return values_[index_].AsNumber(); }
+    const TLUMXValue* Peek() const override { return &values_[index_]; }
 
 private:
     const std::vector<TLUMXValue>& values_;
@@ -65,6 +66,8 @@ void TlumxCompiledExpr::LookUp(TLUMXContext& context) {
             values_[i] = TlumxExprEvaluator::CountTest(context, lookup.Number, name);
         else if (lookup.IsRandom)
             values_[i] = TlumxExprEvaluator::LookupName(context, name);
+        else if (const TLUMXValue* plain = context.PlainVariable(lookup.Name))
+            values_[i] = *plain;
         else if (auto value = context.KnownVariable(lookup.Name))
             values_[i] = std::move(*value);
         else

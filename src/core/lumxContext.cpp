@@ -197,18 +197,13 @@ bool TLUMXContext::DeleteVariable(std::string_view name) {
     return variables_.Erase(name);
 }
 
-bool TLUMXContext::IsSystem(TLUMXVarRef& ref) {
-    if (ref.classified_for_ != stamp_) {
-        ref.system_ = IsSystemVariable(ref.name_);
-        ref.watched_ = WatchesVariable(ref.name_);
-        ref.classified_for_ = stamp_;
-    }
-    return ref.system_;
+void TLUMXContext::Classify(TLUMXVarRef& ref) {
+    ref.system_ = IsSystemVariable(ref.name_);
+    ref.watched_ = WatchesVariable(ref.name_);
+    ref.classified_for_ = stamp_;
 }
 
-TLUMXValue* TLUMXContext::StoredValue(TLUMXVarRef& ref) {
-    if (ref.value_stamp_ == variables_.SlotsStamp() && ref.value_)
-        return ref.value_;
+TLUMXValue* TLUMXContext::FindStoredValue(TLUMXVarRef& ref) {
     if (ref.missing_stamp_ == variables_.NamesStamp())
         return nullptr;
     TLUMXValue* value = variables_.Find(ref.name_);

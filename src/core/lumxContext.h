@@ -151,6 +151,11 @@ public:
     std::optional<TLUMXValue> KnownVariable(TLUMXVarRef& ref);
     // The name is in the table of stored variables (system or not).
     bool HasStoredVariable(TLUMXVarRef& ref);
+    // The stored value of a name that is no system variable; null for a
+    // system variable and for a name not stored.
+    const TLUMXValue* PlainVariable(TLUMXVarRef& ref) {
+        return IsSystem(ref) ? nullptr : StoredValue(ref);
+    }
     // Removes every stored variable, then InitSystemVariables.
     void ClearVariables();
     const TLUMXVariableTable& Variables() const { return variables_; }
@@ -355,8 +360,18 @@ private:
     struct TSavedState;
 
     bool IsLabel(int label_index) const;
-    bool IsSystem(TLUMXVarRef& ref);
-    TLUMXValue* StoredValue(TLUMXVarRef& ref);
+    bool IsSystem(TLUMXVarRef& ref) {
+        if (ref.classified_for_ != stamp_)
+            Classify(ref);
+        return ref.system_;
+    }
+    void Classify(TLUMXVarRef& ref);
+    TLUMXValue* StoredValue(TLUMXVarRef& ref) {
+        if (ref.value_stamp_ == variables_.SlotsStamp() && ref.value_)
+            return ref.value_;
+        return FindStoredValue(ref);
+    }
+    TLUMXValue* FindStoredValue(TLUMXVarRef& ref);
     void ClearActionTables();
     bool RunCode(const TLUMXActionPtr& action);
     bool AddListedEntries(const TLUMXActionPtr& action);

@@ -53,6 +53,8 @@ double TlumxNotEvalNode::EvaluateNumber() const {
 }
 
 TLUMXValue TlumxSummaEvalNode::Evaluate() const {
+    if (const TLUMXValue* held = left_->Peek(); held && !held->IsString())
+        return TLUMXValue(held->AsNumber() + right_->EvaluateNumber());
     TLUMXValue left = left_->Evaluate();
     if (!left.IsString())
         return TLUMXValue(left.AsNumber() + right_->EvaluateNumber());

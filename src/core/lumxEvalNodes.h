@@ -37,6 +37,9 @@ public:
     // Evaluate().AsNumber(), which nodes of numbers give without making the
     // value.
     virtual double EvaluateNumber() const { return Evaluate().AsNumber(); }
+    // The value without copying it, for a node that holds its value (a
+    // constant, a name looked up); null for any other.
+    virtual const TLUMXValue* Peek() const { return nullptr; }
 };
 
 using TlumxEvalNodePtr = std::shared_ptr<const IlumxEvalNode>;
@@ -49,6 +52,7 @@ public:
         : value_(std::move(value)), number_(value_.AsNumber()) {}
     TLUMXValue Evaluate() const override { return value_; }
     double EvaluateNumber() const override { return number_; }
+    const TLUMXValue* Peek() const override { return &value_; }
 
 private:
     TLUMXValue value_;
