@@ -476,7 +476,6 @@ void TLUMXInterpreter::RunLoop() {
 }
 
 void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
-    frame.ClearChain();
     const TLUMXCode& code = Ctx().Code();
     const int count = code.LineCount();
     const auto start = static_cast<std::size_t>(std::clamp(frame.Line, 0, count));
@@ -499,13 +498,16 @@ void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
         split.CodeStamp = code.Stamp();
     }
     frame.Line = split.NextLine;
+    if (split.Found && split.Error.empty()) {
+        frame.SetChain(split.Chain);
+        return;
+    }
+    frame.ClearChain();
     if (!split.Found) {
         Ctx().SetState(rsWaiting);
         return;
     }
-    if (!split.Error.empty())
-        throw ELUMXRunTimeError(split.Error);
-    frame.SetChain(split.Chain);
+    throw ELUMXRunTimeError(split.Error);
 }
 
 void TLUMXInterpreter::ExecuteCurrent(TLUMXExecutionPoint& frame) {

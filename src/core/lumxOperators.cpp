@@ -90,7 +90,13 @@ TLUMXExecutionPoint::~TLUMXExecutionPoint() {
         caller = std::move(caller->Caller);
 }
 
-void TLUMXExecutionPoint::SetChain(std::shared_ptr<TLUMXOperator> chain) {
+void TLUMXExecutionPoint::SetChain(const std::shared_ptr<TLUMXOperator>& chain) {
+    Chain = chain;
+    CurrentOp = Chain.get();
+    WaitOp = nullptr;
+}
+
+void TLUMXExecutionPoint::SetChain(std::shared_ptr<TLUMXOperator>&& chain) {
     Chain = std::move(chain);
     CurrentOp = Chain.get();
     WaitOp = nullptr;

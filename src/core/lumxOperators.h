@@ -85,7 +85,8 @@ public:
     TLUMXExecutionPoint& operator=(const TLUMXExecutionPoint&) = delete;
 
     // Makes `chain` the line being executed, starting at its first operator.
-    void SetChain(std::shared_ptr<TLUMXOperator> chain);
+    void SetChain(const std::shared_ptr<TLUMXOperator>& chain);
+    void SetChain(std::shared_ptr<TLUMXOperator>&& chain);
     // Drops the line being executed.
     void ClearChain();
 
