@@ -521,15 +521,16 @@ void TLUMXInterpreter::ExecuteCurrent(TLUMXExecutionPoint& frame) {
     frame.CurrentOp = op.Next.get();
     if (op.Kind() == okCondition) {
         auto& condition = static_cast<TLUMXCondition&>(op);
-        const std::shared_ptr<TLUMXPreparedOp> prepared = Prepared(op);
+        // Evaluating frees no chain: the decoding needs no holding here.
+        const TLUMXPreparedOp& prepared = Prepared(op);
         bool holds = false;
-        if (prepared->Substitutes) {
+        if (prepared.Substitutes) {
             std::string substituted;
             const std::string_view text =
                 SubstituteText(Ctx(), condition.Text, substituted) ? substituted : condition.Text;
             holds = Evaluate(text).AsNumber() != 0;
         } else {
-            holds = EvaluateCompiledNumber(prepared->Compiled.get(), condition.Text) != 0;
+            holds = EvaluateCompiledNumber(prepared.Compiled.get(), condition.Text) != 0;
         }
         frame.CurrentOp = holds ? condition.ThenChain.get() : condition.ElseChain.get();
         return;
@@ -537,10 +538,10 @@ void TLUMXInterpreter::ExecuteCurrent(TLUMXExecutionPoint& frame) {
     ExecuteStatement(frame, op);
 }
 
-std::shared_ptr<TLUMXPreparedOp> TLUMXInterpreter::Prepared(const TLUMXOperator& op) {
+TLUMXPreparedOp& TLUMXInterpreter::Prepared(const TLUMXOperator& op) {
     const TLUMXDialect& dialect = Ctx().Code().Dialect();
     if (op.Prepared && op.Prepared->Dialect == dialect)
-        return op.Prepared;
+        return *op.Prepared;
     auto prepared = std::make_shared<TLUMXPreparedOp>();
     prepared->Dialect = dialect;
     const std::string_view text =
@@ -556,13 +557,14 @@ std::shared_ptr<TLUMXPreparedOp> TLUMXInterpreter::Prepared(const TLUMXOperator&
         }
     }
     op.Prepared = prepared;
-    return prepared;
+    return *prepared;
 }
 
 void TLUMXInterpreter::ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op) {
     // The statement may free its own chain (GOTO, END), so hold on to its
     // decoding.
-    const std::shared_ptr<TLUMXPreparedOp> prepared = Prepared(op);
+    Prepared(op);
+    const std::shared_ptr<TLUMXPreparedOp> prepared(op.Prepared);
     if (!prepared->Substitutes) {
         if (!prepared->Text.empty())
             RunStatement(frame, op, *prepared);

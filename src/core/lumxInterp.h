@@ -109,7 +109,7 @@ private:
     void ExecuteStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op);
     // The decoding of the operator's text in the current dialect, made once
     // and kept on the operator.
-    std::shared_ptr<TLUMXPreparedOp> Prepared(const TLUMXOperator& op);
+    TLUMXPreparedOp& Prepared(const TLUMXOperator& op);
     void RunStatement(TLUMXExecutionPoint& frame, TLUMXOperator& op, TLUMXPreparedOp& statement);
     void Assign(TLUMXPreparedOp& statement);
     // The value of a parsed expression; `text` parsed afresh when there is
