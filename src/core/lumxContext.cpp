@@ -432,7 +432,8 @@ void TLUMXContext::GotoLabel(int label_index) {
 void TLUMXContext::CallLine(int line) {
     if (current_->CallDepth >= kMaxCallDepth)
         throw ELUMXRunTimeError(std::string("Слишком глубокая вложенность вызовов процедур"_cp));
-    auto frame = std::make_unique<TLUMXExecutionPoint>();
+    std::unique_ptr<TLUMXExecutionPoint> frame =
+        spare_frame_ ? std::move(spare_frame_) : std::make_unique<TLUMXExecutionPoint>();
     frame->CallDepth = current_->CallDepth + 1;
     frame->Caller = std::move(current_);
     current_ = std::move(frame);
@@ -446,7 +447,11 @@ void TLUMXContext::CallLabel(int label_index) {
 void TLUMXContext::ReturnFromProc() {
     if (!current_->Caller)
         throw std::logic_error(std::string("Неожиданная попытка вернуться из процедуры"_cp));
-    current_ = std::move(current_->Caller);
+    std::unique_ptr<TLUMXExecutionPoint> done = std::move(current_);
+    current_ = std::move(done->Caller);
+    // Kept for the next call: a loop of calls then allocates no frames.
+    done->ClearChain();
+    spare_frame_ = std::move(done);
 }
 
 void TLUMXContext::ForgetProcs() {

@@ -385,6 +385,9 @@ private:
     std::string number_format_ = "0.##";
     std::unique_ptr<TLUMXExecutionPoint> current_;
     std::unique_ptr<TLUMXExecutionPoint> saved_;
+    // A frame a procedure returned from, without chain or caller, for the
+    // next call.
+    std::unique_ptr<TLUMXExecutionPoint> spare_frame_;
     TLUMXRunState state_ = rsNotStarted;
     TLUMXRunState saved_state_ = rsNotStarted;
     bool building_menu_ = false;
