@@ -180,6 +180,7 @@ struct TLUMXPreparedOp {
     // code last run (checked against the code's label table at every use).
     std::optional<TlumxTarget> Target;
     int Label = -1;
+    int LabelLine = -1;
     std::uint64_t LabelStamp = 0; // the code's stamp when Label was found
     // "<label>_1" of that label, the first parameter a jump there replaces.
     TLUMXVarRef FirstParameter;
@@ -882,6 +883,7 @@ int TLUMXInterpreter::StatementLabel(TLUMXPreparedOp& statement, const std::stri
     if (statement.Label < 0 || statement.Label >= code.LabelCount() ||
         !cp1251::EqualNoCase(code.LabelName(statement.Label), name))
         statement.Label = code.LabelIndex(name);
+    statement.LabelLine = statement.Label >= 0 ? code.LabelLine(statement.Label) : -1;
     statement.LabelStamp = code.Stamp();
     return statement.Label;
 }
@@ -934,7 +936,7 @@ void TLUMXInterpreter::OpGoto(TLUMXPreparedOp& statement) {
     if (label < 0)
         Fail(std::string("Переход на несуществующую метку: "_cp) + std::string(arg));
     PassTargetParameters(statement, label, target);
-    c.GotoLabel(label);
+    c.GotoLine(statement.LabelLine);
     if (count_visit)
         c.IncVisitCount(label);
 }
@@ -956,7 +958,7 @@ void TLUMXInterpreter::OpProc(TLUMXPreparedOp& statement) {
     const int label = StatementLabel(statement, target.Name);
     if (label >= 0) {
         PassTargetParameters(statement, label, target);
-        c.CallLabel(label);
+        c.CallLine(statement.LabelLine);
         if (c.GetVariable(dosurq_count_).AsNumber() != 0)
             c.IncVisitCount(label);
         return;
