@@ -1,8 +1,7 @@
 #include "engine/platform/moxPngWriter.h"
 
-#include "engine/platform/moxSdlImageLibrary.h"
-
 #include <SDL.h>
+#include <SDL_image.h>
 #include <cstring>
 #include <memory>
 
@@ -70,9 +69,6 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const TmoxImage& image) {
         image.Pixels.size() !=
             static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height))
         return std::nullopt;
-    const TmoxSdlImageApi* image_library = SdlImageApi();
-    if (!image_library)
-        return std::nullopt;
     // The surface only borrows the pixels; SDL does not write through it here.
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint32_t*>(image.Pixels.data()), image.Width, image.Height, 32,
@@ -91,7 +87,7 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const TmoxImage& image) {
     rw->write = StreamWrite;
     rw->close = StreamClose;
     rw->hidden.unknown.data1 = &stream;
-    if (image_library->SavePng(surface.get(), rw, 1) != 0 || out.empty())
+    if (IMG_SavePNG_RW(surface.get(), rw, 1) != 0 || out.empty())
         return std::nullopt;
     return out;
 }

@@ -1,8 +1,7 @@
 #include "engine/platform/moxSdlImage.h"
 
-#include "engine/platform/moxSdlImageLibrary.h"
-
 #include <SDL.h>
+#include <SDL_image.h>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -42,17 +41,14 @@ Surface Band(SDL_Surface* source, int first, int count) {
 // format from the bytes whatever the type says, and would hand data that
 // only looks like a TGA to any reader it has (ICO, PCX, XCF...).
 SDL_Surface* LoadTyped(SDL_RWops* rw, std::string_view type) {
-    const TmoxSdlImageApi* image = SdlImageApi();
-    if (!image)
-        return nullptr;
     if (type == "PNG")
-        return image->LoadPng(rw);
+        return IMG_LoadPNG_RW(rw);
     if (type == "JPG")
-        return image->LoadJpg(rw);
+        return IMG_LoadJPG_RW(rw);
     if (type == "BMP")
-        return image->LoadBmp(rw);
+        return IMG_LoadBMP_RW(rw);
     if (type == "TGA")
-        return image->LoadTga(rw);
+        return IMG_LoadTGA_RW(rw);
     return nullptr;
 }
 
