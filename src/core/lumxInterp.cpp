@@ -176,12 +176,12 @@ struct TLUMXPreparedOp {
     std::unique_ptr<TlumxCompiledExpr> Compiled;
     bool Parsed = false;
 
-    // GOTO and PROC: the target once parsed, and the label it named in the
-    // code last run (checked against the code's label table at every use).
+    // GOTO and PROC: the target once parsed, and the label it named and that
+    // label's line in the code of LabelStamp (looked up again in other code).
     std::optional<TlumxTarget> Target;
     int Label = -1;
     int LabelLine = -1;
-    std::uint64_t LabelStamp = 0; // the code's stamp when Label was found
+    std::uint64_t LabelStamp = 0;
     // "<label>_1" of that label, the first parameter a jump there replaces.
     TLUMXVarRef FirstParameter;
     int FirstParameterLabel = -1;
