@@ -75,30 +75,32 @@ void TlumxCompiledExpr::LookUp(TLUMXContext& context) {
     }
 }
 
+namespace {
+
+// Marks an evaluation under way for as long as it lasts, also when it fails.
+class TBusy {
+public:
+    explicit TBusy(bool& busy) : busy_(busy) { busy_ = true; }
+    ~TBusy() { busy_ = false; }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+
+private:
+    bool& busy_;
+};
+
+} // namespace
+
 TLUMXValue TlumxCompiledExpr::Evaluate(TLUMXContext& context) {
-    busy_ = true;
-    try {
-        LookUp(context);
-        TLUMXValue value = root_ ? root_->Evaluate() : TLUMXValue();
-        busy_ = false;
-        return value;
-    } catch (...) {
-        busy_ = false;
-        throw;
-    }
+    const TBusy busy(busy_);
+    LookUp(context);
+    return root_ ? root_->Evaluate() : TLUMXValue();
 }
 
 double TlumxCompiledExpr::EvaluateNumber(TLUMXContext& context) {
-    busy_ = true;
-    try {
-        LookUp(context);
-        const double value = root_ ? root_->EvaluateNumber() : 0.0;
-        busy_ = false;
-        return value;
-    } catch (...) {
-        busy_ = false;
-        throw;
-    }
+    const TBusy busy(busy_);
+    LookUp(context);
+    return root_ ? root_->EvaluateNumber() : 0.0;
 }
 
 } // namespace lumbrix
