@@ -115,7 +115,12 @@ bool TlxApplication::Start() {
     gCore->SetScreenHeight(skin_->ScreenHeight());
 
     AddScene("splash", std::make_unique<TlxSplashScene>(*this, *skin_, defaults_, launch_.ExeMode));
-    AddScene("main", std::make_unique<TlxMainScene>(*this, *skin_, defaults_, launch_));
+    auto main = std::make_unique<TlxMainScene>(*this, *skin_, defaults_, launch_);
+    main->SetSeed(options_.Seed);
+    main->SetAnswerObserver(options_.AnswerObserver);
+    if (!options_.SaveFolder.empty())
+        main->SetSaveFolder(options_.SaveFolder);
+    AddScene("main", std::move(main));
     SwitchTo("splash");
     return true;
 }

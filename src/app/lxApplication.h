@@ -7,11 +7,14 @@
 #include "app/lxQuestLaunch.h"
 #include "engine/moxPlatform.h"
 #include "engine/scenes/moxApplication.h"
+#include "game/lxHostAnswers.h"
 #include "gui/lxDefaultLook.h"
 #include "gui/lxSkin.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +35,12 @@ struct TlxStartOptions {
     // End the frame loop once the first frame has been shown, and print the
     // time of the steady clock then ("first frame NANOSECONDS"): start-up timing.
     bool ExitAfterFirstFrame = false;
+    // The random numbers of the quest; none: the system's.
+    std::optional<std::uint32_t> Seed;
+    // Save slots in this folder instead of beside the quest.
+    std::filesystem::path SaveFolder;
+    // Told of the reader's answers (a record being written); not owned.
+    IlxAnswerObserver* AnswerObserver = nullptr;
 };
 
 class TlxApplication : public TmoxApplication {

@@ -2,9 +2,13 @@
 
 #include "app/lint/lxLint.h"
 #include "app/lxCheck.h"
+#include "app/lxCoverage.h"
+#include "app/lxQuestGraph.h"
+#include "app/lxRecord.h"
 #include "app/lxTextFrontEnd.h"
 #include "app/lxWalk.h"
 #include "app/lxWindowRun.h"
+#include "app/lxWindowWalk.h"
 #include "base/cp1251.h"
 #include "base/numbers.h"
 #include "core/lumxErrors.h"
@@ -15,7 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -25,13 +31,19 @@ namespace lumbrix {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lumbrix [-d] [-l] [QUEST]\n"
+    "usage: lumbrix [-d] [-l] [--record FILE] [--seed N] [QUEST]\n"
+    "       lumbrix --walk STEPS [--seed N] [-d] QUEST\n"
     "       lumbrix --script SCRIPT [-d] [-l] QUEST\n"
-    "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] QUEST\n"
+    "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] [--record FILE] "
+    "QUEST\n"
     "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] --walk STEPS "
     "QUEST\n"
+    "       lumbrix --text [-d] [--limit STATEMENTS] [--dialect NAME] --walk STEPS --seeds A-B "
+    "--coverage QUEST\n"
+    "       lumbrix --replay FILE [-d] [--expect TRANSCRIPT] [QUEST]\n"
     "       lumbrix --check [--dialect NAME] QUEST\n"
     "       lumbrix --lint [--dialect NAME] QUEST\n"
+    "       lumbrix --graph [--dialect NAME] QUEST [OUT]\n"
     "       lumbrix --help\n"
     "       lumbrix --version\n"
     "\n"
@@ -44,15 +56,28 @@ constexpr const char* kUsage =
     "                type TEXT, button N, wait MS, shot FILE.png, text FILE;\n"
     "                \"#\" starts a comment line\n"
     "  --text        play the quest in the terminal\n"
-    "  --walk STEPS  let the player play by itself for up to STEPS waits\n"
+    "  --walk STEPS  let the player play by itself for up to STEPS waits; without\n"
+    "                --text, in the window, by clicks on what the screen offers\n"
+    "  --seeds A-B   walk once with each seed from A to B\n"
+    "  --coverage    after the walks, the share of locations and choice buttons\n"
+    "                they reached, and the locations never reached\n"
+    "  --record FILE  write the reader's answers, the seed and the times into FILE\n"
+    "  --replay FILE  play a record's answers again in the terminal and print the\n"
+    "                transcript\n"
+    "  --expect TRANSCRIPT  compare the replay's transcript with TRANSCRIPT: status 1\n"
+    "                and the first difference when they differ\n"
     "  -d            debug mode: quest errors are shown (by --text on standard\n"
     "                error) and saves of another version of the quest load\n"
     "  --seed N      fix the random numbers\n"
     "  --limit N     stop a quest that runs more than N statements without a wait\n"
+    "                (10000000 unless given; 0: never)\n"
     "  --dialect NAME  play the quest as written for another player: lumbrix, urqw,\n"
     "                dosurq, ripurq or akurq (without it the quest's manifest.json decides)\n"
     "  --check       load the quest with its includes and report on it\n"
     "  --lint        report the mistakes found in the quest's source\n"
+    "  --graph       the map of the quest's locations and the ways between them, as\n"
+    "                Graphviz DOT on standard output or into OUT, or as SVG when OUT\n"
+    "                ends in .svg (drawn by Graphviz's dot)\n"
     "  --help        show this help\n"
     "  --version     show the version\n";
 
@@ -65,11 +90,25 @@ int UsageError(std::string_view message) {
 struct TTextOptions {
     bool Debug = false;
     std::optional<std::uint32_t> Seed;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> Seeds;
+    bool Coverage = false;
+    std::optional<std::string> Record;
     std::optional<std::uint64_t> Walk;
     std::optional<std::uint64_t> Limit;
     std::optional<TLUMXDialect> Dialect;
     std::string Quest;
 };
+
+// "A-B" with A not above B, or a single seed "A".
+std::optional<std::pair<std::uint32_t, std::uint32_t>> ParseSeedRange(std::string_view text) {
+    const std::size_t dash = text.find('-');
+    const auto first = ParseInteger<std::uint32_t>(text.substr(0, dash));
+    const auto last =
+        dash == std::string_view::npos ? first : ParseInteger<std::uint32_t>(text.substr(dash + 1));
+    if (!first || !last || *first > *last)
+        return std::nullopt;
+    return std::pair{*first, *last};
+}
 
 // The options of the text front end, or the message of a mistake in them.
 std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>& args,
@@ -109,6 +148,20 @@ std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>
         } else if (arg == "--walk") {
             if (!number(options.Walk))
                 return std::nullopt;
+        } else if (arg == "--seeds") {
+            options.Seeds = ParseSeedRange(i + 1 < args.size() ? args[++i] : "");
+            if (!options.Seeds) {
+                error = "--seeds needs a range of whole numbers, as 1-20";
+                return std::nullopt;
+            }
+        } else if (arg == "--coverage") {
+            options.Coverage = true;
+        } else if (arg == "--record") {
+            if (i + 1 >= args.size()) {
+                error = "--record needs a file";
+                return std::nullopt;
+            }
+            options.Record = std::string(args[++i]);
         } else if (arg == "--limit") {
             if (!number(options.Limit))
                 return std::nullopt;
@@ -129,7 +182,35 @@ std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>
         error = "no quest given";
         return std::nullopt;
     }
+    if (options.Coverage && !options.Walk) {
+        error = "--coverage needs --walk";
+        return std::nullopt;
+    }
+    if (options.Seeds && !options.Coverage) {
+        error = "--seeds needs --coverage";
+        return std::nullopt;
+    }
+    if (options.Seeds && options.Seed) {
+        error = "--seed and --seeds together";
+        return std::nullopt;
+    }
     return options;
+}
+
+// Walks with each seed and reports how much of the quest they reached.
+int RunCoverage(const TTextOptions& options) {
+    TlxCoverageOptions coverage;
+    coverage.Steps = *options.Walk;
+    const auto seeds =
+        options.Seeds.value_or(std::pair{options.Seed.value_or(1), options.Seed.value_or(1)});
+    coverage.FirstSeed = seeds.first;
+    coverage.LastSeed = seeds.second;
+    coverage.StatementLimit = options.Limit.value_or(0);
+    coverage.Debug = options.Debug;
+    coverage.Dialect = options.Dialect;
+    WriteCoverage(MeasureCoverage(options.Quest, coverage, std::cout, std::cerr), coverage,
+                  std::cout);
+    return 0;
 }
 
 int RunText(const TTextOptions& options) {
@@ -143,25 +224,42 @@ int RunText(const TTextOptions& options) {
     host.SetDialect(options.Dialect);
     TlxTextView view(host, std::cout, std::cerr);
     host.SetListener(&view);
+    // A recorded game plays with a seed of its own, which the record keeps.
+    std::optional<std::uint32_t> seed = options.Seed;
+    std::unique_ptr<TlxRecorder> recorder;
+    if (options.Record) {
+        if (!seed)
+            seed = std::random_device()();
+        recorder =
+            std::make_unique<TlxRecorder>(*options.Record, options.Quest, *seed, options.Dialect);
+        if (!recorder->Good()) {
+            std::cerr << "lumbrix: cannot write the record " << *options.Record << "\n";
+            return 2;
+        }
+        host.SetAnswerObserver(recorder.get());
+    }
     try {
+        if (options.Coverage)
+            return RunCoverage(options);
         if (options.Walk) {
             TlxWalkOptions walk;
             walk.Steps = *options.Walk;
-            walk.Seed = options.Seed.value_or(1);
+            walk.Seed = seed.value_or(1);
             if (options.Limit)
                 walk.StatementLimit = *options.Limit;
             TlxWalk(host, view, walk).Run(options.Quest);
             return 0;
         }
-        host.SetSeed(options.Seed);
-        host.SetStatementLimit(options.Limit.value_or(0));
+        host.SetSeed(seed);
+        const std::uint64_t limit = options.Limit.value_or(TlxQuestHost::kDefaultStatementLimit);
+        host.SetStatementLimit(limit);
         TlxTextFrontEnd front_end(host, view);
         front_end.SetRealTime(::isatty(STDIN_FILENO) != 0);
         try {
             host.Start(options.Quest);
             return front_end.Play(std::cin);
         } catch (const ELUMXStatementLimit&) {
-            view.Say("Квест выполнил больше " + std::to_string(*options.Limit) +
+            view.Say("Квест выполнил больше " + std::to_string(limit) +
                      " операторов без остановки.");
             return 0;
         }
@@ -177,17 +275,89 @@ int RunText(const TTextOptions& options) {
     }
 }
 
-// The window player's command line: no argument may be a long option.
-int RunWindowMode(const std::vector<std::string_view>& args) {
-    for (const std::string_view arg : args)
-        if (arg.starts_with("--"))
-            return UsageError("unknown option '" + std::string(arg) + "'");
+// The window player's command line: besides the option letters, a record
+// to write, a seed, and a walk.
+int RunWindowMode(std::vector<std::string_view> args) {
     TlxStartOptions options;
+    std::optional<std::string> record;
+    std::optional<std::uint64_t> walk;
+    for (std::size_t i = 0; i < args.size();) {
+        const std::string_view arg = args[i];
+        if (!arg.starts_with("--")) {
+            ++i;
+            continue;
+        }
+        if (arg != "--record" && arg != "--seed" && arg != "--walk")
+            return UsageError("unknown option '" + std::string(arg) + "'");
+        if (i + 1 >= args.size())
+            return UsageError(std::string(arg) +
+                              (arg == "--record" ? " needs a file" : " needs a number"));
+        const std::string_view value = args[i + 1];
+        if (arg == "--record") {
+            record = std::string(value);
+        } else if (arg == "--seed") {
+            options.Seed = ParseInteger<std::uint32_t>(value);
+            if (!options.Seed)
+                return UsageError("--seed needs a whole number, not '" + std::string(value) + "'");
+        } else {
+            walk = ParseInteger<std::uint64_t>(value);
+            if (!walk)
+                return UsageError("--walk needs a whole number, not '" + std::string(value) + "'");
+        }
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    }
+    const TlxWindowArgs window = ParseWindowArgs(args);
+    if (walk) {
+        if (record)
+            return UsageError("--walk and --record together");
+        if (window.QuestFile.empty())
+            return UsageError("--walk needs a quest");
+        return RunWindowWalk(window, *walk, options.Seed.value_or(1), std::cerr);
+    }
+    std::unique_ptr<TlxRecorder> recorder;
+    if (record) {
+        if (window.QuestFile.empty())
+            return UsageError("--record needs a quest");
+        if (!options.Seed)
+            options.Seed = std::random_device()();
+        recorder =
+            std::make_unique<TlxRecorder>(*record, window.QuestFile, *options.Seed, std::nullopt);
+        if (!recorder->Good()) {
+            std::cerr << "lumbrix: cannot write the record " << *record << "\n";
+            return 2;
+        }
+        options.AnswerObserver = recorder.get();
+    }
     // Start-up timing: the program ends once its first frame is on the screen.
     const char* exit_early = std::getenv("LUMBRIX_EXIT_AFTER_FIRST_FRAME");
     options.ExitAfterFirstFrame =
         exit_early != nullptr && *exit_early != '\0' && std::string_view(exit_early) != "0";
-    return RunWindow(ParseWindowArgs(args), options, std::cerr);
+    return RunWindow(window, options, std::cerr);
+}
+
+int RunReplayMode(const std::vector<std::string_view>& args) {
+    TlxReplayOptions options;
+    if (args.empty())
+        return UsageError("--replay needs a record file");
+    options.Record = args[0];
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "-d" || arg == "-D") {
+            options.Debug = true;
+        } else if (arg == "--expect") {
+            if (i + 1 >= args.size())
+                return UsageError("--expect needs a transcript file");
+            options.Expect = std::filesystem::path(args[++i]);
+        } else if (arg.starts_with("-")) {
+            return UsageError("unknown option '" + std::string(arg) + "'");
+        } else if (!options.Quest) {
+            options.Quest = std::filesystem::path(arg);
+        } else {
+            return UsageError("more than one quest: '" + std::string(arg) + "'");
+        }
+    }
+    return RunReplay(options, std::cout, std::cerr);
 }
 
 int RunScriptMode(std::vector<std::string_view> args) {
@@ -226,7 +396,13 @@ int RunPlayer(int argc, char** argv) {
     }
     if (mode == "--script")
         return RunScriptMode(args);
-    if (mode == "--check" || mode == "--lint") {
+    if (mode == "--replay")
+        return RunReplayMode(args);
+    if (mode == "--record" || mode == "--seed" || mode == "--walk") {
+        args.insert(args.begin(), mode);
+        return RunWindowMode(args);
+    }
+    if (mode == "--check" || mode == "--lint" || mode == "--graph") {
         std::optional<TLUMXDialect> dialect;
         if (args.size() >= 2 && args[0] == "--dialect") {
             dialect = TLUMXDialect::FromName(args[1]);
@@ -238,6 +414,14 @@ int RunPlayer(int argc, char** argv) {
             return UsageError("no quest given");
         if (!args[0].empty() && args[0].front() == '-')
             return UsageError("unknown option '" + std::string(args[0]) + "'");
+        if (mode == "--graph") {
+            if (args.size() > 2)
+                return UsageError("more than one file to write: '" + std::string(args[2]) + "'");
+            std::optional<std::filesystem::path> file;
+            if (args.size() == 2)
+                file = std::filesystem::path(args[1]);
+            return RunGraph(std::filesystem::path(args[0]), file, std::cout, std::cerr, dialect);
+        }
         if (args.size() > 1)
             return UsageError("more than one quest: '" + std::string(args[1]) + "'");
         const std::filesystem::path quest(args[0]);

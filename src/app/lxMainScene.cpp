@@ -185,6 +185,7 @@ void TlxMainScene::CreateHost() {
     host_->SetDebugMode(launch_.Debug);
     host_->SetStatementLimit(statement_limit_);
     host_->SetSeed(seed_);
+    host_->SetAnswerObserver(answer_observer_);
     if (!save_folder_.empty())
         host_->SetSaveFolder(save_folder_);
     if (launch_.Packed && gCore)

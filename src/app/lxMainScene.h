@@ -39,7 +39,7 @@ class TmoxSprite;
 class TlxMainScene : public TlxScene, private IlxHostListener {
 public:
     // Statements one run of the quest may execute before it is stopped.
-    static constexpr std::uint64_t kStatementLimit = 10'000'000;
+    static constexpr std::uint64_t kStatementLimit = TlxQuestHost::kDefaultStatementLimit;
 
     TlxMainScene(TmoxApplication& application, const TlxSkin& skin, TlxDefaultLook& defaults,
                  TlxQuestLaunch launch);
@@ -67,6 +67,8 @@ public:
     void SetSaveFolder(std::filesystem::path folder) { save_folder_ = std::move(folder); }
     void SetStatementLimit(std::uint64_t limit) { statement_limit_ = limit; }
     void SetSeed(std::optional<std::uint32_t> seed) { seed_ = seed; }
+    // Told of the reader's answers; not owned.
+    void SetAnswerObserver(IlxAnswerObserver* observer) { answer_observer_ = observer; }
 
     // --- The player's commands ----------------------------------------------
 
@@ -145,6 +147,7 @@ private:
     std::filesystem::path save_folder_;
     std::uint64_t statement_limit_ = kStatementLimit;
     std::optional<std::uint32_t> seed_;
+    IlxAnswerObserver* answer_observer_ = nullptr;
 
     TlxMainLook look_;
     std::unique_ptr<TmoxGUI> gui_;

@@ -109,6 +109,11 @@ bool TlxScriptDriver::NextEvent(TmoxRawEvent& event) {
         }
         if (shot_)
             return false; // the frame it waits for has not been shown yet
+        if (next_ == commands_.size() && source_) {
+            TlxScriptCommand command;
+            if (source_(command))
+                commands_.push_back(std::move(command));
+        }
         if (next_ == commands_.size()) {
             finished_ = true;
             application_->Terminate();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -29,6 +30,10 @@ public:
     // The application the commands go to, before it runs; `clock` is the
     // scripted platform's.
     void Attach(TmoxApplication& application, ImoxClock& clock);
+    // Asked for further commands once the given ones are carried out: false
+    // ends the run, as the end of a script does.
+    using TCommandSource = std::function<bool(TlxScriptCommand& command)>;
+    void SetCommandSource(TCommandSource source) { source_ = std::move(source); }
 
     bool NextEvent(TmoxRawEvent& event) override;
     void FrameReady(ImoxRenderBackend& backend) override;
@@ -57,6 +62,7 @@ private:
     TlxMainScene* MainScene() const;
 
     std::vector<TlxScriptCommand> commands_;
+    TCommandSource source_;
     std::string script_name_;
     std::ostream& errors_;
     TmoxApplication* application_ = nullptr;

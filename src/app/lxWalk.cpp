@@ -186,6 +186,8 @@ bool TlxWalk::StepChoice() {
     const Action action = Pick(actions);
     if (const auto* button = std::get_if<Button>(&action)) {
         view_.Say("> " + std::to_string(button->Number));
+        if (options_.OnButton)
+            options_.OnButton(choices[static_cast<std::size_t>(button->Number - 1)].Key);
         host_.ChooseButton(button->Number);
     } else if (const auto* link = std::get_if<Link>(&action)) {
         view_.Say("> l " + std::to_string(link->Number));

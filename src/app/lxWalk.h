@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <string>
 
 namespace lumbrix {
 
@@ -17,9 +18,11 @@ struct TlxWalkOptions {
     std::uint32_t Seed = 1;
     // Statements one step may run; a quest that runs longer without
     // stopping ends the walk.
-    std::uint64_t StatementLimit = 10'000'000;
+    std::uint64_t StatementLimit = TlxQuestHost::kDefaultStatementLimit;
     // Called before every step, with the step's number from 1.
     std::function<void(std::uint64_t step)> BeforeStep;
+    // Called with a choice button's action key just before the walk chooses it.
+    std::function<void(const std::string& key)> OnButton;
 };
 
 struct TlxWalkResult {

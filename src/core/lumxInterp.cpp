@@ -118,11 +118,7 @@ void CheckVariableName(std::string_view name) {
 // actions ("hide_use_Item_on-off"); no such statement could mean anything
 // else here. The variable is read back by name only.
 void CheckAssignedName(std::string_view name) {
-    std::string plain(name);
-    for (std::size_t i = 1; i < plain.size(); ++i)
-        if (plain[i] == '-')
-            plain[i] = '_';
-    if (!IsValidVariableName(plain))
+    if (!TLUMXInterpreter::IsAssignableName(name))
         CheckVariableName(name);
 }
 
@@ -307,6 +303,14 @@ bool TLUMXInterpreter::IsValidVariableName(std::string_view name) {
     return lumbrix::IsValidVariableName(name);
 }
 
+bool TLUMXInterpreter::IsAssignableName(std::string_view name) {
+    std::string plain(name);
+    for (std::size_t i = 1; i < plain.size(); ++i)
+        if (plain[i] == '-')
+            plain[i] = '_';
+    return lumbrix::IsValidVariableName(plain);
+}
+
 bool TLUMXInterpreter::ExecExtOperator(const std::string& /*keyword*/,
                                        const std::string& /*argument*/) {
     return false;
@@ -487,7 +491,8 @@ void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
         split = TSplitLine();
         std::string& text = line_text_;
         std::int32_t line = static_cast<std::int32_t>(start);
-        split.Found = ReadLogicalLine(code, line, text) >= 0;
+        split.FirstLine = ReadLogicalLine(code, line, text);
+        split.Found = split.FirstLine >= 0;
         split.NextLine = line;
         if (split.Found) {
             try {
@@ -499,6 +504,10 @@ void TLUMXInterpreter::ReadNextLine(TLUMXExecutionPoint& frame) {
         split.CodeStamp = code.Stamp();
     }
     frame.Line = split.NextLine;
+    if (observer_ && split.Found) {
+        observed_line_ = split.FirstLine;
+        observer_->LineRead(split.FirstLine);
+    }
     if (split.Found && split.Error.empty()) {
         frame.SetChain(split.Chain);
         return;
@@ -718,10 +727,21 @@ bool IsHtmlFrame(std::string_view text) {
 
 } // namespace
 
+bool TLUMXInterpreter::IsDialectStatement(const std::string& keyword, std::string_view argument,
+                                          std::string_view text) {
+    if (keyword == "VARKILL")
+        return argument.find('=') == std::string_view::npos;
+    if (keyword == "INV_VISIBLE" || keyword == "HTML")
+        return TruthWord(argument).has_value();
+    return !keyword.empty() && keyword.front() == '<' && IsHtmlFrame(text);
+}
+
 bool TLUMXInterpreter::ExecDialectStatement(const std::string& keyword, std::string_view argument,
                                             const std::string& text) {
+    if (!IsDialectStatement(keyword, argument, text))
+        return false;
     TLUMXContext& c = Ctx();
-    if (keyword == "VARKILL" && argument.find('=') == std::string_view::npos) {
+    if (keyword == "VARKILL") {
         if (TrimBlanks(argument).empty()) {
             c.ClearVariables();
             return true;
@@ -730,21 +750,11 @@ bool TLUMXInterpreter::ExecDialectStatement(const std::string& keyword, std::str
             c.DeleteVariable(name);
         return true;
     }
-    if (keyword == "INV_VISIBLE") {
-        if (const auto visible = TruthWord(argument)) {
-            c.SetVariable("inventory_enabled", TLUMXValue(*visible ? 1 : 0));
-            return true;
-        }
-        return false;
-    }
-    if (keyword == "HTML") {
-        if (const auto enabled = TruthWord(argument)) {
-            c.SetMarkupEnabled(*enabled);
-            return true;
-        }
-        return false;
-    }
-    return !keyword.empty() && keyword.front() == '<' && IsHtmlFrame(text);
+    if (keyword == "INV_VISIBLE")
+        c.SetVariable("inventory_enabled", TLUMXValue(*TruthWord(argument) ? 1 : 0));
+    else if (keyword == "HTML")
+        c.SetMarkupEnabled(*TruthWord(argument));
+    return true;
 }
 
 void TLUMXInterpreter::Assign(TLUMXPreparedOp& statement) {
@@ -802,34 +812,8 @@ void TLUMXInterpreter::PassParameters(int label_index, std::vector<TLUMXActionPa
         c.SetVariable(param_name(i + 1), *params[i].Value);
 }
 
-namespace {
-
-// The target part and the caption of a button whose target may be code: the
-// caption starts after the first comma outside double quotes and
-// parentheses.
-std::pair<std::string_view, std::optional<std::string_view>> SplitButton(std::string_view arg) {
-    bool quoted = false;
-    int depth = 0;
-    for (std::size_t i = 0; i < arg.size(); ++i) {
-        const char ch = arg[i];
-        if (ch == '"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (ch == '(')
-            ++depth;
-        else if (ch == ')' && depth > 0)
-            --depth;
-        else if (ch == ',' && depth == 0)
-            return {arg.substr(0, i), arg.substr(i + 1)};
-    }
-    return {arg, std::nullopt};
-}
-
-} // namespace
-
 bool TLUMXInterpreter::AddCodeButton(std::string_view arg) {
-    const auto [target_text, caption_text] = SplitButton(arg);
+    const auto [target_text, caption_text] = SplitButtonCaption(arg);
     TLUMXContext& c = Ctx();
     // A target that parses and names a location is an ordinary button.
     try {
@@ -845,7 +829,14 @@ bool TLUMXInterpreter::AddCodeButton(std::string_view arg) {
     if (caption.empty())
         caption = TrimBlanks(target_text);
     c.AddActionButton(action, std::move(caption));
+    NoteButton();
     return true;
+}
+
+void TLUMXInterpreter::NoteButton() {
+    TLUMXContext& c = Ctx();
+    if (observer_ && !c.BuildingMenu() && !c.Buttons().empty())
+        observer_->ButtonAdded(c.Buttons().back().Key, observed_line_);
 }
 
 void TLUMXInterpreter::OpBtn(std::string_view arg) {
@@ -857,7 +848,11 @@ void TLUMXInterpreter::OpBtn(std::string_view arg) {
     std::string caption(TrimBlanks(target.Caption));
     if (caption.empty())
         caption = target.Name;
+    const std::size_t before = Ctx().Buttons().size();
     Ctx().AddButton(target.Name, target.Params, target.Kind, std::move(caption));
+    // A phantom hidden by hide_phantoms adds nothing.
+    if (Ctx().Buttons().size() > before)
+        NoteButton();
 }
 
 int TLUMXInterpreter::ParenthesisedLabel(std::string_view arg) {

@@ -24,6 +24,18 @@ namespace lumbrix {
 
 struct TlumxTarget;
 
+// Told what a run reaches, for tools that measure how much of a quest was
+// played: each logical line read, and each choice button a BTN statement
+// adds (not the entries of a menu being built).
+class ILUMXRunObserver {
+public:
+    virtual ~ILUMXRunObserver() = default;
+    // `line_index`: the first code line of the logical line.
+    virtual void LineRead(int line_index) = 0;
+    // `line_index`: the first code line of the BTN statement's logical line.
+    virtual void ButtonAdded(const std::string& key, int line_index) = 0;
+};
+
 class TLUMXInterpreter {
 public:
     TLUMXInterpreter() = default;
@@ -55,12 +67,18 @@ public:
     // Statements executed since construction, conditions included.
     std::uint64_t StatementsExecuted() const { return executed_; }
 
+    // Not owned; none by default.
+    void SetRunObserver(ILUMXRunObserver* observer) { observer_ = observer; }
+
     // The context of the Execute or BuildMenu under way; null outside them.
     TLUMXContext* Context() const { return context_; }
 
     // Empty, or a letter ("A" to "Z", "a" to "z", "_", cp1251 letters)
     // followed by letters, digits and spaces.
     static bool IsValidVariableName(std::string_view name);
+    // A name an assignment takes: a valid variable name, which may also hold
+    // "-" after its first character.
+    static bool IsAssignableName(std::string_view name);
 
     // A statement's keyword, as written, and its argument: the text splits
     // at its first space, or just before a "+" or "-" that ends the first
@@ -72,6 +90,12 @@ public:
     static TStatementParts SplitKeyword(std::string_view text);
     // True for the keywords of the core's own operators, in upper case.
     static bool IsCoreOperator(std::string_view keyword);
+    // The statements every dialect accepts without error: "varkill" without
+    // "=", "inv_visible" and "html" followed by true or false, and lines of
+    // "<html>" and "</html>" tags. `keyword` is upper case, `text` the whole
+    // statement.
+    static bool IsDialectStatement(const std::string& keyword, std::string_view argument,
+                                   std::string_view text);
 
 protected:
     // Operators of a derived interpreter: `keyword` is upper case, the
@@ -117,9 +141,7 @@ private:
     TLUMXValue EvaluateCompiled(TlumxCompiledExpr* compiled, std::string_view text);
     // EvaluateCompiled(...).AsNumber().
     double EvaluateCompiledNumber(TlumxCompiledExpr* compiled, std::string_view text);
-    // The statements every dialect accepts without error: "varkill",
-    // "inv_visible true|false", "html true|false" and lines of "<html>" and
-    // "</html>" tags. False for anything else.
+    // Executes a statement of IsDialectStatement; false for anything else.
     bool ExecDialectStatement(const std::string& keyword, std::string_view argument,
                               const std::string& text);
     // A dialect's button whose target is code; false for an ordinary button.
@@ -132,6 +154,8 @@ private:
     void ReportError(const std::string& message);
 
     void OpBtn(std::string_view arg);
+    // Tells the observer of the button just added.
+    void NoteButton();
     // GOTO and PROC keep their parsed target and its label on the statement.
     void OpGoto(TLUMXPreparedOp& statement);
     void OpProc(TLUMXPreparedOp& statement);
@@ -164,6 +188,8 @@ private:
     std::uint64_t executed_ = 0;
     std::uint64_t budget_start_ = 0;
     TlumxLexer split_lexer_;
+    ILUMXRunObserver* observer_ = nullptr;
+    int observed_line_ = -1; // the logical line last read, for the observer
 
     // Split lines by the line where reading starts (before blank lines,
     // comments and labels): the logical line found there, split, and the
@@ -171,6 +197,7 @@ private:
     struct TSplitLine {
         std::uint64_t CodeStamp = 0;
         bool Found = false; // false: no statement up to the end of the code
+        int FirstLine = -1; // where the logical line starts
         int NextLine = -1;
         std::shared_ptr<TLUMXOperator> Chain;
         std::string Error; // a line that cannot be split

@@ -104,6 +104,26 @@ TlumxTarget ParseTarget(std::string_view text) {
     return target;
 }
 
+std::pair<std::string_view, std::optional<std::string_view>>
+SplitButtonCaption(std::string_view argument) {
+    bool quoted = false;
+    int depth = 0;
+    for (std::size_t i = 0; i < argument.size(); ++i) {
+        const char ch = argument[i];
+        if (ch == '"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (ch == '(')
+            ++depth;
+        else if (ch == ')' && depth > 0)
+            --depth;
+        else if (ch == ',' && depth == 0)
+            return {argument.substr(0, i), argument.substr(i + 1)};
+    }
+    return {argument, std::nullopt};
+}
+
 std::vector<std::string> SplitArgList(std::string_view text) {
     std::vector<std::string> pieces;
     TlumxLexer lexer;

@@ -6,8 +6,10 @@
 #include "core/lumxActions.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumbrix {
@@ -26,6 +28,12 @@ struct TlumxTarget {
 // parameter group, a comma inside nested parentheses or an unclosed list
 // raises ELUMXRunTimeError "Ошибка в описании целевой локации".
 TlumxTarget ParseTarget(std::string_view text);
+
+// A button's argument split at its caption's comma, the first comma
+// outside double quotes and parentheses: the target part, and the caption
+// when there is such a comma. The reading of buttons whose target may be code.
+std::pair<std::string_view, std::optional<std::string_view>>
+SplitButtonCaption(std::string_view argument);
 
 // The pieces between comma tokens (string literals kept whole), each
 // trimmed. An empty text is one empty piece.

@@ -64,6 +64,18 @@ std::string NameWithoutFolder(const std::string& name) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// Marks the answers given while it lives as given inside another.
+class TInnerAnswer {
+public:
+    explicit TInnerAnswer(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TInnerAnswer() { flag_ = false; }
+    TInnerAnswer(const TInnerAnswer&) = delete;
+    TInnerAnswer& operator=(const TInnerAnswer&) = delete;
+
+private:
+    bool& flag_;
+};
+
 } // namespace
 
 // --- Output forwarding -------------------------------------------------------
@@ -225,6 +237,7 @@ void TlxQuestHost::NewContext(bool clear_text) {
 void TlxQuestHost::Restart() {
     if (!code_)
         return;
+    NoteAnswer(TlxAnswer::Of(TlxAnswer::Restart));
     NewContext(true);
     RunQuest();
 }
@@ -232,6 +245,7 @@ void TlxQuestHost::Restart() {
 bool TlxQuestHost::Reload() {
     if (!code_ || !context_)
         return false;
+    NoteAnswer(TlxAnswer::Of(TlxAnswer::Reload));
     const std::filesystem::path folder =
         save_folder_.empty() ? quest_file_.parent_path() : save_folder_;
     const std::filesystem::path file = folder / kDebugSaveName;
@@ -270,7 +284,7 @@ void TlxQuestHost::RunQuest() {
             throw ELUMXStatementLimit("The quest saves and loads without stopping");
         }
         DropChoices();
-        CloseActionMenu();
+        DropActionMenu();
         try {
             interpreter_->Execute(*context_);
         } catch (const ELUMXStatementLimit&) {
@@ -441,6 +455,13 @@ void TlxQuestHost::ShowActionMenu(const std::string& key, TEchoKind kind,
 void TlxQuestHost::CloseActionMenu() {
     if (action_menu_.empty())
         return;
+    NoteAnswer(TlxAnswer::Of(TlxAnswer::CloseMenu));
+    DropActionMenu();
+}
+
+void TlxQuestHost::DropActionMenu() {
+    if (action_menu_.empty())
+        return;
     action_menu_.clear();
     if (listener_)
         listener_->HostActionMenuChanged();
@@ -461,6 +482,11 @@ std::uint32_t TlxQuestHost::EchoColor() {
 void TlxQuestHost::NoteOwnText(const std::string& text, std::uint32_t color) {
     if (stage_.Pane == &listener_pane_)
         listener_pane_.Note(text, color);
+}
+
+void TlxQuestHost::NoteAnswer(const TlxAnswer& answer) {
+    if (answer_observer_ && !inner_answer_)
+        answer_observer_->HostAnswered(*this, answer);
 }
 
 void TlxQuestHost::Echo(const std::string& text) {
@@ -488,6 +514,7 @@ bool TlxQuestHost::ChooseButton(int number) {
     const TlxChoice choice = choices_[static_cast<std::size_t>(number - 1)];
     if (choice.Phantom())
         return false;
+    NoteAnswer(TlxAnswer::Of(TlxAnswer::Button, number));
     if (context_->IsMenuAction(choice.Key)) {
         ShowActionMenu(choice.Key, TEchoKind::Button, choice.Caption);
         return true;
@@ -505,6 +532,7 @@ bool TlxQuestHost::ChooseButton(int number) {
 bool TlxQuestHost::ChooseLink(const std::string& key, const std::string& link_text) {
     if (!LinksEnabled() || key.empty())
         return false;
+    NoteAnswer(TlxAnswer::OfKey(TlxAnswer::Link, key, link_text));
     if (context_->IsMenuAction(key)) {
         ShowActionMenu(key, TEchoKind::Link, link_text);
         return true;
@@ -522,6 +550,7 @@ bool TlxQuestHost::ChooseLink(const std::string& key, const std::string& link_te
 bool TlxQuestHost::ChooseDecoratorAction(const std::string& key) {
     if (!LinksEnabled() || key.empty())
         return false;
+    NoteAnswer(TlxAnswer::OfKey(TlxAnswer::Decorator, key));
     if (context_->IsMenuAction(key)) {
         ShowActionMenu(key, TEchoKind::Decorator, std::string());
         return true;
@@ -574,12 +603,13 @@ bool TlxQuestHost::ChooseMenuEntry(const TlxMenuPath& path) {
     }
     if (entry->IsSubmenu() || !entry->Enabled || entry->Key.empty())
         return false;
+    NoteAnswer(TlxAnswer::OfPath(TlxAnswer::MenuEntry, path));
     const std::string key = entry->Key;
     const std::string caption = entry->Caption;
     Answer("b:" + key);
     context_->SetVariable(lxvar::kLastBtnCaption, TLUMXValue(caption));
     DropChoices();
-    CloseActionMenu();
+    DropActionMenu();
     if (echo_kind_ != TEchoKind::Decorator &&
         !Hides(echo_kind_ == TEchoKind::Link ? lxvar::kHideLinkEcho : lxvar::kHideBtnEcho)) {
         const bool local = !context_->IsPlainAction(key);
@@ -605,9 +635,10 @@ bool TlxQuestHost::ChooseInventoryEntry(const TlxMenuPath& path) {
     }
     if (entry->IsSubmenu() || !entry->Enabled || entry->LabelIndex < 0)
         return false;
+    NoteAnswer(TlxAnswer::OfPath(TlxAnswer::InventoryEntry, path));
     Answer("i:" + std::to_string(entry->LabelIndex));
     DropChoices();
-    CloseActionMenu();
+    DropActionMenu();
     if (!Hides(lxvar::kHideInvEcho))
         Echo(echo);
     RunQuest();
@@ -617,6 +648,7 @@ bool TlxQuestHost::ChooseInventoryEntry(const TlxMenuPath& path) {
 bool TlxQuestHost::SubmitInput(const std::string& text) {
     if (!context_ || wait_.Kind != TlxWaitKind::Input)
         return false;
+    NoteAnswer(TlxAnswer::OfText(TlxAnswer::Input, text));
     Answer(text);
     RunQuest();
     return true;
@@ -625,6 +657,9 @@ bool TlxQuestHost::SubmitInput(const std::string& text) {
 bool TlxQuestHost::PressKey(int code, bool is_syskey) {
     if (!context_ || wait_.Kind != TlxWaitKind::AnyKey)
         return false;
+    TlxAnswer key = TlxAnswer::Of(TlxAnswer::KeyPress, code);
+    key.SysKey = is_syskey;
+    NoteAnswer(key);
     context_->SetVariable(lxvar::kIsSyskey, TLUMXValue(is_syskey ? 1 : 0));
     if (code == 0)
         return true;
@@ -636,6 +671,7 @@ bool TlxQuestHost::PressKey(int code, bool is_syskey) {
 bool TlxQuestHost::PressMouseButton(int button) {
     if (!context_ || wait_.Kind != TlxWaitKind::AnyKey || button < 0 || button > 2)
         return false;
+    NoteAnswer(TlxAnswer::Of(TlxAnswer::MouseButton, button));
     Answer(std::to_string(256 + button));
     RunQuest();
     return true;
@@ -651,6 +687,7 @@ bool TlxQuestHost::TimerElapsed() {
     } else {
         return false;
     }
+    NoteAnswer(TlxAnswer::Of(TlxAnswer::Timer));
     RunQuest();
     return true;
 }
@@ -658,6 +695,7 @@ bool TlxQuestHost::TimerElapsed() {
 bool TlxQuestHost::ChooseSlot(int slot) {
     if (!context_ || slot_mode_ == TSlotMode::None)
         return false;
+    NoteAnswer(TlxAnswer::Of(TlxAnswer::Slot, slot));
     const TSlotMode mode = slot_mode_;
     slot_mode_ = TSlotMode::None;
     if (mode == TSlotMode::Save) {
@@ -665,8 +703,10 @@ bool TlxQuestHost::ChooseSlot(int slot) {
         RunQuest();
         return true;
     }
-    if (slot >= 0 && slot < kSlotCount)
+    if (slot >= 0 && slot < kSlotCount) {
+        const TInnerAnswer inner(inner_answer_);
         return LoadGame(slot);
+    }
     if (context_->State() == rsLoad)
         RunQuest();
     else
@@ -682,6 +722,7 @@ bool TlxQuestHost::SaveGame(int slot) {
     if (wait_.Kind == TlxWaitKind::None || wait_.Kind == TlxWaitKind::Quit ||
         wait_.Kind == TlxWaitKind::SaveSlot || wait_.Kind == TlxWaitKind::LoadSlot)
         return false;
+    NoteAnswer(TlxAnswer::Of(TlxAnswer::Save, slot));
     return context_->SaveToFile(slots_.SlotFileName(slot), std::string(),
                                 slots_.DefaultCaption(slot));
 }
@@ -689,9 +730,11 @@ bool TlxQuestHost::SaveGame(int slot) {
 void TlxQuestHost::OpenLoadMenu() {
     if (!context_)
         return;
+    NoteAnswer(TlxAnswer::Of(TlxAnswer::LoadMenu));
     if (wait_.Kind != TlxWaitKind::LoadSlot && wait_.Kind != TlxWaitKind::SaveSlot)
         resume_wait_ = wait_;
     if (slots_.OnlyAutoSaveExists()) {
+        const TInnerAnswer inner(inner_answer_);
         LoadGame(0);
         return;
     }
@@ -701,6 +744,7 @@ void TlxQuestHost::OpenLoadMenu() {
 bool TlxQuestHost::LoadGame(int slot) {
     if (!context_)
         return false;
+    NoteAnswer(TlxAnswer::Of(TlxAnswer::Load, slot));
     if (wait_.Kind != TlxWaitKind::LoadSlot)
         resume_wait_ = wait_;
     slot_mode_ = TSlotMode::None;

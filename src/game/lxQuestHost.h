@@ -11,6 +11,7 @@
 #include "core/lumxContext.h"
 #include "core/lumxErrors.h"
 #include "core/lxSaveLoadManager.h"
+#include "game/lxHostAnswers.h"
 #include "game/lxHostTypes.h"
 #include "game/lxListenerPane.h"
 #include "game/lxQuestDialect.h"
@@ -87,6 +88,10 @@ public:
     // Statements one run may execute before ELUMXStatementLimit leaves the
     // operation that started it (0: no limit).
     void SetStatementLimit(std::uint64_t limit);
+    // The limit every front end plays with unless told otherwise: far more
+    // than any quest runs between two waits, and reached in seconds by one
+    // that never waits.
+    static constexpr std::uint64_t kDefaultStatementLimit = 10'000'000;
     // Puts save slots into this folder instead of beside the quest (for
     // tests and automatic play); empty: beside the quest.
     void SetSaveFolder(std::filesystem::path folder) { save_folder_ = std::move(folder); }
@@ -101,6 +106,8 @@ public:
     // Plays quests in this dialect whatever their manifest says; none: the
     // manifest decides.
     void SetDialect(std::optional<TLUMXDialect> forced) { forced_dialect_ = forced; }
+    // Told of every answer the host takes (recording a game); none by default.
+    void SetAnswerObserver(IlxAnswerObserver* observer) { answer_observer_ = observer; }
     // The dialect of the loaded quest and why it was chosen.
     const TlxDialectChoice& DialectChoice() const { return dialect_choice_; }
 
@@ -242,6 +249,8 @@ private:
     void RebuildInventoryMenu();
     void DisableInventory();
     void ShowActionMenu(const std::string& key, TEchoKind kind, const std::string& owner);
+    // Empties the action menu without the reader asking.
+    void DropActionMenu();
     void Answer(const std::string& answer);
     // Prepares the answer of a SAVE; false when it waits for a slot.
     bool PrepareSave();
@@ -251,6 +260,8 @@ private:
     void ResumeWait();
     void OpenSlotList(TSlotMode mode);
     std::uint32_t EchoColor();
+    // Tells the answer observer, unless the answer comes from within another.
+    void NoteAnswer(const TlxAnswer& answer);
     // Text the host prints itself, kept with the pane's text when the host's
     // own pane is in use.
     void NoteOwnText(const std::string& text, std::uint32_t color);
@@ -263,6 +274,8 @@ private:
     TlxDiskResources disk_resources_;
     TlxStage stage_;
     IlxHostListener* listener_ = nullptr;
+    IlxAnswerObserver* answer_observer_ = nullptr;
+    bool inner_answer_ = false;
     bool debug_ = false;
     std::optional<std::uint32_t> seed_;
     std::uint64_t statement_limit_ = 0;

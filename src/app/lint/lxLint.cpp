@@ -12,32 +12,48 @@
 
 namespace lumbrix {
 
-TlxLintReport LintCode(const TLUMXCode& code) {
+TlxLintAnalysis AnalyseCode(const TLUMXCode& code) {
     const TlxLintLanguage language(code);
-    TlxLintReport report;
-    TlxLintFacts facts;
-    TlxLintScope scope{code, language, report, facts};
+    TlxLintAnalysis analysis;
+    TlxLintScope scope{code, language, analysis.Report, analysis.Facts};
     TlxLintStatements(scope).Run();
     CheckReach(scope);
     CheckUseLabels(scope);
     CheckVariables(scope);
-    return report;
+    analysis.Reached = ReachedRegions(scope);
+    return analysis;
 }
 
-int RunLint(const std::filesystem::path& quest, std::ostream& out, std::ostream& err,
-            std::optional<TLUMXDialect> forced) {
-    const TlxDialectChoice dialect = ChooseQuestDialect(quest, forced);
+TlxLintReport LintCode(const TLUMXCode& code) {
+    return AnalyseCode(code).Report;
+}
+
+bool LoadQuestForLint(const std::filesystem::path& quest, std::optional<TLUMXDialect> forced,
+                      TLUMXCode& code, TlxDialectChoice& dialect, TlxLintReport& missing,
+                      std::ostream& err) {
+    dialect = ChooseQuestDialect(quest, forced);
     TlxLintLoader loader;
-    TLUMXCode code;
     try {
         loader.Load(quest, dialect, code);
     } catch (const std::exception& e) {
         err << "Ошибка: " << cp1251::ToUtf8(e.what()) << "\n"
             << "Файл: " << cp1251::ToUtf8(loader.FailedFile()) << "\n";
-        return 2;
+        return false;
     }
+    loader.ReportMissing(code, missing);
+    return true;
+}
+
+int RunLint(const std::filesystem::path& quest, std::ostream& out, std::ostream& err,
+            std::optional<TLUMXDialect> forced) {
+    TLUMXCode code;
+    TlxDialectChoice dialect;
+    TlxLintReport missing;
+    if (!LoadQuestForLint(quest, forced, code, dialect, missing, err))
+        return 2;
     TlxLintReport report = LintCode(code);
-    loader.ReportMissing(code, report);
+    for (const TlxLintFinding& finding : missing.Findings())
+        report.Add(finding.LineIndex, finding.Level, finding.Message);
     WriteLintReport(code, report, quest.parent_path(),
                     "диалект " + dialect.Dialect.Name() + " (" + dialect.Reason + ")", out);
     return report.Count(TlxLintLevel::Error) > 0 ? 1 : 0;

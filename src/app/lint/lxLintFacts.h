@@ -3,6 +3,7 @@
 // quest as a whole: the names read and written, the items added, and for
 // each location the locations it leads to.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,6 +39,21 @@ private:
     std::vector<std::string> patterns_;
 };
 
+// How a statement leads from its location to another, as the quest's map
+// draws it.
+enum class TlxLintEdgeKind : std::uint8_t { Goto, Proc, Button, Link };
+
+struct TlxLintEdge {
+    TlxLintEdgeKind Kind = TlxLintEdgeKind::Goto;
+    int Label = -1;        // label index; -1 when the target names no label
+    bool Computed = false; // the target is built by substitution
+    bool Menu = false;     // a "%" target: a menu of the location's buttons
+    bool Local = false;    // a "!" target: the location runs and the screen stays
+    std::string Target;    // as written (cp1251), trimmed
+    std::string Caption;   // a button's caption or a link's text (cp1251)
+    int Line = -1;         // the first code line of the statement's logical line
+};
+
 // The code from one label line to the next.
 struct TlxLintRegion {
     int LabelLine = -1;       // -1 for the code before the first label
@@ -49,6 +65,9 @@ struct TlxLintRegion {
     std::vector<std::string> TargetPatterns;
     // Targets that are all substitution, as written ("#%куда$").
     std::vector<std::string> WholeSubstitutions;
+    // Every target its statements name, in order.
+    std::vector<TlxLintEdge> Edges;
+    bool Quits = false; // a QUIT statement stands in it
 };
 
 // The locations that one way of arriving may lead to, for the visit

@@ -13,13 +13,6 @@
 namespace lumbrix {
 namespace {
 
-// Labels the player reaches by itself: the inventory's entries and the
-// location run before every choice.
-bool IsEntryLabel(std::string_view name) {
-    return cp1251::StartsWithNoCase(name, "use_") || cp1251::StartsWithNoCase(name, "inv_") ||
-           cp1251::EqualNoCase(name, "common") || cp1251::StartsWithNoCase(name, "common_");
-}
-
 std::string_view LabelText(const TLUMXCode& code, int line) {
     return TrimBlanks(TrimLeftBlanks(code.Line(line)).substr(1));
 }
@@ -48,15 +41,25 @@ bool LeadsAnywhere(const TlxLintFacts& facts, std::string_view target) {
 
 } // namespace
 
-void CheckReach(TlxLintScope& scope) {
+bool IsEntryLabel(std::string_view name) {
+    return cp1251::StartsWithNoCase(name, "use_") || cp1251::StartsWithNoCase(name, "inv_") ||
+           cp1251::EqualNoCase(name, "common") || cp1251::StartsWithNoCase(name, "common_");
+}
+
+int RegionLabel(const TLUMXCode& code, const TlxLintRegion& region) {
+    if (region.LabelLine < 0)
+        return -1;
+    const int label = code.LabelIndex(LabelText(code, region.LabelLine));
+    return label >= 0 && code.LabelLine(label) == region.LabelLine ? label : -1;
+}
+
+std::vector<bool> ReachedRegions(const TlxLintScope& scope) {
     const TLUMXCode& code = scope.Code;
     const std::vector<TlxLintRegion>& regions = scope.Facts.Regions;
     std::vector<std::size_t> region_of_label(static_cast<std::size_t>(code.LabelCount()));
-    for (std::size_t r = 1; r < regions.size(); ++r) {
-        const int label = code.LabelIndex(LabelText(code, regions[r].LabelLine));
-        if (label >= 0 && code.LabelLine(label) == regions[r].LabelLine)
+    for (std::size_t r = 1; r < regions.size(); ++r)
+        if (const int label = RegionLabel(code, regions[r]); label >= 0)
             region_of_label[static_cast<std::size_t>(label)] = r;
-    }
 
     std::vector<bool> reached(regions.size(), false);
     std::deque<std::size_t> queue;
@@ -89,7 +92,13 @@ void CheckReach(TlxLintScope& scope) {
         if (region.FallsThrough)
             reach(r + 1);
     }
+    return reached;
+}
 
+void CheckReach(TlxLintScope& scope) {
+    const TLUMXCode& code = scope.Code;
+    const std::vector<TlxLintRegion>& regions = scope.Facts.Regions;
+    const std::vector<bool> reached = ReachedRegions(scope);
     for (std::size_t r = 1; r < regions.size(); ++r) {
         const int line = regions[r].LabelLine;
         const std::string_view name = LabelText(code, line);

@@ -14,39 +14,6 @@ namespace lumbrix {
 
 namespace {
 
-// "true" or "false" in any letter case.
-bool IsTruthWord(std::string_view word) {
-    word = TrimBlanks(word);
-    return cp1251::EqualNoCase(word, "true") || cp1251::EqualNoCase(word, "false");
-}
-
-// A statement made only of "<html>" and "</html>" tags.
-bool IsHtmlFrame(std::string_view text) {
-    for (;;) {
-        text = TrimLeftBlanks(text);
-        if (text.empty())
-            return true;
-        if (cp1251::StartsWithNoCase(text, "<html>"))
-            text.remove_prefix(6);
-        else if (cp1251::StartsWithNoCase(text, "</html>"))
-            text.remove_prefix(7);
-        else
-            return false;
-    }
-}
-
-// The statements the interpreter accepts in every dialect, since no quest of
-// ours can mean anything else by them: "varkill" without "=", "inv_visible"
-// and "html" followed by true or false, and "<html>" and "</html>" lines.
-bool IsDialectStatement(const std::string& keyword, std::string_view argument,
-                        std::string_view text) {
-    if (keyword == "VARKILL")
-        return argument.find('=') == std::string_view::npos;
-    if (keyword == "INV_VISIBLE" || keyword == "HTML")
-        return IsTruthWord(argument);
-    return keyword.starts_with('<') && IsHtmlFrame(text);
-}
-
 // A value written out whole: one string or number, nothing substituted.
 bool IsLiteral(std::string_view value) {
     if (value.find('#') != std::string_view::npos)
@@ -57,15 +24,6 @@ bool IsLiteral(std::string_view value) {
         return false;
     lexer.Next();
     return lexer.TokenType() == tkEnd;
-}
-
-// Assignments also take names with "-" after their first character.
-bool IsAssignableName(std::string_view name) {
-    std::string plain(name);
-    for (std::size_t i = 1; i < plain.size(); ++i)
-        if (plain[i] == '-')
-            plain[i] = '_';
-    return IsValidVariableName(plain);
 }
 
 } // namespace
@@ -160,9 +118,11 @@ void TlxLintStatements::CheckStatement(std::string_view text, int line) {
         return;
     }
     const std::string keyword = cp1251::Upper(keyword_text);
+    if (keyword == "QUIT" && scope_.Region)
+        scope_.Region->Quits = true;
     if (TLUMXInterpreter::IsCoreOperator(keyword)) {
         CheckCoreOperator(keyword, argument, text, line);
-    } else if (IsDialectStatement(keyword, argument, text)) {
+    } else if (TLUMXInterpreter::IsDialectStatement(keyword, argument, text)) {
         // Nothing in it to check.
     } else if (scope_.Language.IsOperator(keyword)) {
         expressions_.NoteLooseWords(argument, line);
@@ -275,7 +235,7 @@ void TlxLintStatements::NoteWrite(std::string_view name, int line, bool assignme
             scope_.Facts.Items.AddPattern(pattern.substr(4));
         return;
     }
-    if (!(assignment ? IsAssignableName(name) : IsValidVariableName(name))) {
+    if (!(assignment ? TLUMXInterpreter::IsAssignableName(name) : IsValidVariableName(name))) {
         scope_.Report.Error(line, "Недопустимое имя переменной: " + Quoted(name));
         return;
     }

@@ -40,30 +40,10 @@ std::string DialectNote(const TLUMXDialect& dialect, TlxLintTargetUse use, std::
 
 const std::string kBadTarget = "Ошибка в описании целевой локации";
 
-// A BTN argument split at its caption's comma: the first comma outside
-// double quotes and parentheses.
-std::pair<std::string_view, std::optional<std::string_view>> SplitButton(std::string_view arg) {
-    bool quoted = false;
-    int depth = 0;
-    for (std::size_t i = 0; i < arg.size(); ++i) {
-        const char ch = arg[i];
-        if (ch == '"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (ch == '(')
-            ++depth;
-        else if (ch == ')' && depth > 0)
-            --depth;
-        else if (ch == ',' && depth == 0)
-            return {arg.substr(0, i), arg.substr(i + 1)};
-    }
-    return {arg, std::nullopt};
-}
-
 } // namespace
 
-void TlxLintTargets::Check(std::string_view text, TlxLintTargetUse use, int line) {
+void TlxLintTargets::Check(std::string_view text, TlxLintTargetUse use, int line,
+                           std::string_view caption) {
     const TLUMXCode& code = scope_.Code;
     // "proc name()" going to a label written "name()".
     if ((use == TlxLintTargetUse::Goto || use == TlxLintTargetUse::Proc) &&
@@ -71,6 +51,7 @@ void TlxLintTargets::Check(std::string_view text, TlxLintTargetUse use, int line
         TrimBlanks(text).find('(') != std::string_view::npos)
         if (const int exact = code.LabelIndex(TrimBlanks(text)); exact >= 0) {
             Arrive(exact, use, akPlain);
+            AddEdge(use, akPlain, exact, TrimBlanks(text), false, caption, line);
             return;
         }
 
@@ -81,9 +62,10 @@ void TlxLintTargets::Check(std::string_view text, TlxLintTargetUse use, int line
     } catch (const ELUMXRunTimeError&) {
         // Substitutions may hold the commas and brackets that upset the
         // reading of the raw text.
-        if (dynamic)
+        if (dynamic) {
             Unchecked(TrimBlanks(text), true, use, akPlain, line);
-        else
+            AddEdge(use, akPlain, -1, TrimBlanks(text), true, caption, line);
+        } else
             scope_.Report.Error(line, kBadTarget + " " + Quoted(TrimBlanks(text)));
         return;
     }
@@ -93,6 +75,14 @@ void TlxLintTargets::Check(std::string_view text, TlxLintTargetUse use, int line
     const int label = named ? code.LabelIndex(target.Name) : -1;
     if (label >= 0 && scope_.Region)
         scope_.Region->Targets.push_back(label);
+    const std::string shown =
+        use == TlxLintTargetUse::Button
+            ? std::string(TrimBlanks(target.Caption.empty() ? target.Name : target.Caption))
+            : std::string(caption);
+    if (label >= 0 || !named ||
+        !(target.Name.empty() || (use == TlxLintTargetUse::Proc &&
+                                  scope_.Language.IsProcedure(target.Name, target.Params.size()))))
+        AddEdge(use, target.Kind, label, target.Name, !named, shown, line);
     if ((use == TlxLintTargetUse::Goto || use == TlxLintTargetUse::Proc) &&
         (target.HasCaption || target.Kind != akPlain)) {
         scope_.Report.Error(line, kBadTarget + " " + Quoted(TrimBlanks(text)));
@@ -139,7 +129,7 @@ void TlxLintTargets::CheckButton(std::string_view argument, int line) {
             names_label = scope_.Code.LabelIndex(ParseTarget(argument).Name) >= 0;
         } catch (const ELUMXRunTimeError&) {
         }
-        if (!names_label && CheckCodeTarget(SplitButton(argument).first, false, line))
+        if (!names_label && CheckCodeTarget(SplitButtonCaption(argument).first, false, line))
             return;
     }
     Check(argument, TlxLintTargetUse::Button, line);
@@ -151,6 +141,8 @@ void TlxLintTargets::CheckLinks(std::string_view text, int line) {
         const std::size_t bar = match.Inner.find('|');
         const std::string_view target =
             bar == std::string_view::npos ? TrimBlanks(match.Inner) : match.Inner.substr(bar + 1);
+        const std::string_view link_text =
+            bar == std::string_view::npos ? target : TrimBlanks(match.Inner.substr(0, bar));
         if (scope_.Code.Dialect().CodeTargets()) {
             bool names_label = false;
             try {
@@ -160,7 +152,7 @@ void TlxLintTargets::CheckLinks(std::string_view text, int line) {
             if (!names_label && CheckCodeTarget(target, true, line))
                 continue;
         }
-        Check(target, TlxLintTargetUse::Link, line);
+        Check(target, TlxLintTargetUse::Link, line, link_text);
     }
 }
 
@@ -184,11 +176,13 @@ void TlxLintTargets::CheckMenuEntries(const std::vector<std::string>& entries, i
     const std::string& prefix = entries.front();
     for (std::size_t i = 1; i < entries.size(); ++i) {
         const std::string name = prefix + entries[i];
-        if (name.find('#') != std::string::npos) {
+        const bool computed = name.find('#') != std::string::npos;
+        const int label = computed ? -1 : scope_.Code.LabelIndex(name);
+        AddEdge(TlxLintTargetUse::Link, akPlain, label, name, computed, entries[i], line);
+        if (computed) {
             Unchecked(name, false, TlxLintTargetUse::Link, akPlain, line);
             continue;
         }
-        const int label = scope_.Code.LabelIndex(name);
         if (label < 0) {
             scope_.Report.Error(line,
                                 "Пункт меню ссылки ведёт на несуществующую метку " + Quoted(name));
@@ -203,6 +197,25 @@ void TlxLintTargets::Arrive(int label, TlxLintTargetUse use, std::uint8_t kind) 
         scope_.Region->Targets.push_back(label);
     if (TlxLintArrivals* arrivals = ArrivalsOf(use, kind))
         arrivals->Labels.push_back(label);
+}
+
+void TlxLintTargets::AddEdge(TlxLintTargetUse use, std::uint8_t kind, int label,
+                             std::string_view target, bool computed, std::string_view caption,
+                             int line) {
+    if (!scope_.Region)
+        return;
+    static constexpr TlxLintEdgeKind kKinds[] = {TlxLintEdgeKind::Goto, TlxLintEdgeKind::Proc,
+                                                 TlxLintEdgeKind::Button, TlxLintEdgeKind::Link};
+    TlxLintEdge edge;
+    edge.Kind = kKinds[static_cast<std::size_t>(use)];
+    edge.Label = label;
+    edge.Computed = computed;
+    edge.Menu = kind == akMenu;
+    edge.Local = kind == akLocal;
+    edge.Target = TrimBlanks(target);
+    edge.Caption = TrimBlanks(caption);
+    edge.Line = line;
+    scope_.Region->Edges.push_back(std::move(edge));
 }
 
 void TlxLintTargets::Unchecked(std::string_view name, bool has_params, TlxLintTargetUse use,

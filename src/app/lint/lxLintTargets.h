@@ -27,8 +27,10 @@ public:
     TlxLintTargets(TlxLintScope& scope, TlxLintExpressions& expressions, TCodeCheck check_code)
         : scope_(scope), expressions_(expressions), check_code_(std::move(check_code)) {}
 
-    // `text` is the statement's argument, or a link's target.
-    void Check(std::string_view text, TlxLintTargetUse use, int line);
+    // `text` is the statement's argument, or a link's target; `caption` a
+    // link's text.
+    void Check(std::string_view text, TlxLintTargetUse use, int line,
+               std::string_view caption = {});
 
     // The argument of a BTN statement.
     void CheckButton(std::string_view argument, int line);
@@ -43,6 +45,9 @@ private:
     void CheckMenuEntries(const std::vector<std::string>& entries, int line);
     // The player arrives at `label` by this target.
     void Arrive(int label, TlxLintTargetUse use, std::uint8_t kind);
+    // The target as an edge of the quest's map from the current location.
+    void AddEdge(TlxLintTargetUse use, std::uint8_t kind, int label, std::string_view target,
+                 bool computed, std::string_view caption, int line);
     void Unchecked(std::string_view name, bool has_params, TlxLintTargetUse use, std::uint8_t kind,
                    int line);
     // Where arrivals of this kind are gathered for the visit counters: none
