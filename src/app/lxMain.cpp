@@ -32,7 +32,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lumbrix [-d] [-l] [--record FILE] [--seed N] [QUEST]\n"
-    "       lumbrix --walk STEPS [--seed N] [-d] QUEST\n"
+    "       lumbrix --walk STEPS [--seed N] [--record FILE] [-d] QUEST\n"
     "       lumbrix --script SCRIPT [-d] [-l] QUEST\n"
     "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] [--record FILE] "
     "QUEST\n"
@@ -308,26 +308,23 @@ int RunWindowMode(std::vector<std::string_view> args) {
                    args.begin() + static_cast<std::ptrdiff_t>(i + 2));
     }
     const TlxWindowArgs window = ParseWindowArgs(args);
-    if (walk) {
-        if (record)
-            return UsageError("--walk and --record together");
-        if (window.QuestFile.empty())
-            return UsageError("--walk needs a quest");
-        return RunWindowWalk(window, *walk, options.Seed.value_or(1), std::cerr);
-    }
+    if ((walk || record) && window.QuestFile.empty())
+        return UsageError(walk ? "--walk needs a quest" : "--record needs a quest");
     std::unique_ptr<TlxRecorder> recorder;
     if (record) {
-        if (window.QuestFile.empty())
-            return UsageError("--record needs a quest");
         if (!options.Seed)
             options.Seed = std::random_device()();
-        recorder =
-            std::make_unique<TlxRecorder>(*record, window.QuestFile, *options.Seed, std::nullopt);
+        recorder = std::make_unique<TlxRecorder>(*record, window.QuestFile, *options.Seed,
+                                                 std::nullopt);
         if (!recorder->Good()) {
             std::cerr << "lumbrix: cannot write the record " << *record << "\n";
             return 2;
         }
         options.AnswerObserver = recorder.get();
+    }
+    if (walk) {
+        options.Seed = options.Seed.value_or(1);
+        return RunWindowWalk(window, *walk, options, std::cerr);
     }
     // Start-up timing: the program ends once its first frame is on the screen.
     const char* exit_early = std::getenv("LUMBRIX_EXIT_AFTER_FIRST_FRAME");

@@ -283,13 +283,13 @@ std::string CodeDigest(const TLUMXCode& code) {
 TlxRecorder::TlxRecorder(const fs::path& file, const fs::path& quest, std::uint32_t seed,
                          std::optional<TLUMXDialect> dialect)
     : out_(file, std::ios::binary), start_(std::chrono::steady_clock::now()) {
-    // The quest is named from the record's folder, so that the two can move
-    // together.
+    // A quest in the record's folder, or below it, is named from there, so
+    // that the two can move together.
     std::error_code ec;
     const fs::path absolute_quest = fs::absolute(quest, ec);
     const fs::path folder = fs::absolute(file, ec).parent_path();
     fs::path named = absolute_quest.lexically_relative(folder);
-    if (named.empty())
+    if (named.empty() || *named.begin() == "..")
         named = absolute_quest;
     out_ << kRecordHeading << "\n"
          << "quest " << named.string() << "\n"
@@ -382,9 +382,10 @@ int RunReplay(const TlxReplayOptions& options, std::ostream& out, std::ostream& 
     TlxTextView view(host, transcript, err);
     host.SetListener(&view);
     try {
-        host.Start(quest);
+        host.LoadQuest(quest);
         if (!record.Digest.empty() && host.Code() && CodeDigest(*host.Code()) != record.Digest)
             view.Say("Квест изменился после записи: ответы могут ему не подойти.");
+        host.RunQuest();
         if (view.TakeWaitChanged())
             view.ShowWait();
         for (const TlxRecordedAnswer& recorded : record.Answers) {

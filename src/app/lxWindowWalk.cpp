@@ -271,7 +271,7 @@ TlxWalkResult TlxWindowWalker::Result() const {
     return result;
 }
 
-int RunWindowWalk(const TlxWindowArgs& args, std::uint64_t steps, std::uint32_t seed,
+int RunWindowWalk(const TlxWindowArgs& args, std::uint64_t steps, TlxStartOptions options,
                   std::ostream& errors) {
     TlxWindowEnv env;
     env.ShowMessage = [](const std::string&, const std::string&) {};
@@ -282,10 +282,9 @@ int RunWindowWalk(const TlxWindowArgs& args, std::uint64_t steps, std::uint32_t 
     TlxScriptDriver driver({}, "walk", errors);
     auto platform = std::make_unique<TlxScriptPlatform>(CreateSdlPlatform(), driver);
     ImoxClock& clock = platform->Clock();
-    TlxStartOptions options;
     options.ForceWindowed = true;
-    options.Seed = seed;
     options.SaveFolder = saves.Path();
+    const std::uint32_t seed = options.Seed.value_or(1);
     TlxApplication application(*found.Quest, args.Debug, args.Log, std::move(platform), options);
     TlxWindowWalker walker(application, steps, seed, std::cout);
     driver.Attach(application, clock);

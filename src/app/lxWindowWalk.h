@@ -10,6 +10,7 @@
 // folder. Each step is named on a line, and a summary like the terminal
 // walker's ends the run.
 
+#include "app/lxApplication.h"
 #include "app/lxCommandLine.h"
 #include "app/lxScript.h"
 #include "app/lxWalk.h"
@@ -66,8 +67,9 @@ private:
     bool stopped_ = false; // the walker ended the run
 };
 
-// Plays the quest in a window driven by the walker; returns the exit status.
-int RunWindowWalk(const TlxWindowArgs& args, std::uint64_t steps, std::uint32_t seed,
+// Plays the quest in a window driven by the walker, with the seed of
+// `options` for the walk and the quest; returns the exit status.
+int RunWindowWalk(const TlxWindowArgs& args, std::uint64_t steps, TlxStartOptions options,
                   std::ostream& errors);
 
 } // namespace lumbrix

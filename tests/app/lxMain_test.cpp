@@ -1,5 +1,6 @@
 // The command line of the text front end, run as a process.
 
+#include "playerRun.h"
 #include "programRun.h"
 #include "testSupport.h"
 
@@ -52,6 +53,18 @@ TEST_F(CommandLine, WalksRepeatWithTheirSeedAndEndWithASummary) {
     const std::size_t last = first.out.rfind("\n» Прогулка: шагов ");
     ASSERT_NE(last, std::string::npos);
     EXPECT_EQ(first.out.find('\n', last + 1), first.out.size() - 1);
+}
+
+// A quest that never waits stops where the window and the walker stop it,
+// without --limit; --limit 0 is no limit, and any other the limit.
+TEST_F(CommandLine, AQuestThatNeverWaitsStopsAtTheStatementLimit) {
+    std::ofstream(root_ / "loop.qst", std::ios::binary) << ":start\ngoto start\n";
+    const Outcome o = lumbrix::test::RunPlayer({"--text", (root_ / "loop.qst").string()}, root_);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "» Квест выполнил больше 10000000 операторов без остановки.\n");
+    const Outcome limited = lumbrix::test::RunPlayer(
+        {"--text", "--limit", "1000", (root_ / "loop.qst").string()}, root_);
+    EXPECT_EQ(limited.out, "» Квест выполнил больше 1000 операторов без остановки.\n");
 }
 
 // A mistake on the command line is named on one line, followed by the

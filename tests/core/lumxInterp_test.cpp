@@ -681,3 +681,47 @@ TEST_F(Interp, ExtensionOperatorsComeBeforeAssignments) {
 }
 
 } // namespace
+
+namespace {
+
+// Tells what a run read and which buttons it added, in order.
+class RunLog : public ILUMXRunObserver {
+public:
+    void LineRead(int line_index) override {
+        Events.push_back("line " + std::to_string(line_index));
+    }
+    void ButtonAdded(const std::string& key, int line_index) override {
+        Events.push_back("button " + key.substr(0, 4) + " " + std::to_string(line_index));
+    }
+    std::vector<std::string> Events;
+};
+
+TEST_F(Interp, RunObserverHearsLogicalLinesAndButtonsButNotMenuEntries) {
+    RunLog log;
+    interp_.SetRunObserver(&log);
+    Load(":start\n"          // 0
+         "pln a &\n"         // 1
+         "_ pln b\n"         // 2: one logical line with 1
+         "proc sub\n"        // 3
+         "btn %menu, M\n"    // 4
+         "end\n"             // 5
+         ":sub\n"            // 6
+         "btn next, N\n"     // 7
+         "end\n"             // 8
+         ":menu\n"           // 9
+         "btn next, Entry\n" // 10
+         "end\n"             // 11
+         ":next\n"           // 12
+         "end\n");
+    Run();
+    const std::string next = ctx_->Buttons()[0].Key.substr(0, 4);
+    const std::string menu = ctx_->Buttons()[1].Key.substr(0, 4);
+    EXPECT_EQ(log.Events,
+              (std::vector<std::string>{"line 1", "line 3", "line 7", "button " + next + " 7",
+                                        "line 8", "line 4", "button " + menu + " 4", "line 5"}));
+    log.Events.clear();
+    interp_.BuildMenu(*ctx_, ctx_->Buttons()[1].Key, false);
+    EXPECT_EQ(log.Events, std::vector<std::string>({"line 10", "line 11"}));
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "core/lumxInterp.h"
 #include "core/lumxLogicalLine.h"
 #include "core/lumxSubstitution.h"
+#include "core/lumxTargets.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -86,6 +87,59 @@ TEST(SubstitutionSpans, FormsNestingAndTheUnclosedError) {
     EXPECT_EQ(spans[2].Inner, "65");
     EXPECT_FALSE(FindSubstitution("no marks").has_value());
     EXPECT_THROW(FindSubstitution("a #b#c$"), ELUMXRunTimeError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ButtonCaption, SplitsAtTheFirstCommaOutsideQuotesAndParentheses) {
+    const struct {
+        const char* argument;
+        const char* target;
+        const char* caption; // null: none
+    } cases[] = {
+        {"room, Войти", "room", " Войти"},
+        {"x = \"a,b\" & goto y, Дальше", "x = \"a,b\" & goto y", " Дальше"},
+        {"proc f(1, 2), Вызов", "proc f(1, 2)", " Вызов"},
+        {"room", "room", nullptr},
+        {"a, b, c", "a", " b, c"},
+        // An unbalanced ")" does not hide the comma after it.
+        {"a), b", "a)", " b"},
+    };
+    for (const auto& c : cases) {
+        const auto [target, caption] = SplitButtonCaption(c.argument);
+        EXPECT_EQ(target, c.target) << c.argument;
+        EXPECT_EQ(caption.has_value(), c.caption != nullptr) << c.argument;
+        if (caption && c.caption) {
+            EXPECT_EQ(*caption, c.caption) << c.argument;
+        }
+    }
+}
+
+TEST(DialectStatements, AreTheOnesEveryDialectAccepts) {
+    const struct {
+        const char* keyword;
+        const char* argument;
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"VARKILL", "", "varkill", true},
+        {"VARKILL", "a, b", "varkill a, b", true},
+        {"VARKILL", "= 1", "varkill = 1", false},
+        {"INV_VISIBLE", " TRUE ", "inv_visible TRUE", true},
+        {"HTML", "false", "html false", true},
+        {"HTML", "maybe", "html maybe", false},
+        {"<HTML>", "", "<html></html> <html>", true},
+        {"<HTML>", "", "<html><b>", false},
+        {"PLN", "true", "pln true", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TLUMXInterpreter::IsDialectStatement(c.keyword, c.argument, c.text), c.accepted)
+            << c.text;
+    EXPECT_TRUE(TLUMXInterpreter::IsAssignableName("hide_use_Item_on-off"));
+    EXPECT_FALSE(TLUMXInterpreter::IsAssignableName("-x"));
+    EXPECT_FALSE(TLUMXInterpreter::IsAssignableName("a.b"));
 }
 
 } // namespace
