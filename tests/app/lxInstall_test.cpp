@@ -56,6 +56,7 @@ TEST_F(Install, PutsEverythingUnderThePrefixAndTheProgramPlaysFromThere) {
              "share/lumbrix/lumbrix.pak",
              "share/lumbrix/lumbrix.qs2key",
              "share/applications/lumbrix.desktop",
+             "share/metainfo/org.lumbrix.lumbrix.metainfo.xml",
              "share/mime/packages/lumbrix.xml",
              "share/icons/hicolor/scalable/apps/lumbrix.svg",
              "share/icons/hicolor/48x48/apps/lumbrix.png",

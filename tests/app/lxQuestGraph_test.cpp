@@ -107,6 +107,7 @@ TEST_F(QuestGraph, MarksTheStartUnreachableDeadEndsAndMissingLabels) {
         {"start", TlxGraphNode::Location, true, false, false},
         {"hub", TlxGraphNode::Location, false, false, false},
         {"tower", TlxGraphNode::Location, false, false, true},
+        {"well", TlxGraphNode::Location, false, false, false},
         // Entered by PROC or as a menu: the player returns from there.
         {"helper", TlxGraphNode::Location, false, false, false},
         {"menu", TlxGraphNode::Location, false, false, false},
