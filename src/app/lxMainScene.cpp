@@ -1,5 +1,6 @@
 #include "app/lxMainScene.h"
 
+#include "app/lxInspector.h"
 #include "app/lxSaveLoadScene.h"
 #include "app/lxWindowPane.h"
 #include "base/cp1251.h"
@@ -76,6 +77,7 @@ void TlxMainScene::Load() {
     if (launch_.Log)
         StartLog(false);
     Guarded([this] { host_->Start(QuestPath()); });
+    WatchQuestFiles();
     RunPending();
 }
 
@@ -197,6 +199,7 @@ void TlxMainScene::CreateHost() {
 }
 
 void TlxMainScene::Unload() {
+    inspector_.reset();
     if (save_load_ && Child() == save_load_.get())
         CloseChild();
     pending_.clear();
@@ -242,6 +245,8 @@ void TlxMainScene::Render() {
         top->Render();
     if (cursor && !Child())
         cursor->DrawIfVisible();
+    if (inspector_)
+        inspector_->Render();
 }
 
 // --- Queries -----------------------------------------------------------------------

@@ -6,8 +6,10 @@
 //
 // The scene's code lies in several files: the screen and drawing here, the
 // host's reports (choices, menus, waits, echoes) in lxMainSceneHost.cpp, and
-// input, timers and the system menu's commands in lxMainSceneInput.cpp.
+// input, timers and the system menu's commands in lxMainSceneInput.cpp, the
+// live reload of debug mode in lxMainSceneReload.cpp.
 
+#include "app/lxFileWatch.h"
 #include "app/lxMainMenus.h"
 #include "app/lxQuestLaunch.h"
 #include "app/lxScene.h"
@@ -29,6 +31,7 @@
 namespace lumbrix {
 
 class TlxContext;
+class TlxInspector;
 class TlxSaveLoadScene;
 class TlxTextPane;
 class TlxWindowPane;
@@ -81,6 +84,10 @@ public:
     void ToggleMute();
     // Debug mode only.
     void Reload();
+    // Debug mode only: opens the inspector over the screen, or closes it.
+    void ToggleInspector();
+    // While open; the game stands still meanwhile.
+    TlxInspector* Inspector() const { return inspector_.get(); }
     void CopyTextToClipboard();
     // "\r\n" + text + "\r\n\r\n" in red, and a line in the engine log.
     void ShowError(const std::string& text);
@@ -141,6 +148,13 @@ private:
     void OpenMenu(TmoxMenu& menu, TmoxBitButton* button, const TlxSkinMenuPlace& place);
     void OpenSlotsIfWanted();
     void UpdateWaitTimer(float delta);
+    // Debug mode: watches the loaded quest's files, and reloads the quest
+    // when they change and have no errors.
+    void WatchQuestFiles();
+    void ReloadWhenChanged(float delta);
+    // The linter's error lines (UTF-8) for the quest's files as they are
+    // now; empty when there are none.
+    std::string QuestFileErrors() const;
     bool PaneIdle() const;
 
     TlxQuestLaunch launch_;
@@ -180,6 +194,8 @@ private:
     bool slots_wanted_ = false;
     std::vector<std::function<void()>> pending_;
     TlxTextLog log_;
+    TlxFileWatch watch_;
+    std::unique_ptr<TlxInspector> inspector_;
 };
 
 } // namespace lumbrix

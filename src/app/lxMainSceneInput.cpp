@@ -1,6 +1,7 @@
 // The main scene's input and timing: events to decorators and the GUI, key
 // waits, shortcuts, the wait timer, and the system menu's commands.
 
+#include "app/lxInspector.h"
 #include "app/lxMainScene.h"
 #include "app/lxSaveLoadScene.h"
 #include "base/cp1251.h"
@@ -21,6 +22,7 @@ using namespace cp1251_literals;
 constexpr int kKeyC = 'C';
 constexpr int kKeyI = 'I';
 constexpr int kKeyR = 'R';
+constexpr int kKeyF12 = vk::F1 + 11;
 
 // Keys that end no key wait: the modifiers and the lock keys.
 bool IsModifierKey(int key) {
@@ -84,6 +86,11 @@ void TlxMainScene::Update(float delta) {
     if (!gui_)
         return;
     RunPending();
+    if (inspector_) {
+        inspector_->Update(delta);
+        return;
+    }
+    ReloadWhenChanged(delta);
     OpenSlotsIfWanted();
     TlxContext* context = PlayerContext();
     TlxBaseDecorator* cursor = context ? context->CursorDecorator() : nullptr;
@@ -127,6 +134,11 @@ void TlxMainScene::UpdateWaitTimer(float delta) {
 void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
     if (!gui_)
         return;
+    if (inspector_) {
+        if (!inspector_->ProcessEvent(event))
+            inspector_.reset();
+        return;
+    }
     const TmoxInputEvent original = event;
     Guarded([&] {
         if (event.Type == etKeyDown && ShortcutKey(event))
@@ -183,6 +195,11 @@ bool TlxMainScene::ShortcutKey(TmoxInputEvent& event) {
         }
         if (host_ && host_->Wait().Kind == TlxWaitKind::AnyKey && AnyKeyEvent(event))
             return true;
+        if (launch_.Debug && event.Key == kKeyF12 && (event.Flags & (efCtrl | efAlt)) == 0) {
+            event.Clear();
+            ToggleInspector();
+            return true;
+        }
         if (launch_.Debug && event.Key == kKeyR && CtrlOnly(event)) {
             event.Clear();
             Reload();
@@ -258,6 +275,7 @@ void TlxMainScene::Reload() {
         return;
     }
     host_->Reload();
+    WatchQuestFiles();
 }
 
 void TlxMainScene::CopyTextToClipboard() {
