@@ -85,9 +85,7 @@ void TlxInspector::Refresh() {
     }
 
     const TLUMXExecutionPoint& point = context->CurrentPoint();
-    Line(std::string("Локация: "_cp) + context->GetVariable("current_loc").AsText() +
-             std::string(", стоит в "_cp) + Place(*code, point.Line - 1),
-         kTextColor);
+    Line(std::string("Стоит в: "_cp) + Place(*code, point.Line - 1), kTextColor);
     std::string stack;
     for (const TLUMXExecutionPoint* caller = point.Caller.get(); caller;
          caller = caller->Caller.get())
