@@ -314,8 +314,8 @@ int RunWindowMode(std::vector<std::string_view> args) {
     if (record) {
         if (!options.Seed)
             options.Seed = std::random_device()();
-        recorder = std::make_unique<TlxRecorder>(*record, window.QuestFile, *options.Seed,
-                                                 std::nullopt);
+        recorder =
+            std::make_unique<TlxRecorder>(*record, window.QuestFile, *options.Seed, std::nullopt);
         if (!recorder->Good()) {
             std::cerr << "lumbrix: cannot write the record " << *record << "\n";
             return 2;
