@@ -27,8 +27,8 @@ TEST(WindowWalk, PlaysTheDemosWithoutErrorsAndItsRecordReplays) {
         EXPECT_TRUE(walk.out.starts_with("» > ")) << walk.out;
         const std::size_t summary = walk.out.rfind("» Прогулка: шагов ");
         ASSERT_NE(summary, std::string::npos) << demo << "\n" << walk.out;
-        EXPECT_NE(walk.out.find("ошибок квеста 0,", summary), std::string::npos)
-            << demo << "\n" << walk.out;
+        EXPECT_NE(walk.out.find("ошибок квеста 0,", summary), std::string::npos) << demo << "\n"
+                                                                                 << walk.out;
 
         // The answers the window took play the same game in the terminal.
         const std::string text = lumbrix::test::ReadFileText(record);
@@ -36,8 +36,8 @@ TEST(WindowWalk, PlaysTheDemosWithoutErrorsAndItsRecordReplays) {
         const lumbrix::test::TProgramOutcome replay =
             lumbrix::test::RunPlayer({"--replay", record.string()}, root);
         EXPECT_EQ(replay.status, 0) << replay.err;
-        EXPECT_EQ(replay.out.find("Ответ не принят"), std::string::npos)
-            << demo << "\n" << text << replay.out;
+        EXPECT_EQ(replay.out.find("Ответ не принят"), std::string::npos) << demo << "\n"
+                                                                         << text << replay.out;
         EXPECT_EQ(replay.out.find("Квест изменился"), std::string::npos) << replay.out;
         if (walk.out.find("квест завершён: да\n") != std::string::npos) {
             EXPECT_TRUE(replay.out.ends_with("» Конец игры.\n")) << demo << "\n" << replay.out;
