@@ -106,16 +106,21 @@ bool TlxApplication::Start() {
         ChooseSkin(launch_.Packed, [this](const std::string& message) { ShowFatalError(message); });
     if (!skin_)
         return false;
+    settings_ = TlxSettingsStore(DefaultSettingsFile());
+    if (!settings_.Problem().empty())
+        gCore->LogString(settings_.Problem());
     if (options_.ForceWindowed) {
         gCore->SetWindowed(true);
     } else {
-        gCore->SetWindowed(!skin_->Fullscreen());
+        gCore->SetWindowed(!skin_->Fullscreen() && settings_.Settings().FullScreen == 0);
     }
     gCore->SetScreenWidth(skin_->ScreenWidth());
     gCore->SetScreenHeight(skin_->ScreenHeight());
 
     AddScene("splash", std::make_unique<TlxSplashScene>(*this, *skin_, defaults_, launch_.ExeMode));
-    AddScene("main", std::make_unique<TlxMainScene>(*this, *skin_, defaults_, launch_));
+    auto main = std::make_unique<TlxMainScene>(*this, *skin_, defaults_, launch_);
+    main->SetSettingsStore(&settings_);
+    AddScene("main", std::move(main));
     SwitchTo("splash");
     return true;
 }

@@ -107,10 +107,12 @@ TEST_F(PanePixels, AScrolledPaneShowsItsWindowOfTheTextClipped) {
     Lines(pane, 20, kText);
     const float line = pane.Root().Child(1).Top;
     ASSERT_GT(line, 10);
-    const auto at_top = Bands(InkRows(Show(pane), 0, 400));
+    // Left of the scroll bar at the pane's right edge.
+    const int text_right = 20 + 360 - 4;
+    const auto at_top = Bands(InkRows(Show(pane), 0, text_right));
     pane.SetScrollY(line * 3 + 7);
     const TmoxImage scrolled = Show(pane);
-    const auto bands = Bands(InkRows(scrolled, 0, 400));
+    const auto bands = Bands(InkRows(scrolled, 0, text_right));
     ASSERT_GE(bands.size(), 4u);
     EXPECT_TRUE(InkRows(scrolled, 0, 400, 0, 40).empty()) << "above the pane";
     EXPECT_TRUE(InkRows(scrolled, 0, 400, 190).empty()) << "below the pane";
