@@ -53,6 +53,7 @@ protected:
         cwd_ = fs::current_path();
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "quest");
+        test::UseScratchUserFolders(folder_ / "user");
     }
     void TearDown() override {
         app_.reset();
