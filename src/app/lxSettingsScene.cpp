@@ -124,10 +124,12 @@ void TlxSettingsScene::ProcessEvent(TmoxInputEvent& event) {
             selected_ = (selected_ + rows - 1) % rows;
             return;
         case vk::Left:
-        case vk::Right:
+        case vk::Right: {
+            const int steps = event.Key == vk::Right ? 1 : -1;
             event.Clear();
-            StepRow(selected_, event.Key == vk::Right ? 1 : -1);
+            StepRow(selected_, steps);
             return;
+        }
         default:
             break;
         }

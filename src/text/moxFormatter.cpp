@@ -288,14 +288,23 @@ std::unique_ptr<TmoxUnionSlice> TmoxFormatter::FormatParagraph(int index) {
     return para_slice;
 }
 
+float TmoxFormatter::GapAfter(const TmoxCustomSlice& para) const {
+    float gap = para_spacing_;
+    // The reader's room between lines stands between paragraphs too.
+    if (look_ && para.SliceType() == kSliceUnion)
+        if (const TmoxCustomSlice* line = static_cast<const TmoxUnionSlice&>(para).LastChild())
+            gap += look_->ExtraLineSpacing(line->Height());
+    return gap;
+}
+
 void TmoxFormatter::AppendParagraphs(int index) {
     float top = 0;
     if (const TmoxCustomSlice* last = root_->LastChild())
-        top = last->Top + last->Height() + para_spacing_;
+        top = last->Top + last->Height() + GapAfter(*last);
     for (int i = index; i < source_->ParagraphCount(); ++i) {
         std::unique_ptr<TmoxUnionSlice> para_slice = FormatParagraph(i);
         para_slice->Top = top;
-        top += para_slice->Height() + para_spacing_;
+        top += para_slice->Height() + GapAfter(*para_slice);
         root_->Add(std::move(para_slice));
     }
     root_->RecalcHeight();

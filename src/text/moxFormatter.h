@@ -82,6 +82,8 @@ private:
     void PlaceLines(TmoxUnionSlice& para_slice, TmoxAlign align, int from) const;
     // Lays out the paragraphs from `index` on below those the root holds.
     void AppendParagraphs(int index);
+    // Below a paragraph: the paragraph spacing and the reader's room.
+    float GapAfter(const TmoxCustomSlice& para) const;
 
     TmoxUnionSlice* root_;
     float line_spacing_ = 0;

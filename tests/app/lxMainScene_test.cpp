@@ -589,11 +589,27 @@ TEST_F(MainScene, SettingsTakeEffectAndAreKept) {
     EXPECT_GT(pane->Root().Height(), height) << "the text was laid out again";
     settings->StepRow(3, 3); // instant scrolling
     EXPECT_GE(pane->AutoScrollSpeed(), 1 << 20);
+    // From the keyboard: Down to the music row, Right and Left change it.
+    const auto press = [&](int key) {
+        TmoxInputEvent event;
+        event.Type = etKeyDown;
+        event.Key = key;
+        settings->ProcessEvent(event);
+        EXPECT_TRUE(event.IsEmpty()) << "the panel keeps every event";
+    };
+    for (int i = 0; i < 4; ++i)
+        press(vk::Down);
+    press(vk::Left);
+    press(vk::Left);
+    press(vk::Right);
+    EXPECT_EQ(settings->SelectedRow(), 4);
+    EXPECT_EQ(scene_->ReaderSettings().MusicVolume, 90);
     scene_->CloseChild();
     const std::string file = test::ReadFileText(folder_ / "cfg" / "settings.ini");
     EXPECT_THAT(file, HasSubstr("theme = dark\n"));
     EXPECT_THAT(file, HasSubstr("line_spacing = 200\n"));
     EXPECT_THAT(file, HasSubstr("scroll_speed = instant\n"));
+    EXPECT_THAT(file, HasSubstr("music_volume = 90\n"));
     // The next run starts with them.
     scene_->Dispose();
     store_ = std::make_unique<TlxSettingsStore>(folder_ / "cfg" / "settings.ini");

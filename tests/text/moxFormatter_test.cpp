@@ -316,7 +316,8 @@ TEST_F(Formatter, AReadersLookChoosesFontsColoursAndSpacing) {
     formatter_.SetLook(&look);
     source_.AddText("aaa bbb ", font_, 0xFF000001, kAlignLeft);
     source_.AddLink("ccc", "T", font_, 0xFF000002, 0xFF000003, 0xFF000004, kAlignLeft);
-    EXPECT_EQ(Format(80), (TLines{"0:aaa bbb ", "0:ccc"}));
+    source_.AddText("\r\nddd", font_, 0xFF000001, kAlignLeft);
+    EXPECT_EQ(Format(80), (TLines{"0:aaa bbb ", "0:ccc", "0:ddd"}));
     const auto& run = static_cast<const TmoxTextSlice&>(Line(0, 0).Child(0));
     EXPECT_EQ(run.Font, tall_);
     EXPECT_EQ(run.Color, 0xFF000011u);
@@ -325,6 +326,7 @@ TEST_F(Formatter, AReadersLookChoosesFontsColoursAndSpacing) {
     EXPECT_EQ(part.LinkColor, 0xFF000013u);
     EXPECT_EQ(part.HighlightColor, 0xFF000014u);
     EXPECT_EQ(Line(0, 1).Top, 30 + 15) << "a tall line and half of it";
+    EXPECT_EQ(Para(1).Top, 2 * (30 + 15)) << "between paragraphs too";
     const auto& chunk = static_cast<const TmoxStringChunk&>(source_.Paragraph(0).Chunk(0));
     EXPECT_EQ(chunk.Font, font_) << "the text keeps its font";
     EXPECT_EQ(chunk.Color, 0xFF000001u);
