@@ -317,7 +317,7 @@ TEST_F(Formatter, AReadersLookChoosesFontsColoursAndSpacing) {
     source_.AddText("aaa bbb ", font_, 0xFF000001, kAlignLeft);
     source_.AddLink("ccc", "T", font_, 0xFF000002, 0xFF000003, 0xFF000004, kAlignLeft);
     source_.AddText("\r\nddd", font_, 0xFF000001, kAlignLeft);
-    EXPECT_EQ(Format(80), (TLines{"0:aaa bbb ", "0:ccc", "0:ddd"}));
+    EXPECT_EQ(Format(80), (TLines{"0:aaa bbb ", "0:ccc|", "0:ddd"}));
     const auto& run = static_cast<const TmoxTextSlice&>(Line(0, 0).Child(0));
     EXPECT_EQ(run.Font, tall_);
     EXPECT_EQ(run.Color, 0xFF000011u);
