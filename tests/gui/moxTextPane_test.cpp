@@ -159,10 +159,11 @@ TEST_F(TextPane, ArrowsHomeAndEndScroll) {
 TEST_F(TextPane, DroppedSlicesDoNotLeaveTheWindowBelowTheText) {
     TmoxTextPane pane(0, 0, 100, 55);
     Lines(pane, 10);
-    const int first_extra = pane.Root().ChildCount();
-    Lines(pane, 10, "button");
-    pane.SetScrollY(145); // the end of 200
-    pane.DeleteSlicesFrom(first_extra);
+    const int buttons = pane.Root().ChildCount();
+    // A row of the owner's below the text, as the choice buttons are.
+    pane.AddSlice(std::make_unique<TmoxPictureSlice>(std::make_shared<TBlankPicture>(50, 100)));
+    pane.SetScrollY(pane.MaxScrollY()); // 145: the row in view
+    pane.DeleteSlicesFrom(buttons);
     Lines(pane, 1, "echo");
     EXPECT_LE(pane.ScrollY(), pane.Root().Height() - 55);
     const float before = pane.ScrollY();
