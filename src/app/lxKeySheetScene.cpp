@@ -1,5 +1,6 @@
 #include "app/lxKeySheetScene.h"
 
+#include "app/lxPanelLook.h"
 #include "base/cp1251.h"
 #include "base/cp1251_literal.h"
 #include "engine/moxCore.h"
@@ -13,12 +14,7 @@ namespace {
 
 using namespace cp1251_literals;
 
-constexpr TmoxColor kShade = 0xB0000000;
-constexpr TmoxColor kPanel = 0xF4222428;
-constexpr TmoxColor kBorder = 0xFF5A5D66;
-constexpr TmoxColor kKeys = 0xFFE8B64A;
-constexpr TmoxColor kText = 0xFFE6E6E6;
-constexpr float kMargin = 24;
+using panel::kMargin;
 constexpr float kGap = 24;    // between the keys and what they do
 constexpr float kLineGap = 6; // between the lines
 
@@ -62,18 +58,15 @@ void TlxKeySheetScene::Render() {
     const float height = 2 * kMargin + line_height * static_cast<float>(lines_.size() + 2);
     const float left = std::trunc((GuiScreenWidth() - width) / 2);
     const float top = std::max(0.0f, std::trunc((GuiScreenHeight() - height) / 2));
-    gCore->FillRect(InitRect(0, 0, GuiScreenWidth(), GuiScreenHeight()), kShade);
-    const TmoxRect panel = InitRect(left, top, left + width, top + height);
-    gCore->FillRect(panel, kPanel);
-    gCore->FrameRect(panel, kBorder);
-    font_->SetColor(kText);
+    panel::DrawPanel(InitRect(left, top, left + width, top + height));
+    font_->SetColor(panel::kText);
     font_->Render(title, std::trunc(left + (width - font_->Measure(title).Width) / 2),
                   top + kMargin);
     float y = top + kMargin + 2 * line_height;
     for (const auto& [keys, help] : lines_) {
-        font_->SetColor(kKeys);
+        font_->SetColor(panel::kAccent);
         font_->Render(keys, left + kMargin, y);
-        font_->SetColor(kText);
+        font_->SetColor(panel::kText);
         font_->Render(help, left + kMargin + keys_width_ + kGap, y);
         y += line_height;
     }

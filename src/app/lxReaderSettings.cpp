@@ -84,14 +84,6 @@ constexpr const char* kHeader = "# Lumbrix: настройки читателя.
                                 "# настройки меняют в игре (Ctrl+, или «Настройки» в системном "
                                 "меню).\n";
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool SameWord(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                const auto lower = [](char c) {
@@ -186,7 +178,7 @@ TlxParsedSettings ParseSettings(std::string_view text) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = Trim(text.substr(start, end - start));
+        const std::string_view line = cp1251::TrimBlanks(text.substr(start, end - start));
         start = end + 1;
         ++line_number;
         if (line.empty() || line.front() == '#' || line.front() == ';')
@@ -199,8 +191,8 @@ TlxParsedSettings ParseSettings(std::string_view text) {
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos || !cp1251::IsValidUtf8(line))
             return damaged("not a setting (key = value)");
-        const std::string_view key = Trim(line.substr(0, equals));
-        const std::string_view value = Trim(line.substr(equals + 1));
+        const std::string_view key = cp1251::TrimBlanks(line.substr(0, equals));
+        const std::string_view value = cp1251::TrimBlanks(line.substr(equals + 1));
         const auto row = std::find_if(std::begin(kRows), std::end(kRows),
                                       [&](const TlxSettingRow& r) { return SameWord(key, r.Key); });
         if (row == std::end(kRows)) {

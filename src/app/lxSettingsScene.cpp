@@ -1,5 +1,6 @@
 #include "app/lxSettingsScene.h"
 
+#include "app/lxPanelLook.h"
 #include "base/cp1251.h"
 #include "base/cp1251_literal.h"
 #include "engine/input/moxKeyCodes.h"
@@ -16,14 +17,8 @@ namespace {
 
 using namespace cp1251_literals;
 
-constexpr TmoxColor kShade = 0xB0000000;
-constexpr TmoxColor kPanel = 0xF4222428;
-constexpr TmoxColor kBorder = 0xFF5A5D66;
-constexpr TmoxColor kText = 0xFFE6E6E6;
-constexpr TmoxColor kValue = 0xFFFFFFFF;
+using panel::kMargin;
 constexpr TmoxColor kSelectedRow = 0xFF34384A;
-constexpr TmoxColor kRing = 0xFFE8B64A;
-constexpr float kMargin = 24;
 constexpr float kTitleHeight = 56;
 constexpr float kArrowsLeft = 300; // from the panel's left edge
 constexpr float kValueWidth = 150;
@@ -153,7 +148,7 @@ void TlxSettingsScene::RenderRow(int row) {
         gCore->FillRect(InitRect(left_ + 2, top, left_ + kPanelWidth - 2, top + kRowHeight),
                         kSelectedRow);
     const float text_y = top + std::trunc((kRowHeight - font_->GetHeight()) / 2);
-    font_->SetColor(kText);
+    font_->SetColor(panel::kText);
     font_->Render(cp1251::FromUtf8(setting.Caption), left_ + kMargin, text_y);
     const std::string value = cp1251::FromUtf8(SettingCaption(setting, settings_.*setting.Field));
     const float arrows = left_ + kArrowsLeft;
@@ -161,23 +156,20 @@ void TlxSettingsScene::RenderRow(int row) {
     const auto* less =
         static_cast<const TmoxFramedTextButton*>(gui_->Control(static_cast<std::size_t>(2 * row)));
     const float from = arrows + less->Width();
-    font_->SetColor(kValue);
+    font_->SetColor(panel::kBright);
     font_->Render(value, std::trunc(from + (kValueWidth - font_->Measure(value).Width) / 2),
                   text_y);
     if (row == selected_)
         DrawFocusRing(InitRect(left_ + 4, top + 2, left_ + kPanelWidth - 4, top + kRowHeight - 2),
-                      kRing);
+                      panel::kAccent);
 }
 
 void TlxSettingsScene::Render() {
     if (!gCore || !gui_)
         return;
-    gCore->FillRect(InitRect(0, 0, GuiScreenWidth(), GuiScreenHeight()), kShade);
-    const TmoxRect panel = InitRect(left_, top_, left_ + kPanelWidth, top_ + height_);
-    gCore->FillRect(panel, kPanel);
-    gCore->FrameRect(panel, kBorder);
+    panel::DrawPanel(InitRect(left_, top_, left_ + kPanelWidth, top_ + height_));
     const std::string title("Настройки"_cp);
-    font_->SetColor(kValue);
+    font_->SetColor(panel::kBright);
     font_->Render(title, std::trunc(left_ + (kPanelWidth - font_->Measure(title).Width) / 2),
                   top_ + std::trunc((kTitleHeight - font_->GetHeight()) / 2));
     const auto rows = static_cast<int>(SettingRows().size());

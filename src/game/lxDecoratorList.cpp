@@ -179,16 +179,11 @@ bool TlxDecoratorList::ActivateKeyTarget(std::string_view name) {
 }
 
 bool TlxDecoratorList::KeyTargetAt(float x, float y, const TlxBaseDecorator* cursor) const {
-    for (const TEntry& entry : entries_) {
-        TlxBaseDecorator& decorator = *entry.Decorator;
-        if (&decorator == cursor || !decorator.Visible() || decorator.Dead())
-            continue;
-        if (IlxActionSource* source = decorator.GetActionSource())
-            if (const std::optional<TmoxRect> rect = source->KeyTarget())
-                if (rect->X1 <= x && x <= rect->X2 && rect->Y1 <= y && y <= rect->Y2)
-                    return true;
-    }
-    return false;
+    const std::vector<TKeyTarget> targets = KeyTargets(cursor);
+    return std::any_of(targets.begin(), targets.end(), [&](const TKeyTarget& target) {
+        return target.Rect.X1 <= x && x <= target.Rect.X2 && target.Rect.Y1 <= y &&
+               y <= target.Rect.Y2;
+    });
 }
 
 void TlxDecoratorList::SaveToFiler(TmoxFiler& filer) const {
