@@ -9,6 +9,7 @@
 #include "game/lxContext.h"
 #include "gui/lxTextPane.h"
 #include "gui/moxFocusRing.h"
+#include "gui/moxGUI.h"
 #include "gui/moxMenu.h"
 
 #include <algorithm>
@@ -101,11 +102,16 @@ bool TlxMainScene::KeySettings() {
 }
 
 bool TlxMainScene::KeyFocusNext() {
+    // An open menu keeps Tab: it closes the menu, as the GUI has it.
+    if (dynamic_cast<TmoxMenu*>(gui_->TopmostVisible()))
+        return false;
     FocusStep(true);
     return true;
 }
 
 bool TlxMainScene::KeyFocusPrevious() {
+    if (dynamic_cast<TmoxMenu*>(gui_->TopmostVisible()))
+        return false;
     FocusStep(false);
     return true;
 }

@@ -540,6 +540,11 @@ TEST_F(MainScene, TabAndEnterPlayLinksChoicesAndDecorators) {
     tab(efShift);
     EXPECT_EQ(scene_->FocusedDecorator(), "late") << "Shift+Tab goes back";
     tab(efShift);
+    Key(vk::Escape);
+    ASSERT_TRUE(scene_->SystemMenu()->Visible());
+    tab();
+    EXPECT_FALSE(scene_->SystemMenu()->Visible()) << "Tab closes an open menu first";
+    EXPECT_EQ(scene_->FocusedDecorator(), "area");
     Key(vk::Return, '\r');
     Frames(1);
     EXPECT_THAT(Text(), HasSubstr("went east|"));
