@@ -45,8 +45,7 @@ void PrintParagraphInPieces(benchmark::State& state) {
             pane.AddText(Piece(i), font, 0xFFC0C0C0, kAlignLeft);
         benchmark::DoNotOptimize(pane.Root().Height());
     }
-    state.counters["lines"] =
-        static_cast<const TmoxUnionSlice&>(pane.Root().Child(0)).ChildCount();
+    state.counters["lines"] = static_cast<const TmoxUnionSlice&>(pane.Root().Child(0)).ChildCount();
 }
 BENCHMARK(PrintParagraphInPieces)->Unit(benchmark::kMillisecond);
 
