@@ -2,6 +2,7 @@
 // Small helpers the test programs share: per-test scratch names and folders,
 // and reading a whole file back.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -11,6 +12,16 @@
 #include <unistd.h>
 
 namespace lumbrix::test {
+
+// Points XDG_CONFIG_HOME and XDG_DATA_HOME (for this process and the
+// programs it starts) at folders under `root`: a player a test starts reads
+// and writes none of the reader's own settings or saves.
+inline void UseScratchUserFolders(const std::filesystem::path& root) {
+    std::filesystem::create_directories(root / "config");
+    std::filesystem::create_directories(root / "data");
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+}
 
 // A path in the temporary folder named after the running test, so that tests
 // run side by side by ctest never share a file: "lumbrix_<prefix>_<test><suffix>".

@@ -106,10 +106,13 @@ bool TlxApplication::Start() {
         ChooseSkin(launch_.Packed, [this](const std::string& message) { ShowFatalError(message); });
     if (!skin_)
         return false;
+    settings_ = TlxSettingsStore(DefaultSettingsFile());
+    if (!settings_.Problem().empty())
+        gCore->LogString(settings_.Problem());
     if (options_.ForceWindowed) {
         gCore->SetWindowed(true);
     } else {
-        gCore->SetWindowed(!skin_->Fullscreen());
+        gCore->SetWindowed(!skin_->Fullscreen() && settings_.Settings().FullScreen == 0);
     }
     gCore->SetScreenWidth(skin_->ScreenWidth());
     gCore->SetScreenHeight(skin_->ScreenHeight());
@@ -120,6 +123,7 @@ bool TlxApplication::Start() {
     main->SetAnswerObserver(options_.AnswerObserver);
     if (!options_.SaveFolder.empty())
         main->SetSaveFolder(options_.SaveFolder);
+    main->SetSettingsStore(&settings_);
     AddScene("main", std::move(main));
     SwitchTo("splash");
     return true;

@@ -5,6 +5,7 @@
 // failure is shown in a message box and stops the program.
 
 #include "app/lxQuestLaunch.h"
+#include "app/lxReaderSettings.h"
 #include "engine/moxPlatform.h"
 #include "engine/scenes/moxApplication.h"
 #include "game/lxHostAnswers.h"
@@ -64,6 +65,8 @@ public:
     // Null until Initialize has chosen one, and after Finalize.
     const TlxSkin* Skin() const { return skin_.get(); }
     TlxDefaultLook& Defaults() { return defaults_; }
+    // The reader's settings, read at the start.
+    TlxSettingsStore& Settings() { return settings_; }
     // Initialize refused to start.
     bool StartFailed() const { return start_failed_; }
     // The window and the device came up.
@@ -85,6 +88,7 @@ private:
     TlxQuestLaunch launch_;
     std::unique_ptr<TlxSkin> skin_;
     TlxDefaultLook defaults_;
+    TlxSettingsStore settings_;
     bool start_failed_ = false;
     bool engine_started_ = false;
     bool first_frame_shown_ = false;

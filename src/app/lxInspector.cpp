@@ -23,7 +23,6 @@ constexpr TmoxColor kHeadingColor = 0xFFFFBB4F;
 constexpr TmoxColor kQuietColor = 0xFF909090;
 constexpr TmoxColor kLinkColor = 0xFF80B0FF;
 constexpr TmoxColor kLinkHighlightColor = 0xFFFFFFFF;
-constexpr int kKeyF12 = vk::F1 + 11;
 
 std::string ValueText(const TLUMXValue& value) {
     if (value.IsString())
@@ -194,7 +193,7 @@ void TlxInspector::InputDone() {
 }
 
 bool TlxInspector::ProcessEvent(TmoxInputEvent& event) {
-    if (event.Type == etKeyDown && event.Key == kKeyF12) {
+    if (event.Type == etKeyDown && event.Key == vk::F12) {
         event.Clear();
         return false;
     }

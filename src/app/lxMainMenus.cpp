@@ -43,6 +43,7 @@ TlxSystemMenuItems FillSystemMenu(TmoxMenuItem& root, bool debug) {
     items.Restart = root.AddItem(std::string("Начать игру заново"_cp));
     items.Load = root.AddItem(std::string("Загрузить сохранение"_cp));
     root.AddItem("-");
+    items.Settings = root.AddItem(std::string("Настройки"_cp));
     items.Log = root.AddItem(StartLogCaption());
     items.Mute = root.AddItem(std::string("Играть без звука"_cp));
     items.Mute->SetCheckable(true);

@@ -14,13 +14,14 @@ struct TlxSystemMenuItems {
     TmoxMenuItem* Reload = nullptr;
     TmoxMenuItem* Restart = nullptr;
     TmoxMenuItem* Load = nullptr;
+    TmoxMenuItem* Settings = nullptr;
     TmoxMenuItem* Log = nullptr;
     TmoxMenuItem* Mute = nullptr;
     TmoxMenuItem* Exit = nullptr;
 };
 
-// [Reload,] Restart, Load, a separator, Log, Mute (a check item), a
-// separator, Exit; Restart and Load start disabled.
+// [Reload,] Restart, Load, a separator, Settings, Log, Mute (a check item),
+// a separator, Exit; Restart and Load start disabled.
 TlxSystemMenuItems FillSystemMenu(TmoxMenuItem& root, bool debug);
 
 // Captions of the Log item while not logging and while logging.

@@ -1,7 +1,9 @@
 #include "app/lxMainScene.h"
 
 #include "app/lxInspector.h"
+#include "app/lxKeySheetScene.h"
 #include "app/lxSaveLoadScene.h"
+#include "app/lxSettingsScene.h"
 #include "app/lxWindowPane.h"
 #include "base/cp1251.h"
 #include "engine/moxCore.h"
@@ -74,6 +76,8 @@ void TlxMainScene::Load() {
     BuildScreen();
     CreateHost();
     save_load_ = std::make_unique<TlxSaveLoadScene>(Application(), Skin(), Defaults());
+    settings_scene_ = std::make_unique<TlxSettingsScene>(Application(), Skin(), Defaults());
+    key_sheet_ = std::make_unique<TlxKeySheetScene>(Application(), Skin(), Defaults());
     if (launch_.Log)
         StartLog(false);
     Guarded([this] { host_->Start(QuestPath()); });
@@ -82,7 +86,8 @@ void TlxMainScene::Load() {
 }
 
 void TlxMainScene::BuildScreen() {
-    look_ = ReadMainLook(Skin(), Defaults());
+    skin_look_ = ReadMainLook(Skin(), Defaults());
+    look_ = skin_look_;
     const auto width = static_cast<float>(gCore ? gCore->ScreenWidth() : Skin().ScreenWidth());
     const auto height = static_cast<float>(gCore ? gCore->ScreenHeight() : Skin().ScreenHeight());
 
@@ -108,6 +113,7 @@ void TlxMainScene::BuildScreen() {
         items_.Reload->OnClick = [this](TmoxMenuItem&) { Defer([this] { Reload(); }); };
     items_.Restart->OnClick = [this](TmoxMenuItem&) { Defer([this] { Restart(); }); };
     items_.Load->OnClick = [this](TmoxMenuItem&) { Defer([this] { OpenLoad(); }); };
+    items_.Settings->OnClick = [this](TmoxMenuItem&) { Defer([this] { OpenSettings(); }); };
     items_.Log->OnClick = [this](TmoxMenuItem&) { Defer([this] { ToggleLog(); }); };
     items_.Mute->OnClick = [this](TmoxMenuItem&) { ToggleMute(); };
     items_.Exit->OnClick = [this](TmoxMenuItem&) { Application().Terminate(); };
@@ -145,6 +151,7 @@ void TlxMainScene::BuildScreen() {
     for (const TlxSkinDecoration& decoration : look_.Decorations)
         decorations_.push_back(DecorationSprite(decoration));
     InstallPaneEvents();
+    ApplySettings(std::nullopt);
 }
 
 void TlxMainScene::CreateHost() {
@@ -200,7 +207,7 @@ void TlxMainScene::CreateHost() {
 
 void TlxMainScene::Unload() {
     inspector_.reset();
-    if (save_load_ && Child() == save_load_.get())
+    if (Child())
         CloseChild();
     pending_.clear();
     if (host_)
@@ -210,6 +217,9 @@ void TlxMainScene::Unload() {
     host_.reset();
     resources_.reset();
     save_load_.reset();
+    settings_scene_.reset();
+    key_sheet_.reset();
+    focused_decorator_.clear();
     window_pane_.reset();
     gui_.reset();
     pane_ = nullptr;
@@ -220,8 +230,10 @@ void TlxMainScene::Unload() {
     indicator_.SetIcons({}, {}, {});
     log_.Stop();
     timer_running_ = false;
-    if (gCore)
+    if (gCore) {
         gCore->SetHideMouse(false);
+        gCore->SetCursorShape(TmoxCursorShape::Arrow);
+    }
 }
 
 // --- Drawing -----------------------------------------------------------------------
@@ -234,12 +246,19 @@ void TlxMainScene::Render() {
         decorations_[i]->Render(look_.Decorations[i].X, look_.Decorations[i].Y);
     TlxContext* context = PlayerContext();
     TlxBaseDecorator* cursor = context ? context->CursorDecorator() : nullptr;
+    // A reader's theme lays its ground over the skin's pictures, under the
+    // quest's own.
+    if (look_.PaneColor)
+        gCore->FillRect(InitRect(pane_->X(), pane_->Y(), pane_->X() + pane_->Width(),
+                                 pane_->Y() + pane_->Height()),
+                        *look_.PaneColor);
     if (context)
         context->Decorators().DrawUnderGUI(cursor);
     gui_->Render();
     indicator_.Render(pane_->X() + pane_->Width(), pane_->Y() + pane_->Height());
     if (context)
         context->Decorators().DrawOverGUI(cursor);
+    RenderDecoratorFocus();
     // The open menu stays above the quest's front decorators.
     if (TmoxControl* top = gui_->TopmostVisible(); top && dynamic_cast<TmoxMenu*>(top))
         top->Render();

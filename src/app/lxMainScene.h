@@ -5,19 +5,23 @@
 // runs the quest and tells the scene what it waits for.
 //
 // The scene's code lies in several files: the screen and drawing here, the
-// host's reports (choices, menus, waits, echoes) in lxMainSceneHost.cpp, and
+// host's reports (choices, menus, waits, echoes) in lxMainSceneHost.cpp,
 // input, timers and the system menu's commands in lxMainSceneInput.cpp, the
-// live reload of debug mode in lxMainSceneReload.cpp.
+// keys and the keyboard focus in lxMainSceneKeys.cpp, the reader's
+// settings in lxMainSceneSettings.cpp, and the live reload of debug mode in
+// lxMainSceneReload.cpp.
 
 #include "app/lxFileWatch.h"
 #include "app/lxMainMenus.h"
 #include "app/lxQuestLaunch.h"
+#include "app/lxReaderSettings.h"
 #include "app/lxScene.h"
 #include "app/lxTextLog.h"
 #include "app/lxWaitIndicator.h"
 #include "base/geometry.h"
 #include "game/lxEngineDevices.h"
 #include "game/lxQuestHost.h"
+#include "gui/lxReaderLook.h"
 #include "gui/lxSkinLooks.h"
 
 #include <cstdint>
@@ -25,14 +29,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumbrix {
 
 class TlxContext;
 class TlxInspector;
+class TlxKeySheetScene;
 class TlxSaveLoadScene;
+class TlxSettingsScene;
 class TlxTextPane;
 class TlxWindowPane;
 class TmoxGUI;
@@ -72,6 +80,9 @@ public:
     void SetSeed(std::optional<std::uint32_t> seed) { seed_ = seed; }
     // Told of the reader's answers; not owned.
     void SetAnswerObserver(IlxAnswerObserver* observer) { answer_observer_ = observer; }
+    // Where the reader's settings are read and kept (it outlives the scene);
+    // without one the defaults hold and nothing is written.
+    void SetSettingsStore(TlxSettingsStore* store) { store_ = store; }
 
     // --- The player's commands ----------------------------------------------
 
@@ -89,6 +100,14 @@ public:
     // While open; the game stands still meanwhile.
     TlxInspector* Inspector() const { return inspector_.get(); }
     void CopyTextToClipboard();
+    // The settings screen and the sheet of the keys, over the scene.
+    void OpenSettings();
+    void OpenKeySheet();
+    // The reader changed the settings: they are kept and take effect.
+    void ChangeSettings(const TlxReaderSettings& settings);
+    // The keyboard focus to the next (previous) link, choice button or
+    // active decorator in reading order, around again after the last.
+    void FocusStep(bool forward);
     // "\r\n" + text + "\r\n\r\n" in red, and a line in the engine log.
     void ShowError(const std::string& text);
     // Runs what the GUI asked for while it handled an event; the scene does
@@ -117,7 +136,32 @@ public:
         return timer_running_ ? std::optional<float>(wait_timer_) : std::nullopt;
     }
     TlxSaveLoadScene* SaveLoadScene() const { return save_load_.get(); }
+    TlxSettingsScene* SettingsScene() const { return settings_scene_.get(); }
+    TlxKeySheetScene* KeySheet() const { return key_sheet_.get(); }
     const TlxTextLog& TextLog() const { return log_; }
+    const TlxReaderSettings& ReaderSettings() const { return store_->Settings(); }
+    // The decorator the keyboard focus is on; empty when none is.
+    const std::string& FocusedDecorator() const { return focused_decorator_; }
+
+    // A key the scene knows: what must be held with it, when it acts, and
+    // what the sheet of the keys says of it. A row without an action is a
+    // line of the sheet for a key another part handles.
+    enum TKeyWhen : std::uint8_t {
+        kwBeforeKeyWait, // even while the quest waits for any key
+        kwFirst,         // before the menus, the decorators and the pane hear it
+        kwUnclaimed,     // when none of them took it
+    };
+    struct TKeyBinding {
+        int Key = 0;   // virtual key
+        int Flags = 0; // efCtrl, efAlt and efShift that must be held, exactly
+        TKeyWhen When = kwFirst;
+        bool (TlxMainScene::*Act)() = nullptr; // false: not now, the key goes on
+        const char* Keys = nullptr;            // on the sheet, UTF-8; null: not shown
+        const char* Help = nullptr;
+    };
+    static std::span<const TKeyBinding> KeyBindings();
+    // The lines of the sheet of the keys: the keys, then what they do (UTF-8).
+    static std::vector<std::pair<std::string, std::string>> KeySheetLines();
 
 private:
     // IlxHostListener: echoes, errors, choices, menus, waits and the title.
@@ -145,6 +189,25 @@ private:
     // The key wait's answer to a key or a mouse button; true when consumed.
     bool AnyKeyEvent(TmoxInputEvent& event);
     bool ShortcutKey(TmoxInputEvent& event);
+    // The first row of `when` for the key that acts on it; true when one did.
+    bool BoundKey(TmoxInputEvent& event, TKeyWhen when);
+    // The key table's actions.
+    bool KeyFullScreen();
+    bool KeyCopy();
+    bool KeyReload();
+    bool KeyInspector();
+    bool KeyKeySheet();
+    bool KeySettings();
+    bool KeyFocusNext();
+    bool KeyFocusPrevious();
+    bool KeyActivateFocus();
+    bool KeyInventory();
+    bool KeySystemMenu();
+    // The scene's look from the skin's and the settings; `before` are the
+    // settings that were in effect (the screen mode changes only with them).
+    void ApplySettings(const std::optional<TlxReaderSettings>& before);
+    void UpdatePointerShape();
+    void RenderDecoratorFocus();
     void OpenMenu(TmoxMenu& menu, TmoxBitButton* button, const TlxSkinMenuPlace& place);
     void OpenSlotsIfWanted();
     void UpdateWaitTimer(float delta);
@@ -163,7 +226,12 @@ private:
     std::optional<std::uint32_t> seed_;
     IlxAnswerObserver* answer_observer_ = nullptr;
 
-    TlxMainLook look_;
+    TlxMainLook skin_look_; // as the skin has it
+    TlxMainLook look_;      // under the reader's theme
+    TlxReaderLook text_look_;
+    TlxSettingsStore default_store_;
+    TlxSettingsStore* store_ = &default_store_;
+    std::string focused_decorator_;
     std::unique_ptr<TmoxGUI> gui_;
     TlxTextPane* pane_ = nullptr;
     TmoxMenu* system_menu_ = nullptr;
@@ -184,6 +252,8 @@ private:
     std::unique_ptr<IlxResources> resources_;
     std::unique_ptr<TlxQuestHost> host_;
     std::unique_ptr<TlxSaveLoadScene> save_load_;
+    std::unique_ptr<TlxSettingsScene> settings_scene_;
+    std::unique_ptr<TlxKeySheetScene> key_sheet_;
     std::unique_ptr<IlxCursor> cursor_;
 
     // Where an action menu opens: the rectangle of what opened it.

@@ -9,6 +9,7 @@
 #include "engine/scenes/moxApplication.h"
 #include "game/lxContext.h"
 #include "gui/lxTextPane.h"
+#include "gui/lxTheme.h"
 #include "gui/moxGUI.h"
 #include "gui/moxMenu.h"
 
@@ -110,7 +111,9 @@ void TlxMainScene::HostActionMenuChanged() {
         return;
     if (TlxContext* context = PlayerContext()) {
         action_menu_->SetFont(context->MenuFont() ? context->MenuFont() : look_.MenuFont);
-        action_menu_->SetStyle(context->MenuStyle());
+        // A reader's theme recolours the quest's menus too.
+        action_menu_->SetStyle(ThemeOf(store_->Settings().Theme) ? look_.MenuStyle
+                                                                 : context->MenuStyle());
     }
     action_menu_->UpdateSize();
     action_menu_->Popup(action_rect_, action_datum_);
@@ -123,6 +126,8 @@ bool TlxMainScene::PaneIdle() const {
 void TlxMainScene::HostWaitChanged() {
     if (!pane_)
         return;
+    // The quest ran: what the keyboard focus was on may be gone.
+    focused_decorator_.clear();
     const TlxWait wait = host_->Wait();
     timer_running_ = false;
     wait_timer_ = 0;
@@ -202,7 +207,7 @@ void TlxMainScene::OpenSlotsIfWanted() {
 
 void TlxMainScene::ChildClosed() {
     // The slot list is still being closed: the quest goes on after.
-    if (save_load_)
+    if (save_load_ && Child() == save_load_.get())
         Defer([this] { save_load_->Apply(*host_); });
 }
 

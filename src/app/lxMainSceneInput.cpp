@@ -19,19 +19,10 @@ namespace {
 
 using namespace cp1251_literals;
 
-constexpr int kKeyC = 'C';
-constexpr int kKeyI = 'I';
-constexpr int kKeyR = 'R';
-constexpr int kKeyF12 = vk::F1 + 11;
-
 // Keys that end no key wait: the modifiers and the lock keys.
 bool IsModifierKey(int key) {
     return key == vk::Shift || key == vk::Control || key == vk::Menu || key == vk::Capital ||
            key == vk::NumLock || key == vk::Scroll;
-}
-
-bool CtrlOnly(const TmoxInputEvent& event) {
-    return (event.Flags & efCtrl) != 0 && (event.Flags & efAlt) == 0;
 }
 
 // The quest's pointer decorator, as the child scenes draw it too.
@@ -62,7 +53,7 @@ void TlxMainScene::InstallPaneEvents() {
     };
     pane_->OnLinkClick = [this](TmoxTextPane& sender, const TmoxRect& rect,
                                 const std::string& target) {
-        std::string text = sender.HoveredLinkText();
+        std::string text = sender.ClickedLinkText();
         Defer([this, rect, target, text = std::move(text)] {
             if (TlxContext* context = PlayerContext())
                 action_datum_ = context->LinkMenuAlign();
@@ -115,6 +106,7 @@ void TlxMainScene::Update(float delta) {
     gui_->Update(delta);
     UpdateWaitTimer(delta);
     indicator_.Update(delta);
+    UpdatePointerShape();
     RunPending();
 }
 
@@ -155,22 +147,8 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
         context = PlayerContext();
         if (context && !event.IsEmpty())
             context->Decorators().OfferEventUnderGUI(event, context->CursorDecorator());
-        if (event.Type == etKeyDown && event.Key == kKeyI &&
-            (event.Flags & (efCtrl | efAlt)) == 0 && !inventory_menu_->Visible() && host_ &&
-            host_->InventoryEnabled()) {
-            event.Clear();
-            if (inventory_button_)
-                inventory_button_->Click();
-            else
-                OpenInventoryMenu();
-        } else if (event.Type == etKeyDown && event.Key == vk::Escape && !system_menu_->Visible() &&
-                   system_enabled_) {
-            event.Clear();
-            if (system_button_)
-                system_button_->Click();
-            else
-                OpenSystemMenu();
-        }
+        if (event.Type == etKeyDown)
+            BoundKey(event, kwUnclaimed);
         if (original.Type == etButtonDown && host_ && host_->Wait().Kind == TlxWaitKind::AnyKey &&
             PaneIdle()) {
             const int button = original.Key == mbLeft     ? 0
@@ -187,32 +165,11 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
 }
 
 bool TlxMainScene::ShortcutKey(TmoxInputEvent& event) {
-    if (PaneIdle()) {
-        if (event.Key == kKeyC && CtrlOnly(event)) {
-            event.Clear();
-            CopyTextToClipboard();
-            return true;
-        }
-        if (host_ && host_->Wait().Kind == TlxWaitKind::AnyKey && AnyKeyEvent(event))
-            return true;
-        if (launch_.Debug && event.Key == kKeyF12 && (event.Flags & (efCtrl | efAlt)) == 0) {
-            event.Clear();
-            ToggleInspector();
-            return true;
-        }
-        if (launch_.Debug && event.Key == kKeyR && CtrlOnly(event)) {
-            event.Clear();
-            Reload();
-            return true;
-        }
-    }
-    if (event.Key == vk::Return && (event.Flags & efAlt) != 0) {
-        event.Clear();
-        if (gCore)
-            gCore->SetWindowed(!gCore->Windowed());
+    if (BoundKey(event, kwBeforeKeyWait))
         return true;
-    }
-    return false;
+    if (PaneIdle() && host_ && host_->Wait().Kind == TlxWaitKind::AnyKey && AnyKeyEvent(event))
+        return true;
+    return BoundKey(event, kwFirst);
 }
 
 bool TlxMainScene::AnyKeyEvent(TmoxInputEvent& event) {

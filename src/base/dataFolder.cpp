@@ -24,4 +24,13 @@ std::filesystem::path FindDataFile(const std::filesystem::path& program_folder,
     return {};
 }
 
+std::filesystem::path UserConfigFolder(const char* xdg_config_home, const char* home) {
+    // A relative value is to be ignored, as if it were unset.
+    if (xdg_config_home && *xdg_config_home && std::filesystem::path(xdg_config_home).is_absolute())
+        return std::filesystem::path(xdg_config_home) / "lumbrix";
+    if (home && *home)
+        return std::filesystem::path(home) / ".config" / "lumbrix";
+    return {};
+}
+
 } // namespace lumbrix

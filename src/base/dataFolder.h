@@ -2,7 +2,8 @@
 // Where the program's own data files ("lumbrix.pak", "lumbrix.qs2key") are
 // found: beside the program, as in the build folder, or else in the data
 // folder of an installed program, which lies at the same place relative to
-// the program's folder whatever prefix it was installed under.
+// the program's folder whatever prefix it was installed under. And where the
+// reader's own files go, as the XDG base directories say.
 
 #include <filesystem>
 #include <string_view>
@@ -17,5 +18,11 @@ std::filesystem::path InstalledDataFolder(const std::filesystem::path& program_f
 // when neither does.
 std::filesystem::path FindDataFile(const std::filesystem::path& program_folder,
                                    std::string_view name);
+
+// The player's folder for the reader's settings: "lumbrix" under
+// `xdg_config_home` (the value of XDG_CONFIG_HOME), or under `home`/.config
+// when that is unset, empty or relative; empty when neither can be had.
+// Either argument may be null.
+std::filesystem::path UserConfigFolder(const char* xdg_config_home, const char* home);
 
 } // namespace lumbrix

@@ -279,6 +279,15 @@ void TmoxCore::SetTextureFilter(bool linear) {
     }
 }
 
+void TmoxCore::SetCursorShape(TmoxCursorShape shape) {
+    if (shape == cursor_shape_)
+        return;
+    cursor_shape_ = shape;
+    if (window_) {
+        window_->SetCursorShape(shape);
+    }
+}
+
 void TmoxCore::UpdateCursor() {
     if (window_) {
         window_->ShowCursor(!(active_ && hide_mouse_));

@@ -46,6 +46,9 @@ public:
     void SetFPS(int fps);
     void SetTitle(std::string_view title);
     void SetHideMouse(bool hide);
+    // The system pointer's shape over the window (a hand over what can be
+    // clicked).
+    void SetCursorShape(TmoxCursorShape shape);
     void SetTextureFilter(bool linear);
     void SetZBuffer(bool zbuffer); // ignored once the device exists
 
@@ -55,6 +58,7 @@ public:
     bool Active() const { return active_; }
     const std::string& Title() const { return title_; }
     bool HideMouse() const { return hide_mouse_; }
+    TmoxCursorShape CursorShape() const { return cursor_shape_; }
     bool TextureFilter() const { return texture_filter_; }
     bool ZBuffer() const { return zbuffer_; }
     int FPS() const { return fps_; }
@@ -200,6 +204,7 @@ private:
     std::string title_;
     bool active_ = true;
     bool hide_mouse_ = true;
+    TmoxCursorShape cursor_shape_ = TmoxCursorShape::Arrow;
     bool texture_filter_ = true;
     bool zbuffer_ = false;
     TmoxLetterbox letterbox_;

@@ -48,6 +48,9 @@ struct TmoxRawEvent {
     int WheelDelta = 0; // 120 per notch, positive away from the user
 };
 
+// The system pointer's shapes the engine asks for.
+enum class TmoxCursorShape { Arrow, Hand };
+
 struct TmoxWindowParams {
     std::string TitleUtf8;
     int Width = 0; // client size in windowed mode
@@ -72,6 +75,8 @@ public:
     virtual void WarpMouse(int x, int y) = 0;
     virtual void CaptureMouse(bool capture) = 0;
     virtual void ShowCursor(bool visible) = 0;
+    // A window without shapes of its own keeps the arrow.
+    virtual void SetCursorShape(TmoxCursorShape shape) { (void)shape; }
     // Puts the text on the system clipboard; false when the system refuses.
     virtual bool SetClipboardText(const std::string& utf8) {
         (void)utf8;

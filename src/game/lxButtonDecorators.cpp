@@ -49,6 +49,18 @@ void TlxCustomButtonDecorator::Clicked() {
     processor_.Fire(rect, menu_align_);
 }
 
+std::optional<TmoxRect> TlxCustomButtonDecorator::KeyTarget() const {
+    if (!button_ || !button_->Enabled())
+        return std::nullopt;
+    return InitRect(button_->X(), button_->Y(), button_->X() + button_->Width(),
+                    button_->Y() + button_->Height());
+}
+
+void TlxCustomButtonDecorator::ActivateKeyTarget() {
+    if (button_ && button_->Enabled())
+        button_->Click();
+}
+
 void TlxCustomButtonDecorator::ApplyEnabled() {
     if (button_)
         button_->SetEnabled(enabled_ && active_);

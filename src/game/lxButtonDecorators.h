@@ -48,6 +48,8 @@ public:
     void SetActive(bool active) override;
     void SetEnabled(bool enabled) override;
     void SetMenuAlign(std::uint8_t code) override { menu_align_ = code; }
+    std::optional<TmoxRect> KeyTarget() const override;
+    void ActivateKeyTarget() override;
 
 protected:
     TlxCustomButtonDecorator(TlxContext& context, float x, float y, float z);

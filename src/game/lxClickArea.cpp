@@ -46,6 +46,17 @@ void TlxClickAreaDecorator::ProcessEvent(TmoxInputEvent& event) {
     }
 }
 
+std::optional<TmoxRect> TlxClickAreaDecorator::KeyTarget() const {
+    if (!active_ || !enabled_)
+        return std::nullopt;
+    return area_;
+}
+
+void TlxClickAreaDecorator::ActivateKeyTarget() {
+    if (active_ && enabled_)
+        processor_.Fire(area_, menu_align_);
+}
+
 void TlxClickAreaDecorator::SaveToFiler(TmoxFiler& filer) const {
     TlxBaseDecorator::SaveToFiler(filer);
     processor_.SaveToFiler(filer);

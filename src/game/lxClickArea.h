@@ -40,6 +40,8 @@ public:
     void SetActive(bool active) override { active_ = active; }
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
     void SetMenuAlign(std::uint8_t code) override { menu_align_ = code; }
+    std::optional<TmoxRect> KeyTarget() const override;
+    void ActivateKeyTarget() override;
 
 private:
     void UpdateArea();

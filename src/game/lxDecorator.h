@@ -39,6 +39,13 @@ public:
     virtual void SetActive(bool active) = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetMenuAlign(std::uint8_t code) = 0;
+
+    // What the keyboard reaches of the source while it works: the rectangle
+    // on the screen of its clickable part, and a click on it. A source
+    // without such a part (or not working now) answers none.
+    virtual std::optional<TmoxRect> KeyTarget() const { return std::nullopt; }
+    // Acts as a click on the key target; the action may free the source.
+    virtual void ActivateKeyTarget() {}
 };
 
 // Type codes, as saved games hold them.

@@ -149,6 +149,43 @@ void TlxDecoratorList::OfferEventUnderGUI(TmoxInputEvent& event, const TlxBaseDe
     OfferEvent(event, cursor, 0, FirstOverGUI());
 }
 
+std::vector<TlxDecoratorList::TKeyTarget>
+TlxDecoratorList::KeyTargets(const TlxBaseDecorator* cursor) const {
+    std::vector<TKeyTarget> targets;
+    for (const TEntry& entry : entries_) {
+        TlxBaseDecorator& decorator = *entry.Decorator;
+        if (&decorator == cursor || !decorator.Visible() || decorator.Dead())
+            continue;
+        if (IlxActionSource* source = decorator.GetActionSource())
+            if (const std::optional<TmoxRect> rect = source->KeyTarget())
+                targets.push_back({entry.Name, *rect});
+    }
+    std::stable_sort(targets.begin(), targets.end(), [](const TKeyTarget& a, const TKeyTarget& b) {
+        return a.Rect.Y1 != b.Rect.Y1 ? a.Rect.Y1 < b.Rect.Y1 : a.Rect.X1 < b.Rect.X1;
+    });
+    return targets;
+}
+
+bool TlxDecoratorList::ActivateKeyTarget(std::string_view name) {
+    TlxBaseDecorator* decorator = Find(name);
+    if (!decorator || !decorator->Visible() || decorator->Dead())
+        return false;
+    IlxActionSource* source = decorator->GetActionSource();
+    if (!source || !source->KeyTarget())
+        return false;
+    // Last: the action may free the decorator.
+    source->ActivateKeyTarget();
+    return true;
+}
+
+bool TlxDecoratorList::KeyTargetAt(float x, float y, const TlxBaseDecorator* cursor) const {
+    const std::vector<TKeyTarget> targets = KeyTargets(cursor);
+    return std::any_of(targets.begin(), targets.end(), [&](const TKeyTarget& target) {
+        return target.Rect.X1 <= x && x <= target.Rect.X2 && target.Rect.Y1 <= y &&
+               y <= target.Rect.Y2;
+    });
+}
+
 void TlxDecoratorList::SaveToFiler(TmoxFiler& filer) const {
     filer.WriteInt(Count());
     for (const TEntry& entry : entries_) {

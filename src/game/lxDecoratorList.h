@@ -52,6 +52,19 @@ public:
     void OfferEventOverGUI(TmoxInputEvent& event, const TlxBaseDecorator* cursor);
     void OfferEventUnderGUI(TmoxInputEvent& event, const TlxBaseDecorator* cursor);
 
+    // What the keyboard reaches: the key targets of the visible action
+    // sources (the cursor's left out), in reading order (top to bottom, then
+    // left to right), by the decorators' names.
+    struct TKeyTarget {
+        std::string Name;
+        TmoxRect Rect;
+    };
+    std::vector<TKeyTarget> KeyTargets(const TlxBaseDecorator* cursor) const;
+    // Clicks the named decorator's key target; false when it has none now.
+    bool ActivateKeyTarget(std::string_view name);
+    // Whether a key target lies under the point.
+    bool KeyTargetAt(float x, float y, const TlxBaseDecorator* cursor) const;
+
     // Where the random parameters of scripts draw from (0 <= r < 1); none
     // gives every range its lower end.
     void SetRandomSource(std::function<double()> random) { random_ = std::move(random); }

@@ -42,6 +42,8 @@ struct TlxSkinDecoration {
 // The main scene.
 struct TlxMainLook {
     TmoxColor BgColor = 0;
+    // A ground of its own under the text pane (a reader's theme gives one).
+    std::optional<TmoxColor> PaneColor;
     // The text pane.
     ImoxFontRef TextFont;
     ImoxFramedButtonViewRef ButtonView;

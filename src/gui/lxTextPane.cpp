@@ -1,6 +1,7 @@
 #include "gui/lxTextPane.h"
 
 #include "engine/input/moxKeyCodes.h"
+#include "gui/moxFocusRing.h"
 #include "gui/moxPointer.h"
 
 #include <cmath>
@@ -60,6 +61,21 @@ void TlxTextPane::ClearButtons() {
     selected_button_ = 0;
     button_width_ = 0;
     captions_.clear();
+    // A choice was made or is being rebuilt: the focus starts afresh.
+    focus_index_ = -1;
+}
+
+void TlxTextPane::SetButtonView(ImoxFramedButtonViewRef view) {
+    button_view_ = std::move(view);
+    const std::vector<std::string> captions = captions_;
+    const int selected = selected_button_;
+    const int focus = focus_index_;
+    ClearButtons();
+    for (const std::string& caption : captions)
+        AddButton(caption);
+    selected_button_ = selected;
+    focus_index_ = focus;
+    ApplyButtonStates();
 }
 
 void TlxTextPane::Clear() {
@@ -94,14 +110,15 @@ void TlxTextPane::ApplyButtonStates() {
     }
 }
 
-void TlxTextPane::SelectButton(int n) {
+void TlxTextPane::SelectButton(int n, bool reveal) {
     if (!buttons_enabled_ || n < 1 || n > button_count_)
         return;
     if (TlxButtonSlice* previous = MutableButton(selected_button_))
         previous->SetState(bsNormal);
     MutableButton(n)->SetState(bsFocused);
     selected_button_ = n;
-    ScrollToButton();
+    if (reveal)
+        ScrollToButton();
 }
 
 void TlxTextPane::ScrollToButton() {
@@ -152,9 +169,9 @@ TmoxRect TlxTextPane::ButtonRect(int n) const {
     return InitRect(left, top, left + button->Width(), top + button->Height());
 }
 
-void TlxTextPane::Format(bool all) {
+void TlxTextPane::Format(TLayout layout) {
     if (button_count_ == 0) {
-        TmoxTextPane::Format(all);
+        TmoxTextPane::Format(layout);
         return;
     }
     // Laying out replaces every root child from the paragraph it starts at,
@@ -167,7 +184,7 @@ void TlxTextPane::Format(bool all) {
     button_width_ = 0;
     selected_button_ = 0;
     captions_.clear();
-    TmoxTextPane::Format(all);
+    TmoxTextPane::Format(layout);
     for (const std::string& caption : captions)
         AddButton(caption);
     selected_button_ = selected;
@@ -178,7 +195,9 @@ void TlxTextPane::Format(bool all) {
 
 void TlxTextPane::SetState(TmoxPaneState state) {
     TmoxTextPane::SetState(state);
-    SetButtonsEnabled(state == psIdle);
+    // A scroll of the reader's own leaves the buttons as they were.
+    SetButtonsEnabled(state == psIdle ||
+                      (state == psScrolling && ReadersScroll() && ReturnState() == psIdle));
 }
 
 void TlxTextPane::ScrollBy(float dy) {
@@ -186,33 +205,48 @@ void TlxTextPane::ScrollBy(float dy) {
     GuiRefreshMousePos();
 }
 
-void TlxTextPane::ProcessEvent(TmoxInputEvent& event) {
-    TmoxTextPane::ProcessEvent(event);
-    if (event.IsEmpty() || State() != psIdle || button_count_ == 0 || !buttons_enabled_)
+void TlxTextPane::IdleEvent(TmoxInputEvent& event) {
+    const bool buttons = button_count_ > 0 && buttons_enabled_;
+    if (event.Type == etKeyDown && buttons && (event.Key == vk::Down || event.Key == vk::Up)) {
+        // The arrows walk the buttons; past the first or the last they scroll.
+        const int n = selected_button_ + (event.Key == vk::Down ? 1 : -1);
+        if (n >= 1 && n <= button_count_) {
+            event.Clear();
+            FocusOn(LiveLinksCount() + n - 1);
+            return;
+        }
+    }
+    if (event.Type == etKeyDown && (event.Key == vk::Return || event.Key == vk::Space) &&
+        (event.Flags & (efCtrl | efAlt)) == 0 && focus_index_ >= 0 &&
+        focus_index_ < LiveLinksCount()) {
+        event.Clear();
+        ActivateFocus();
+        return;
+    }
+    TmoxTextPane::IdleEvent(event);
+    if (event.IsEmpty() || !buttons)
         return;
     switch (event.Type) {
     case etKeyDown: {
+        if ((event.Flags & (efCtrl | efAlt)) != 0)
+            break;
         const int key = event.Key;
-        if (key == vk::Down || key == vk::Up) {
-            const int n = selected_button_ + (key == vk::Down ? 1 : -1);
-            if (n >= 1 && n <= button_count_) {
-                event.Clear();
-                SelectButton(n);
-            }
-        } else if (key == vk::Return || key == vk::Space) {
+        if (key == vk::Return || key == vk::Space) {
             event.Clear();
             ClickSelected();
-        } else if (numbered_buttons_ && ((key >= '1' && key <= '9') ||
-                                         (key >= vk::Numpad0 + 1 && key <= vk::Numpad0 + 9))) {
+        } else if ((key >= '0' && key <= '9') || (key >= vk::Numpad0 && key <= vk::Numpad0 + 9)) {
+            // 1 to 9, and 0 for the tenth.
+            const int digit = key >= vk::Numpad0 ? key - vk::Numpad0 : key - '0';
             event.Clear();
-            ClickButton(key >= vk::Numpad0 ? key - vk::Numpad0 : key - '0');
+            ClickButton(digit == 0 ? 10 : digit);
         }
         break;
     }
     case etMouseMove:
         if (!event.IsHandledMove()) {
             if (const int n = ButtonAtMouse(); n > 0) {
-                SelectButton(n);
+                // Hovering lights the button; only the keyboard scrolls to it.
+                SelectButton(n, false);
                 event.MarkMoveHandled();
             }
         }
@@ -221,7 +255,8 @@ void TlxTextPane::ProcessEvent(TmoxInputEvent& event) {
         if (event.Key == mbLeft) {
             if (const int n = ButtonAtMouse(); n > 0) {
                 event.Clear();
-                SelectButton(n);
+                focus_index_ = -1;
+                SelectButton(n, false);
                 ClickSelected();
             }
         }
@@ -229,6 +264,98 @@ void TlxTextPane::ProcessEvent(TmoxInputEvent& event) {
     default:
         break;
     }
+}
+
+// --- The keyboard focus ----------------------------------------------------------------
+
+std::vector<const TmoxLinkSlice*> TlxTextPane::LiveLinks() const {
+    std::vector<const TmoxLinkSlice*> links;
+    if (!Root().LinksEnabled())
+        return links;
+    const_cast<TlxTextPane*>(this)->Root().ForEachLink(LinksFromPara(), [&](TmoxLinkSlice& part) {
+        if (part.PrevPart == nullptr && part.Enabled && part.Active)
+            links.push_back(&part);
+    });
+    return links;
+}
+
+int TlxTextPane::LiveLinksCount() const {
+    return static_cast<int>(LiveLinks().size());
+}
+
+int TlxTextPane::FocusCount() const {
+    return LiveLinksCount() + (buttons_enabled_ ? button_count_ : 0);
+}
+
+void TlxTextPane::FocusOn(int index) {
+    const std::vector<const TmoxLinkSlice*> links = LiveLinks();
+    const int count = static_cast<int>(links.size());
+    focus_index_ = index;
+    if (index < count) {
+        // A focused link takes the light from the buttons.
+        selected_button_ = 0;
+        ApplyButtonStates();
+        RevealSlice(*links[static_cast<std::size_t>(index)]);
+        return;
+    }
+    SelectButton(index - count + 1);
+}
+
+bool TlxTextPane::FocusStep(bool forward) {
+    const int count = FocusCount();
+    int next = focus_index_ < 0 ? (forward ? 0 : count - 1) : focus_index_ + (forward ? 1 : -1);
+    if (focus_index_ >= count)
+        next = forward ? count : count - 1;
+    if (next < 0 || next >= count) {
+        ClearFocus();
+        return false;
+    }
+    FocusOn(next);
+    return true;
+}
+
+void TlxTextPane::ClearFocus() {
+    focus_index_ = -1;
+}
+
+std::optional<TmoxRect> TlxTextPane::FocusRect() const {
+    if (focus_index_ < 0)
+        return std::nullopt;
+    const std::vector<const TmoxLinkSlice*> links = LiveLinks();
+    const int count = static_cast<int>(links.size());
+    if (focus_index_ < count) {
+        // A link broken over lines: the ring goes round its first part.
+        return SliceRect(*links[static_cast<std::size_t>(focus_index_)]);
+    }
+    const int n = focus_index_ - count + 1;
+    if (n > button_count_)
+        return std::nullopt;
+    return ButtonRect(n);
+}
+
+bool TlxTextPane::ActivateFocus() {
+    if (focus_index_ < 0)
+        return false;
+    const std::vector<const TmoxLinkSlice*> links = LiveLinks();
+    const int count = static_cast<int>(links.size());
+    if (focus_index_ < count) {
+        const TmoxLinkSlice& link = *links[static_cast<std::size_t>(focus_index_)];
+        ClickLink(link, SliceRect(link));
+        return true;
+    }
+    const int n = focus_index_ - count + 1;
+    if (n > button_count_ || !buttons_enabled_)
+        return false;
+    SelectButton(n, false);
+    ClickSelected();
+    return true;
+}
+
+void TlxTextPane::RenderOverText() {
+    if (focus_index_ < 0 || focus_ring_color_ == 0)
+        return;
+    if (const std::optional<TmoxRect> rect = FocusRect())
+        DrawFocusRing(*rect, focus_ring_color_);
 }
 
 } // namespace lumbrix

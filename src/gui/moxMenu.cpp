@@ -103,9 +103,34 @@ float TmoxMenu::ItemHeight() const {
     return font_->GetHeight() + 2 * style_.VIndent;
 }
 
+int TmoxMenu::VisibleCount() const {
+    const float item_height = ItemHeight();
+    const int count = ItemCount();
+    if (!(item_height > 0))
+        return count;
+    const int fit = std::max(1, static_cast<int>(GuiScreenHeight() / item_height));
+    return std::min(count, fit);
+}
+
+float TmoxMenu::RowTop(int index) const {
+    return Y() + static_cast<float>(index - first_shown_) * ItemHeight();
+}
+
+void TmoxMenu::ScrollRows(int rows) {
+    const int last_first = std::max(ItemCount() - VisibleCount(), 0);
+    const int first = std::clamp(first_shown_ + rows, 0, last_first);
+    if (first == first_shown_)
+        return;
+    first_shown_ = first;
+    RetireSubMenu();
+    SetSelected(selected_ >= first_shown_ && selected_ < first_shown_ + VisibleCount() ? selected_
+                                                                                       : -1);
+}
+
 void TmoxMenu::UpdateSize() {
     const int count = ItemCount();
-    height_ = static_cast<float>(count) * ItemHeight();
+    height_ = static_cast<float>(VisibleCount()) * ItemHeight();
+    first_shown_ = std::clamp(first_shown_, 0, std::max(count - VisibleCount(), 0));
     width_ = 0;
     const float room = 2 * font_->GetHeight() + 4 * style_.HIndent;
     for (int i = 0; i < count; ++i)
@@ -119,7 +144,12 @@ void TmoxMenu::SetSelected(int index) {
     if (index < -1 || index >= ItemCount())
         return;
     selected_ = index;
-    const float top = Y() + static_cast<float>(index) * ItemHeight();
+    // The selected item is always one of those shown.
+    if (index >= 0 && index < first_shown_)
+        first_shown_ = index;
+    else if (index >= first_shown_ + VisibleCount())
+        first_shown_ = index - VisibleCount() + 1;
+    const float top = RowTop(index);
     selection_ = TmoxCore::RectToQuad(InitRect(X(), top, X() + width_, top + ItemHeight()),
                                       style_.SelectionColor);
 }
@@ -140,6 +170,7 @@ void TmoxMenu::Changed() {
 void TmoxMenu::Popup(const TmoxRect& rect, int anchor) {
     SetVisible(true);
     SetFocused(true);
+    first_shown_ = 0;
     UpdateSize();
     SetSelected(ItemCount() > 0 ? 0 : -1);
     const TmoxPoint place = PlaceRect(rect, {width_, height_}, anchor);
@@ -209,7 +240,7 @@ void TmoxMenu::OpenSubMenu(int index) {
     sub.UpdateSize();
     const float right = X() + width_;
     const float x = right + sub.Width() < GuiScreenWidth() ? right : X() - sub.Width();
-    sub.PopupAt(maTL, x, Y() + static_cast<float>(index) * ItemHeight());
+    sub.PopupAt(maTL, x, RowTop(index));
 }
 
 bool TmoxMenu::InsideOwn(float x, float y) const {
@@ -227,9 +258,9 @@ int TmoxMenu::ItemAt(float x, float y) const {
     if (!(item_height > 0))
         return -1;
     const float row = std::trunc((y - Y()) / item_height);
-    if (!(row >= 0 && row < static_cast<float>(ItemCount())))
+    if (!(row >= 0 && row < static_cast<float>(VisibleCount())))
         return -1;
-    const int index = static_cast<int>(row);
+    const int index = first_shown_ + static_cast<int>(row);
     return ItemOf(index)->IsSeparator() ? -1 : index;
 }
 
@@ -256,10 +287,16 @@ void TmoxMenu::ProcessEvent(TmoxInputEvent& event) {
 void TmoxMenu::ProcessMouse(TmoxInputEvent& event) {
     const TmoxPoint mouse = GuiMousePos();
     if (!InsideOwn(mouse.X, mouse.Y)) {
-        if (event.Type == etButtonDown)
+        if (event.Type == etButtonDown) {
             Close(false);
-        else if (event.Type == etButtonUp)
+            // A click away from the menus only closes them: what lies under
+            // it is not clicked too. A submenu leaves the click to its
+            // parent, which may lie under it.
+            if (parent_menu_ == nullptr)
+                event.Clear();
+        } else if (event.Type == etButtonUp) {
             mouse_down_ = false;
+        }
         return;
     }
     switch (event.Type) {
@@ -280,6 +317,13 @@ void TmoxMenu::ProcessMouse(TmoxInputEvent& event) {
         if (IsPointInside(mouse.X, mouse.Y))
             event.MarkMoveHandled();
         break;
+    case etWheel: {
+        const int rows = event.Wheel < 0 ? 1 : -1;
+        event.Clear();
+        ScrollRows(rows);
+        SetSelected(ItemAt(mouse.X, mouse.Y));
+        break;
+    }
     default:
         break;
     }
@@ -339,19 +383,28 @@ void TmoxMenu::Render() {
     gCore->RenderQuad(background_);
     if (selected_ >= 0)
         gCore->RenderQuad(selection_);
-    const float item_height = ItemHeight();
-    const float screen_height = GuiScreenHeight();
-    const int count = ItemCount();
-    for (int i = 0; i < count; ++i) {
-        const float y = Y() + static_cast<float>(i) * item_height + style_.VIndent;
-        // Items below the screen of a menu taller than it cannot be seen.
-        if (y > screen_height)
-            break;
-        RenderItem(*ItemOf(i), i, y);
-    }
+    const int last = first_shown_ + VisibleCount();
+    for (int i = first_shown_; i < last; ++i)
+        RenderItem(*ItemOf(i), i, RowTop(i) + style_.VIndent);
+    RenderScrollBar();
     gCore->FrameRect(InitRect(X(), Y(), X() + width_, Y() + height_), style_.BorderColor);
     if (sub_menu_ && sub_menu_->Visible())
         sub_menu_->Render();
+}
+
+void TmoxMenu::RenderScrollBar() {
+    const int count = ItemCount();
+    const int shown = VisibleCount();
+    if (shown >= count || count == 0)
+        return;
+    // A thin bar at the right edge: where the items shown lie in the list.
+    constexpr float kBarWidth = 3;
+    const float length =
+        std::max(height_ * static_cast<float>(shown) / static_cast<float>(count), kBarWidth * 4);
+    const float top = Y() + (height_ - length) * static_cast<float>(first_shown_) /
+                                static_cast<float>(count - shown);
+    const float right = X() + width_ - 1;
+    gCore->FillRect(InitRect(right - kBarWidth, top, right, top + length), style_.BorderColor);
 }
 
 void TmoxMenu::RenderItem(const TmoxMenuItem& item, int index, float y) {

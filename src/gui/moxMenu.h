@@ -2,7 +2,9 @@
 // A popup menu control: shows the sub-items of a root item next to a
 // rectangle or a point, is driven by mouse and keyboard, opens submenus
 // beside itself and closes when an item is chosen, on Escape, on a click
-// elsewhere or when it loses the focus.
+// elsewhere (a click that only closes it does nothing else) or when it loses
+// the focus. A menu taller than the screen shows as many items as fit and
+// scrolls: with the wheel, and to keep the selected item in view.
 //
 // A submenu belongs to the menu that opened it and lives outside the GUI:
 // the parent feeds it events first, draws it last and counts its area as its
@@ -43,11 +45,17 @@ public:
     void SetFont(ImoxFontRef font);
     const ImoxFontRef& Font() const { return font_; }
 
-    // Height: one item height per item; width: the widest caption plus room
-    // for the check box and the submenu arrow.
+    // Height: one item height per item shown (as many as the screen holds);
+    // width: the widest caption plus room for the check box and the submenu
+    // arrow.
     void UpdateSize();
     float ItemHeight() const;
     int ItemCount() const;
+    // The items shown: from FirstShown, VisibleCount of them.
+    int FirstShown() const { return first_shown_; }
+    int VisibleCount() const;
+    // Scrolls by `rows` items, within the list.
+    void ScrollRows(int rows);
     // -1 (none) to ItemCount() - 1; other values are ignored.
     void SetSelected(int index);
     int Selected() const { return selected_; }
@@ -94,6 +102,9 @@ private:
     void ProcessKey(TmoxInputEvent& event);
     void SelectStep(int step);
     void RenderItem(const TmoxMenuItem& item, int index, float y);
+    void RenderScrollBar();
+    // The top of item `index` on the screen, as far as it is shown.
+    float RowTop(int index) const;
 
     float height_ = 0;
     bool mouse_down_ = false;
@@ -108,6 +119,7 @@ private:
     TmoxMenuStyle style_;
     float width_ = 0;
     ImoxFontRef font_;
+    int first_shown_ = 0;
 };
 
 } // namespace lumbrix

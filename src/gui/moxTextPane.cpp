@@ -19,8 +19,10 @@ TmoxTextPane::TmoxTextPane(float x, float y, float width, float height)
 
 void TmoxTextPane::AddText(const std::string& text, const ImoxFontRef& font, TmoxColor color,
                            TmoxAlign align) {
+    std::unique_ptr<TmoxCustomTextChunk> input = TakeInput();
     source_.AddText(text, font, color, align);
     TextChanged();
+    PutInputBack(std::move(input));
     if (OnPrint)
         OnPrint(*this, text, color, align);
 }
@@ -28,40 +30,101 @@ void TmoxTextPane::AddText(const std::string& text, const ImoxFontRef& font, Tmo
 void TmoxTextPane::AddLink(const std::string& text, const std::string& target,
                            const ImoxFontRef& font, TmoxColor color, TmoxColor link_color,
                            TmoxColor highlight_color, TmoxAlign align) {
+    std::unique_ptr<TmoxCustomTextChunk> input = TakeInput();
     source_.AddLink(text, target, font, color, link_color, highlight_color, align);
     TextChanged();
+    PutInputBack(std::move(input));
     if (OnPrint)
         OnPrint(*this, text, color, align);
 }
 
 void TmoxTextPane::AddPicture(std::shared_ptr<ImoxPicture> picture, TmoxAlign align) {
+    std::unique_ptr<TmoxCustomTextChunk> input = TakeInput();
     source_.AddPicture(std::move(picture), align);
+    TextChanged();
+    PutInputBack(std::move(input));
+}
+
+std::unique_ptr<TmoxCustomTextChunk> TmoxTextPane::TakeInput() {
+    if (!input_open_ || !InputChunk())
+        return nullptr;
+    const int last = source_.ParagraphCount() - 1;
+    std::unique_ptr<TmoxCustomTextChunk> chunk = source_.Paragraph(last).TakeLastChunk();
+    // The paragraph lost a chunk: it is laid out whole again.
+    formatter_.SetResumeIndex(last);
+    return chunk;
+}
+
+void TmoxTextPane::PutInputBack(std::unique_ptr<TmoxCustomTextChunk> chunk) {
+    if (!chunk)
+        return;
+    TmoxTextPara* para = nullptr;
+    if (source_.ParagraphCount() > 0) {
+        TmoxTextPara& last = source_.Paragraph(source_.ParagraphCount() - 1);
+        if (!last.Closed() && last.Align == input_align_)
+            para = &last;
+    }
+    if (!para)
+        para = &source_.NewParagraph(input_align_);
+    para->AddChunk(std::move(chunk));
     TextChanged();
 }
 
-void TmoxTextPane::Format(bool all) {
-    if (all)
-        formatter_.FormatAll();
-    else
+void TmoxTextPane::Format(TLayout layout) {
+    switch (layout) {
+    case TLayout::Appended:
+        formatter_.FormatAppended();
+        break;
+    case TLayout::Rest:
         formatter_.FormatRest();
+        break;
+    case TLayout::All:
+        formatter_.FormatAll();
+        break;
+    }
+    // The last paragraph may have grown in place.
+    root_.RecalcVisible();
 }
 
-void TmoxTextPane::TextChanged() {
+void TmoxTextPane::MarkNewLinks() {
     // Slices laid out before keep the switch they were given; only the new
     // ones need it.
-    const int from = formatter_.ResumeIndex();
-    Format(false);
     const bool enabled = root_.LinksEnabled();
-    root_.ForEachLink(from, [enabled](TmoxLinkSlice& link) { link.Active = enabled; });
+    const int first = formatter_.ChangedParagraph();
+    for (int p = first; p < root_.ChildCount(); ++p) {
+        TmoxCustomSlice& child = root_.Child(p);
+        if (child.SliceType() != kSliceUnion)
+            continue;
+        auto& para = static_cast<TmoxUnionSlice&>(child);
+        const int from = p == first ? formatter_.ChangedLine() : 0;
+        para.ForEachLeaf(from, [enabled](TmoxCustomSlice& leaf) {
+            if (leaf.SliceType() == kSliceLink)
+                static_cast<TmoxLinkSlice&>(leaf).Active = enabled;
+        });
+    }
+}
+
+void TmoxTextPane::TextChanged(bool appended) {
+    Format(appended ? TLayout::Appended : TLayout::Rest);
+    MarkNewLinks();
     root_.DropLinkCache();
+    ClampScroll();
     GuiRefreshMousePos();
 }
 
 void TmoxTextPane::Reformat() {
-    Format(true);
+    Format(TLayout::All);
     root_.ApplyLinksEnabled();
     root_.InvalidateLinks();
+    ClampScroll();
     GuiRefreshMousePos();
+}
+
+void TmoxTextPane::SetTextLook(ImoxTextLook* look) {
+    formatter_.SetLook(look);
+    Reformat();
+    if (more_mark_ != -1)
+        SetMoreMark();
 }
 
 void TmoxTextPane::AddSlice(std::unique_ptr<TmoxCustomSlice> slice) {
@@ -75,6 +138,7 @@ void TmoxTextPane::AddSlice(std::unique_ptr<TmoxCustomSlice> slice) {
 void TmoxTextPane::DeleteSlicesFrom(int index) {
     root_.DeleteFrom(index);
     formatter_.SetResumeIndex(std::min(index, source_.ParagraphCount() - 1));
+    ClampScroll();
 }
 
 void TmoxTextPane::Clear() {
@@ -84,6 +148,7 @@ void TmoxTextPane::Clear() {
     formatter_.SetResumeIndex(0);
     more_mark_ = -1;
     next_stop_ = -1;
+    input_open_ = false;
     SetState(psIdle);
     return_state_ = psIdle;
     links_from_para_ = 0;
@@ -106,6 +171,7 @@ void TmoxTextPane::SetHeight(float value) {
         return;
     height_ = value;
     root_.SetViewHeight(value);
+    ClampScroll();
 }
 
 void TmoxTextPane::SetLineSpacing(float value) {
@@ -139,7 +205,7 @@ void TmoxTextPane::AutoScroll() {
 
 void TmoxTextPane::ScrollDown(float step) {
     const float max = root_.Height() - height_;
-    if (max < 0 || ScrollY() == max)
+    if (max < 0 || ScrollY() >= max)
         return;
     if (step == 0)
         step = height_;
@@ -147,11 +213,38 @@ void TmoxTextPane::ScrollDown(float step) {
 }
 
 void TmoxTextPane::ScrollUp(float step) {
-    if (ScrollY() == 0)
+    if (ScrollY() <= 0)
         return;
     if (step == 0)
         step = height_;
     StartScroll(false, static_cast<float>(page_scroll_speed_), std::max(0.0f, ScrollY() - step));
+}
+
+void TmoxTextPane::ScrollTo(float target) {
+    const float speed = std::max(static_cast<float>(page_scroll_speed_),
+                                 std::abs(target - ScrollY()) / kLongScrollSeconds);
+    StartScroll(false, speed, target);
+}
+
+void TmoxTextPane::ScrollHome() {
+    ScrollTo(0);
+}
+
+void TmoxTextPane::ScrollEnd() {
+    ScrollTo(MaxScrollY());
+}
+
+float TmoxTextPane::MaxScrollY() const {
+    return std::max(0.0f, root_.Height() - height_);
+}
+
+void TmoxTextPane::ClampScroll() {
+    // Text or buttons that went (a choice drops its buttons) must not leave
+    // the window below the end of the text.
+    if (state_ == psScrolling || state_ == psPaused)
+        return;
+    if (ScrollY() > MaxScrollY())
+        SetScrollY(MaxScrollY());
 }
 
 void TmoxTextPane::ScrollBy(float dy) {
@@ -174,6 +267,7 @@ void TmoxTextPane::StartScroll(bool stops, float speed, float target) {
     if (stops)
         ComputeNextStop();
     return_state_ = state_;
+    readers_scroll_ = !stops;
     SetState(psScrolling);
     root_.Unhover();
     root_.ForEachLink(links_from_para_, [](TmoxLinkSlice& link) { link.Highlighted = false; });
@@ -215,9 +309,24 @@ void TmoxTextPane::ComputeNextStop() {
 
 void TmoxTextPane::EndScroll() {
     SetScrollY(scroll_target_);
+    readers_scroll_ = false;
     SetState(return_state_);
     root_.DropLinkCache();
     GuiRefreshMousePos();
+}
+
+bool TmoxTextPane::FinishScroll() {
+    if (state_ != psScrolling)
+        return false;
+    if (next_stop_ != -1) {
+        SetScrollY(next_stop_);
+        next_stop_ = -1;
+        SetState(psPaused);
+        return true;
+    }
+    const bool crawl = !readers_scroll_ && return_state_ != psInput;
+    EndScroll();
+    return crawl;
 }
 
 // --- Typed input -------------------------------------------------------------------
@@ -232,6 +341,8 @@ void TmoxTextPane::StartInput(const ImoxFontRef& font, TmoxColor color, TmoxAlig
     if (!para)
         para = &source_.NewParagraph(align);
     para->AddChunk(std::make_unique<TmoxStringChunk>(font, color, std::string()));
+    input_align_ = align;
+    input_open_ = true;
     TextChanged();
     caret_visible_ = true;
     blink_time_ = 0;
@@ -244,6 +355,7 @@ void TmoxTextPane::FinishInput() {
     input_text_ = chunk ? chunk->Text : std::string();
     if (source_.ParagraphCount() > 0)
         source_.Paragraph(source_.ParagraphCount() - 1).Close();
+    input_open_ = false;
     SetState(psIdle);
     SetLinksEnabled(true);
     if (OnInputDone)
@@ -264,10 +376,16 @@ TmoxStringChunk* TmoxTextPane::InputChunk() {
 }
 
 void TmoxTextPane::TypeKey(const TmoxInputEvent& event) {
-    if (event.Key == vk::Back) {
-        if (TmoxStringChunk* chunk = InputChunk(); chunk && !chunk->Text.empty())
-            chunk->Text.pop_back();
-        TextChanged();
+    if (event.Key == vk::Back || event.Key == vk::Escape) {
+        if (TmoxStringChunk* chunk = InputChunk(); chunk && !chunk->Text.empty()) {
+            if (event.Key == vk::Back)
+                chunk->Text.pop_back();
+            else
+                chunk->Text.clear();
+        }
+        // The chunk lost letters: its paragraph is laid out whole again.
+        formatter_.SetResumeIndex(source_.ParagraphCount() - 1);
+        TextChanged(false);
         return;
     }
     if (event.Key == vk::Return) {
@@ -283,7 +401,14 @@ void TmoxTextPane::TypeKey(const TmoxInputEvent& event) {
         }
     }
     TextChanged();
-    AutoScroll();
+    RevealInput();
+}
+
+void TmoxTextPane::RevealInput() {
+    // The line being typed follows the caret at once: a scroll would hold
+    // back the keys typed meanwhile.
+    if (state_ == psInput && ScrollY() < MaxScrollY())
+        SetScrollY(MaxScrollY());
 }
 
 // --- Links -------------------------------------------------------------------------
@@ -304,6 +429,33 @@ std::string TmoxTextPane::HoveredLinkText() const {
 bool TmoxTextPane::IsSliceVisible(const TmoxCustomSlice& slice) const {
     const float top = slice.AbsoluteTop();
     return ScrollY() < top + slice.Height() && top < ScrollY() + height_;
+}
+
+TmoxRect TmoxTextPane::SliceRect(const TmoxCustomSlice& slice) const {
+    const float left = slice.AbsoluteLeft() + X();
+    const float top = slice.AbsoluteTop() + Y() - ScrollY();
+    return InitRect(left, top, left + slice.Width(), top + slice.Height());
+}
+
+void TmoxTextPane::RevealSlice(const TmoxCustomSlice& slice) {
+    const float top = slice.AbsoluteTop();
+    const float bottom = top + slice.Height();
+    const auto speed = static_cast<float>(page_scroll_speed_);
+    if (ScrollY() > top)
+        StartScroll(false, speed, top);
+    else if (bottom > ScrollY() + height_)
+        StartScroll(false, speed, std::min(top, bottom - height_));
+}
+
+void TmoxTextPane::ClickLink(const TmoxLinkSlice& part, const TmoxRect& rect) {
+    // Copied out first: the handler may change the text.
+    const TmoxLinkSlice* first = &part;
+    while (first->PrevPart)
+        first = first->PrevPart;
+    clicked_link_text_ = first->FullText();
+    const std::string target = part.Target;
+    if (OnLinkClick)
+        OnLinkClick(*this, rect, target);
 }
 
 // --- Saving ------------------------------------------------------------------------
@@ -352,72 +504,159 @@ void TmoxTextPane::Update(float delta) {
 }
 
 void TmoxTextPane::ProcessEvent(TmoxInputEvent& event) {
+    if (state_ == psScrolling) {
+        const bool interrupts = event.Type == etKeyDown || event.Type == etWheel ||
+                                (event.Type == etButtonDown && IsMouseOver());
+        if (!interrupts)
+            return;
+        if (FinishScroll()) {
+            event.Clear();
+            return;
+        }
+    }
     switch (state_) {
     case psIdle:
-        switch (event.Type) {
-        case etKeyDown:
-            if (event.Key == vk::Prior) {
-                event.Clear();
-                ScrollUp(0);
-            } else if (event.Key == vk::Next) {
-                event.Clear();
-                ScrollDown(0);
-            }
+        IdleEvent(event);
+        break;
+    case psPaused:
+        PausedEvent(event);
+        break;
+    case psInput:
+        InputEvent(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void TmoxTextPane::IdleEvent(TmoxInputEvent& event) {
+    switch (event.Type) {
+    case etKeyDown:
+        if ((event.Flags & (efCtrl | efAlt)) != 0)
             break;
-        case etWheel: {
-            const float step = (event.Flags & efCtrl) != 0 ? 0 : kWheelStep;
-            const bool down = event.Wheel < 0;
+        switch (event.Key) {
+        case vk::Prior:
             event.Clear();
-            if (down)
-                ScrollDown(step);
-            else
-                ScrollUp(step);
+            ScrollUp(0);
             break;
-        }
-        case etMouseMove: {
-            // A link cut off at the pane's edge is not under a pointer that
-            // lies outside the pane.
-            const TmoxPoint mouse = GuiMousePos();
-            if (IsPointInside(mouse.X, mouse.Y))
-                root_.UpdateHover(event, X(), Y());
-            else
-                root_.Unhover();
+        case vk::Next:
+            event.Clear();
+            ScrollDown(0);
             break;
-        }
-        case etButtonDown:
-            if (event.Key == mbLeft) {
-                if (const TmoxLinkSliceCacheItem* hovered = root_.Hovered()) {
-                    // Copied out and consumed first: the handler may change the text.
-                    const TmoxRect rect = InitRect(hovered->Rect.X1 + X(), hovered->Rect.Y1 + Y(),
-                                                   hovered->Rect.X2 + X(), hovered->Rect.Y2 + Y());
-                    const std::string target = hovered->Slice->Target;
-                    event.Clear();
-                    if (OnLinkClick)
-                        OnLinkClick(*this, rect, target);
-                }
+        // The arrows are taken only when they move the text: an owner may
+        // have a use for them.
+        case vk::Up:
+            if (ScrollY() > 0) {
+                event.Clear();
+                ScrollUp(kArrowStep);
             }
+            break;
+        case vk::Down:
+            if (ScrollY() < MaxScrollY()) {
+                event.Clear();
+                ScrollDown(kArrowStep);
+            }
+            break;
+        case vk::Home:
+            event.Clear();
+            ScrollHome();
+            break;
+        case vk::End:
+            event.Clear();
+            ScrollEnd();
             break;
         default:
             break;
         }
         break;
-    case psPaused:
-        if (event.Type == etKeyDown || (event.Type == etButtonDown && IsMouseOver())) {
-            event.Clear();
-            ComputeNextStop();
-            SetState(psScrolling);
-        }
+    case etWheel: {
+        const float step = (event.Flags & efCtrl) != 0 ? 0 : kWheelStep;
+        const bool down = event.Wheel < 0;
+        event.Clear();
+        if (down)
+            ScrollDown(step);
+        else
+            ScrollUp(step);
         break;
-    case psInput:
-        if (event.Type == etKeyDown) {
-            const TmoxInputEvent key = event;
-            event.Clear();
-            TypeKey(key);
+    }
+    case etMouseMove: {
+        // A link cut off at the pane's edge is not under a pointer that
+        // lies outside the pane.
+        const TmoxPoint mouse = GuiMousePos();
+        if (IsPointInside(mouse.X, mouse.Y))
+            root_.UpdateHover(event, X(), Y());
+        else
+            root_.Unhover();
+        break;
+    }
+    case etButtonDown:
+        if (event.Key == mbLeft) {
+            if (const TmoxLinkSliceCacheItem* hovered = root_.Hovered()) {
+                const TmoxRect rect = InitRect(hovered->Rect.X1 + X(), hovered->Rect.Y1 + Y(),
+                                               hovered->Rect.X2 + X(), hovered->Rect.Y2 + Y());
+                const TmoxLinkSlice* part = hovered->Slice;
+                event.Clear();
+                ClickLink(*part, rect);
+            }
         }
         break;
     default:
         break;
     }
+}
+
+void TmoxTextPane::PausedEvent(TmoxInputEvent& event) {
+    if (event.Type == etWheel) {
+        // The wheel moves the window within what is there to read; reaching
+        // the end of the new text ends the wait.
+        const float step = (event.Flags & efCtrl) != 0 ? height_ : kWheelStep;
+        const float target = std::clamp(ScrollY() + (event.Wheel < 0 ? step : -step), 0.0f,
+                                        std::max(scroll_target_, 0.0f));
+        event.Clear();
+        SetScrollY(target);
+        if (target >= scroll_target_)
+            EndScroll();
+        return;
+    }
+    if (event.Type == etKeyDown || (event.Type == etButtonDown && IsMouseOver())) {
+        event.Clear();
+        ComputeNextStop();
+        SetState(psScrolling);
+    }
+}
+
+void TmoxTextPane::InputEvent(TmoxInputEvent& event) {
+    if (event.Type == etWheel) {
+        IdleEvent(event);
+        return;
+    }
+    if (event.Type != etKeyDown)
+        return;
+    switch (event.Key) {
+    case vk::Prior:
+    case vk::Next:
+    case vk::Home:
+    case vk::End:
+        IdleEvent(event);
+        return;
+    case vk::Back:
+    case vk::Return:
+        break;
+    case vk::Escape:
+        // An empty line leaves Escape to the owner (its menu).
+        if (const TmoxStringChunk* chunk = InputChunk(); !chunk || chunk->Text.empty())
+            return;
+        break;
+    default:
+        // Keys that type nothing (function keys, Tab, Ctrl with a letter) are
+        // the owner's.
+        if (event.Char == 0)
+            return;
+        break;
+    }
+    const TmoxInputEvent key = event;
+    event.Clear();
+    TypeKey(key);
 }
 
 void TmoxTextPane::Render() {
@@ -429,7 +668,26 @@ void TmoxTextPane::Render() {
     root_.Draw(X(), Y());
     if (state_ == psInput && caret_visible_)
         RenderCaret();
+    RenderScrollBar();
+    // Marks round what the text shows may reach a little beyond the pane.
+    const int margin = static_cast<int>(kOverTextMargin);
+    gCore->SetClipping(static_cast<int>(X()) - margin, static_cast<int>(Y()) - margin,
+                       static_cast<int>(std::trunc(width_ + 0.5f)) + 2 * margin,
+                       static_cast<int>(std::trunc(height_ + 0.5f)) + 2 * margin);
+    RenderOverText();
     gCore->SetClipping(0, 0, 0, 0);
+}
+
+void TmoxTextPane::RenderScrollBar() {
+    const float total = root_.Height();
+    if (scroll_bar_color_ == 0 || total <= height_ || height_ <= 0)
+        return;
+    const float length = std::max(kScrollBarMinLength, height_ * height_ / total);
+    const float travel = height_ - length;
+    const float at = std::clamp(ScrollY() / (total - height_), 0.0f, 1.0f);
+    const float top = std::trunc(Y() + travel * at + 0.5f);
+    const float right = X() + width_;
+    gCore->FillRect(InitRect(right - kScrollBarWidth, top, right, top + length), scroll_bar_color_);
 }
 
 void TmoxTextPane::RenderCaret() {

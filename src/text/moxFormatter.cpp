@@ -13,7 +13,7 @@ struct TmoxChunkView {
     const TmoxCustomTextChunk* Chunk = nullptr;
     std::uint8_t Type = 0;
     std::string_view Text; // of a string or link chunk
-    ImoxFont* Font = nullptr;
+    ImoxFontRef Font;      // the one it is set in
 
     bool IsPicture() const { return Type == kChunkPicture; }
     int Length() const { return IsPicture() ? 1 : static_cast<int>(Text.size()); }
@@ -24,11 +24,14 @@ struct TmoxChunkView {
 // both sides of a picture; a line breaks at the last break point that fits,
 // which stays on that line. A line without one that fits is cut between
 // characters instead.
+// Positions name chunks by their index in the paragraph; the breaker looks
+// only at the chunks from the one its first line starts in.
 class TmoxLineBreaker {
 public:
-    TmoxLineBreaker(const TmoxTextPara& para, float width) : width_(width) {
-        chunks_.reserve(static_cast<std::size_t>(para.ChunkCount()));
-        for (int i = 0; i < para.ChunkCount(); ++i) {
+    TmoxLineBreaker(const TmoxTextPara& para, float width, int first_chunk, ImoxTextLook* look)
+        : first_(first_chunk), width_(width) {
+        chunks_.reserve(static_cast<std::size_t>(std::max(para.ChunkCount() - first_chunk, 0)));
+        for (int i = first_chunk; i < para.ChunkCount(); ++i) {
             const TmoxCustomTextChunk& chunk = para.Chunk(i);
             TmoxChunkView view;
             view.Chunk = &chunk;
@@ -36,19 +39,19 @@ public:
             if (view.Type == kChunkString || view.Type == kChunkLink) {
                 const auto& run = static_cast<const TmoxStringChunk&>(chunk);
                 view.Text = run.Text;
-                view.Font = run.Font.get();
+                view.Font = look && run.Font ? look->Font(run.Font) : run.Font;
             }
-            chunks_.push_back(view);
+            chunks_.push_back(std::move(view));
         }
     }
 
-    // Lines from the first position to the last, in order.
-    template <class OnLine> void Run(OnLine&& on_line) {
+    // Lines from `line_start` to the last position, in order.
+    template <class OnLine> void Run(TmoxTextPos line_start, OnLine&& on_line) {
         if (chunks_.empty())
             return;
-        TmoxTextPos line_start{0, 1};
         TmoxTextPos cur = line_start;
-        TmoxTextPos last_fit{0, 0}; // before every real position
+        // Before every real position of the first line.
+        TmoxTextPos last_fit{line_start.Chunk, line_start.Char - 1};
         bool done = false;
         while (!done) {
             done = NextBreak(cur);
@@ -79,7 +82,9 @@ public:
         }
     }
 
-    const TmoxChunkView& Chunk(int index) const { return chunks_[static_cast<std::size_t>(index)]; }
+    const TmoxChunkView& Chunk(int index) const {
+        return chunks_[static_cast<std::size_t>(index - first_)];
+    }
 
     // The characters of chunk `index` that a line from a to b covers.
     std::string_view Covered(int index, const TmoxTextPos& a, const TmoxTextPos& b) const {
@@ -94,7 +99,7 @@ public:
     }
 
 private:
-    int LastChunk() const { return static_cast<int>(chunks_.size()) - 1; }
+    int LastChunk() const { return first_ + static_cast<int>(chunks_.size()) - 1; }
 
     // Moves `cur` to the next break point; true when the end of the
     // paragraph stopped the search instead. The character at `cur` on entry
@@ -162,15 +167,35 @@ private:
         return width;
     }
 
+    int first_;
     std::vector<TmoxChunkView> chunks_;
     float width_;
 };
 
-// Places the runs of each line side by side on the line's bottom, the line
-// aligned within the width, and the lines one under another.
-void PlaceLines(TmoxUnionSlice& para_slice, TmoxAlign align, float line_spacing) {
+} // namespace
+
+void TmoxFormatter::SetResumeIndex(int index) {
+    resume_index_ = index < 0 ? 0 : index;
+    tail_ = {};
+}
+
+void TmoxFormatter::SetLook(ImoxTextLook* look) {
+    look_ = look;
+    tail_ = {};
+}
+
+// Places the runs of each line from `from` on side by side on the line's
+// bottom, the line aligned within the width, and the lines one under another.
+void TmoxFormatter::PlaceLines(TmoxUnionSlice& para_slice, TmoxAlign align, int from) const {
+    const auto gap = [this](float line_height) {
+        return line_spacing_ + (look_ ? look_->ExtraLineSpacing(line_height) : 0);
+    };
     float y = 0;
-    for (int i = 0; i < para_slice.ChildCount(); ++i) {
+    if (from > 0) {
+        const TmoxCustomSlice& before = para_slice.Child(from - 1);
+        y = before.Top + before.Height() + gap(before.Height());
+    }
+    for (int i = from; i < para_slice.ChildCount(); ++i) {
         auto& line = static_cast<TmoxUnionSlice&>(para_slice.Child(i));
         line.RecalcHeight();
         line.Top = y;
@@ -189,41 +214,49 @@ void PlaceLines(TmoxUnionSlice& para_slice, TmoxAlign align, float line_spacing)
             child.Left = x;
             x += child.Width();
         }
-        y += line_height + line_spacing;
+        y += line_height + gap(line_height);
     }
     para_slice.RecalcHeight();
 }
 
-} // namespace
-
-std::unique_ptr<TmoxUnionSlice> TmoxFormatter::FormatParagraph(int index) {
-    const float width = root_->Width();
-    auto para_slice = std::make_unique<TmoxUnionSlice>(width);
-    resume_index_ = std::max(index, 0);
-    if (index < 0 || index >= source_->ParagraphCount())
-        return para_slice;
+void TmoxFormatter::LayLines(int index, TmoxUnionSlice& para_slice, TmoxTextPos start) {
     const TmoxTextPara& para = source_->Paragraph(index);
-    TmoxLineBreaker breaker(para, width);
+    const float width = root_->Width();
+    const int kept = para_slice.ChildCount();
+    TmoxLineBreaker breaker(para, width, start.Chunk, look_);
+    const auto color = [this](TmoxColor c) { return look_ ? look_->Color(c) : c; };
 
     const TmoxCustomTextChunk* last_link_chunk = nullptr;
     TmoxLinkSlice* last_link = nullptr;
-    breaker.Run([&](const TmoxTextPos& a, const TmoxTextPos& b) {
+    if (kept > 0 && start.Char > 1 && start.Chunk < para.ChunkCount() &&
+        para.Chunk(start.Chunk).ChunkType() == kChunkLink) {
+        // The link began on the line before: its parts stay one link.
+        const auto& before = static_cast<const TmoxUnionSlice&>(para_slice.Child(kept - 1));
+        TmoxCustomSlice* part = before.LastChild();
+        if (part && part->SliceType() == kSliceLink) {
+            last_link = static_cast<TmoxLinkSlice*>(part);
+            last_link_chunk = &para.Chunk(start.Chunk);
+        }
+    }
+    TmoxTextPos last_start = start;
+    breaker.Run(start, [&](const TmoxTextPos& a, const TmoxTextPos& b) {
+        last_start = a;
         auto& line =
-            static_cast<TmoxUnionSlice&>(para_slice->Add(std::make_unique<TmoxUnionSlice>(width)));
+            static_cast<TmoxUnionSlice&>(para_slice.Add(std::make_unique<TmoxUnionSlice>(width)));
         for (int i = a.Chunk; i <= b.Chunk; ++i) {
             const TmoxChunkView& view = breaker.Chunk(i);
             switch (view.Type) {
             case kChunkString: {
                 const auto& run = static_cast<const TmoxStringChunk&>(*view.Chunk);
-                line.Add(std::make_unique<TmoxTextSlice>(run.Font, run.Color,
+                line.Add(std::make_unique<TmoxTextSlice>(view.Font, color(run.Color),
                                                          std::string(breaker.Covered(i, a, b))));
                 break;
             }
             case kChunkLink: {
                 const auto& link = static_cast<const TmoxLinkChunk&>(*view.Chunk);
                 auto& part = static_cast<TmoxLinkSlice&>(line.Add(std::make_unique<TmoxLinkSlice>(
-                    link.Font, link.Color, std::string(breaker.Covered(i, a, b)), link.LinkColor,
-                    link.HighlightColor, link.Target, link.Enabled)));
+                    view.Font, color(link.Color), std::string(breaker.Covered(i, a, b)),
+                    color(link.LinkColor), color(link.HighlightColor), link.Target, link.Enabled)));
                 if (last_link && last_link_chunk == &link) {
                     last_link->NextPart = &part;
                     part.PrevPart = last_link;
@@ -241,23 +274,71 @@ std::unique_ptr<TmoxUnionSlice> TmoxFormatter::FormatParagraph(int index) {
             }
         }
     });
-    PlaceLines(*para_slice, para.Align, line_spacing_);
+    PlaceLines(para_slice, para.Align, kept);
+    tail_ = {&para, index, &para_slice, para.ChunkCount(), last_start};
+}
+
+std::unique_ptr<TmoxUnionSlice> TmoxFormatter::FormatParagraph(int index) {
+    auto para_slice = std::make_unique<TmoxUnionSlice>(root_->Width());
+    resume_index_ = std::max(index, 0);
+    tail_ = {};
+    if (index < 0 || index >= source_->ParagraphCount())
+        return para_slice;
+    LayLines(index, *para_slice, {0, 1});
     return para_slice;
+}
+
+float TmoxFormatter::GapAfter(const TmoxCustomSlice& para) const {
+    float gap = para_spacing_;
+    // The reader's room between lines stands between paragraphs too.
+    if (look_ && para.SliceType() == kSliceUnion)
+        if (const TmoxCustomSlice* line = static_cast<const TmoxUnionSlice&>(para).LastChild())
+            gap += look_->ExtraLineSpacing(line->Height());
+    return gap;
+}
+
+void TmoxFormatter::AppendParagraphs(int index) {
+    float top = 0;
+    if (const TmoxCustomSlice* last = root_->LastChild())
+        top = last->Top + last->Height() + GapAfter(*last);
+    for (int i = index; i < source_->ParagraphCount(); ++i) {
+        std::unique_ptr<TmoxUnionSlice> para_slice = FormatParagraph(i);
+        para_slice->Top = top;
+        top += para_slice->Height() + GapAfter(*para_slice);
+        root_->Add(std::move(para_slice));
+    }
+    root_->RecalcHeight();
 }
 
 void TmoxFormatter::FormatFrom(int index) {
     index = std::max(index, 0);
     root_->DeleteFrom(index);
-    float top = 0;
-    if (const TmoxCustomSlice* last = root_->LastChild())
-        top = last->Top + last->Height() + para_spacing_;
-    for (int i = index; i < source_->ParagraphCount(); ++i) {
-        std::unique_ptr<TmoxUnionSlice> para_slice = FormatParagraph(i);
-        para_slice->Top = top;
-        top += para_slice->Height() + para_spacing_;
-        root_->Add(std::move(para_slice));
+    changed_para_ = index;
+    changed_line_ = 0;
+    AppendParagraphs(index);
+}
+
+void TmoxFormatter::FormatAppended() {
+    const int index = resume_index_;
+    const bool tail_holds = tail_.Index == index && index < source_->ParagraphCount() &&
+                            &source_->Paragraph(index) == tail_.Para &&
+                            tail_.Para->ChunkCount() >= tail_.ChunkCount &&
+                            index < root_->ChildCount() && &root_->Child(index) == tail_.Slice &&
+                            tail_.Slice->SliceType() == kSliceUnion;
+    if (!tail_holds) {
+        FormatFrom(index);
+        return;
     }
+    root_->DeleteFrom(index + 1);
+    auto& para_slice = static_cast<TmoxUnionSlice&>(root_->Child(index));
+    const int kept = std::max(para_slice.ChildCount() - 1, 0);
+    const TmoxTextPos start = para_slice.ChildCount() > 0 ? tail_.LastLineStart : TmoxTextPos{};
+    para_slice.DeleteFrom(kept);
+    changed_para_ = index;
+    changed_line_ = kept;
+    LayLines(index, para_slice, start);
     root_->RecalcHeight();
+    AppendParagraphs(index + 1);
 }
 
 } // namespace lumbrix

@@ -36,6 +36,14 @@ TmoxCustomTextChunk& TmoxTextPara::AddChunk(std::unique_ptr<TmoxCustomTextChunk>
     return *chunks_.back();
 }
 
+std::unique_ptr<TmoxCustomTextChunk> TmoxTextPara::TakeLastChunk() {
+    if (chunks_.empty())
+        return nullptr;
+    std::unique_ptr<TmoxCustomTextChunk> chunk = std::move(chunks_.back());
+    chunks_.pop_back();
+    return chunk;
+}
+
 TmoxTextPara* TmoxTextSource::OpenParagraph(TmoxAlign align) {
     if (paragraphs_.empty())
         return nullptr;

@@ -31,6 +31,8 @@ public:
     }
     // Null when the paragraph is empty.
     TmoxCustomTextChunk* LastChunk() { return chunks_.empty() ? nullptr : chunks_.back().get(); }
+    // Takes the last chunk out (null when empty), closed paragraph or not.
+    std::unique_ptr<TmoxCustomTextChunk> TakeLastChunk();
 
     TmoxAlign Align;
 

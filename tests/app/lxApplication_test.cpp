@@ -53,6 +53,7 @@ protected:
         cwd_ = fs::current_path();
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "quest");
+        test::UseScratchUserFolders(folder_ / "user");
     }
     void TearDown() override {
         app_.reset();
@@ -110,6 +111,28 @@ TEST_F(Startup, APlainQuestStartsWithTheSplashInItsOwnFolder) {
     EXPECT_EQ(gCore->Title(), "Lumbrix");
     EXPECT_EQ(gCore->ScreenWidth(), 800);
     EXPECT_TRUE(gCore->Windowed());
+}
+
+// The reader's settings are read before the window opens: full screen is
+// theirs to ask for; a damaged file gives the defaults and a log line, no box.
+TEST_F(Startup, TheReadersSettingsAreReadAtTheStart) {
+    test::WriteFile(Quest("game.qst"), kQuest);
+    const fs::path settings = folder_ / "user" / "config" / "lumbrix" / "settings.ini";
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << "# mine\nfullscreen = yes\ntheme = dark\n";
+    ASSERT_TRUE(Start(Quest("game.qst")));
+    EXPECT_FALSE(gCore->Windowed());
+    EXPECT_EQ(app_->Settings().Settings().Theme, 3);
+
+    std::ofstream(settings) << "fullscreen = perhaps\n";
+    ASSERT_TRUE(Start(Quest("game.qst")));
+    EXPECT_TRUE(gCore->Windowed());
+    EXPECT_EQ(app_->Settings().Settings(), TlxReaderSettings{});
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_NE(
+        test::ReadFileText(log_).find("fullscreen cannot be 'perhaps'; the defaults are used"),
+        std::string::npos);
+    EXPECT_EQ(test::ReadFileText(settings), "fullscreen = perhaps\n") << "not written over";
 }
 
 TEST_F(Startup, ARelativeQuestNameStillLeadsToTheQuestOnceInItsFolder) {

@@ -3,6 +3,7 @@
 // text, and with a key wait's indicator.
 
 #include "app/lxMainScene.h"
+#include "base/contrast.h"
 #include "base/cp1251.h"
 #include "engine/fontTestData.h"
 #include "engine/moxCore.h"
@@ -10,6 +11,7 @@
 #include "engine/scenes/moxApplication.h"
 #include "frameShots.h"
 #include "gui/lxTextPane.h"
+#include "gui/lxTheme.h"
 #include "testSupport.h"
 
 #include <filesystem>
@@ -51,12 +53,14 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
-    void Start(const std::string& source) {
+    void Start(const std::string& source, TlxSettingsStore* store = nullptr) {
         std::ofstream(folder_ / "quest.qst", std::ios::binary) << source;
         TlxQuestLaunch launch;
         launch.QuestFile = cp1251::PathFromUtf8((folder_ / "quest.qst").string());
         scene_ = std::make_unique<TlxMainScene>(*app_, *skin_, defaults_, launch);
         scene_->SetSaveFolder(folder_);
+        if (store)
+            scene_->SetSettingsStore(store);
         scene_->LoadScene();
         for (int i = 0; i < 100 && scene_->Pane()->State() != psIdle; ++i)
             scene_->Update(0.1f);
@@ -120,6 +124,54 @@ TEST_F(MainSceneRender, AKeyWaitShowsItsIndicatorInThePanesCorner) {
     ASSERT_TRUE(scene_->Indicator().Shown());
     const TmoxImage image = Frame();
     ASSERT_FALSE(image.Empty());
+}
+
+// Each theme over the default skin: its ground on the screen and under the
+// text, its buttons, and the quest's text and links readable on it (the
+// strongest ink of each line stands out at least as the rule asks).
+TEST_F(MainSceneRender, EachThemeRecoloursTheScreenAndKeepsTheTextReadable) {
+    if (!started_)
+        LUMBRIX_NO_GL("no OpenGL 3.3 core context here");
+    for (const int kind : {tkQuest, tkLight, tkSepia, tkDark, tkHighContrast}) {
+        SCOPED_TRACE(kind);
+        TlxSettingsStore store;
+        TlxReaderSettings settings;
+        settings.Theme = kind;
+        store.Change(settings);
+        Start(":start\npln The lamp flickers. A [[door|door]] stands ajar.\n"
+              "btn door, Open the door\nbtn start, Wait\nend\n:door\npln Oak.\nend\n",
+              &store);
+        const TlxTheme* theme = ThemeOf(kind);
+        const TmoxColor ground = theme ? theme->Background : 0xFF16140F;
+        const TmoxImage image = Frame();
+        ASSERT_FALSE(image.Empty());
+        const TmoxARGB g = SplitARGB(ground);
+        EXPECT_TRUE(test::RgbNear(image.At(5, 590), g.R, g.G, g.B)) << "the screen";
+        EXPECT_TRUE(test::RgbNear(image.At(600, 500), g.R, g.G, g.B)) << "under the text";
+        const TlxTextPane& pane = *scene_->Pane();
+        const auto strongest = [&](int x1, int x2, int y1, int y2) {
+            double best = 1;
+            for (int y = y1; y < y2; ++y)
+                for (int x = x1; x < x2; ++x)
+                    best = std::max(best, ContrastRatio(image.At(x, y), ground));
+            return best;
+        };
+        const int top = static_cast<int>(pane.Y());
+        EXPECT_GE(
+            strongest(static_cast<int>(pane.X()), static_cast<int>(pane.X()) + 120, top, top + 24),
+            kReadableContrast)
+            << "the text";
+        const auto rect = scene_->ChoiceButtonRect(2);
+        ASSERT_TRUE(rect.has_value());
+        if (theme) {
+            const TmoxARGB fill = SplitARGB(theme->ButtonFill[bsNormal]);
+            EXPECT_TRUE(test::RgbNear(image.At(static_cast<int>(rect->X1) + 3,
+                                               static_cast<int>((rect->Y1 + rect->Y2) / 2)),
+                                      fill.R, fill.G, fill.B));
+        }
+        scene_->Dispose();
+        scene_.reset();
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "app/lxKeySheetScene.h"
 #include "app/lxMainScene.h"
 #include "app/lxSaveLoadScene.h"
+#include "app/lxSettingsScene.h"
 #include "base/cp1251.h"
 #include "base/cp1251_literal.h"
 #include "engine/fontTestData.h"
@@ -9,6 +11,7 @@
 #include "engine/scenes/moxApplication.h"
 #include "game/lxContext.h"
 #include "gui/lxTextPane.h"
+#include "gui/lxTheme.h"
 #include "gui/moxGUI.h"
 #include "gui/moxMenu.h"
 #include "mainSceneFixture.h"
@@ -50,9 +53,10 @@ TEST_F(MainScene, BuildsTheScreenFromTheSkinsMainElement) {
     EXPECT_EQ(scene_->SystemMenuPlace().Y, 60);
     EXPECT_EQ(scene_->SystemMenuPlace().Datum, maTR);
     EXPECT_EQ(scene_->InventoryMenuPlace().Y, 100);
-    EXPECT_EQ(Captions(*scene_->SystemMenu()),
-              (std::vector<std::string>{"Начать игру заново", "Загрузить сохранение", "-",
-                                        "Начать запись лога", "Играть без звука", "-", "Выход"}));
+    EXPECT_EQ(
+        Captions(*scene_->SystemMenu()),
+        (std::vector<std::string>{"Начать игру заново", "Загрузить сохранение", "-", "Настройки",
+                                  "Начать запись лога", "Играть без звука", "-", "Выход"}));
     EXPECT_TRUE(scene_->SystemItems().Mute->Checkable());
     EXPECT_EQ(scene_->GUI()->Focused(), pane);
     EXPECT_THAT(scene_->PaneLines(), ElementsAre("Hello"));
@@ -341,6 +345,163 @@ TEST_F(MainScene, ReloadKeepsTheVariablesAndTakesTheNewSource) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "$$LUMX_DEBUG$$"));
     ClickChoice(1);
     EXPECT_THAT(Text(), HasSubstr("new 7|"));
+}
+
+// --- Keyboard play and the reader's settings ------------------------------------------
+
+// Closing a menu over the text with a click chose the choice under it.
+TEST_F(MainScene, AClickAwayFromAnOpenMenuOnlyClosesIt) {
+    Start(":start\npln Here.\nbtn room, Go in\nend\n:room\npln In the room.\nend\n");
+    Key(vk::Escape);
+    Frames(1);
+    ASSERT_TRUE(scene_->SystemMenu()->Visible());
+    ClickChoice(1);
+    EXPECT_FALSE(scene_->SystemMenu()->Visible());
+    EXPECT_EQ(Text(), "Here.|") << "the click only closed the menu";
+    ClickChoice(1);
+    EXPECT_THAT(Text(), HasSubstr("In the room."));
+}
+
+TEST_F(MainScene, DigitKeysChooseTheChoicesUnlessTextIsTyped) {
+    Start(":start\nbtn a, First\nbtn b, Second\nend\n"
+          ":a\npln went a\nend\n"
+          ":b\nname = \"\"\ninput name\npln name #%name$\nbtn a, First\nend\n");
+    Key('2', '2');
+    Frames(1);
+    EXPECT_THAT(Text(), HasSubstr("[Second]"));
+    ASSERT_EQ(scene_->Pane()->State(), psInput);
+    Key('1', '1');
+    Key(vk::Return, '\r');
+    Frames(1);
+    EXPECT_THAT(Text(), HasSubstr("name 1|")) << "typed, not chosen";
+    Key(vk::Numpad0 + 1, '1');
+    Frames(1);
+    EXPECT_THAT(Text(), HasSubstr("went a|"));
+}
+
+// Tab walks the links and the choices, then the active decorators, and
+// round again; Enter acts on what the ring is on.
+TEST_F(MainScene, TabAndEnterPlayLinksChoicesAndDecorators) {
+    Start(":start\npln Go [[north|n]].\nbtn s, South\n"
+          "decoradd area(300, 300, -1) clickarea 100, 100, \"e\"\n"
+          "decoradd late(10, 500, -1) clickarea 10, 10, \"e\"\nend\n"
+          ":n\npln went north\nend\n:s\npln went south\nend\n:e\npln went east\nend\n");
+    TlxTextPane* pane = scene_->Pane();
+    const auto tab = [&](int flags = 0) { Key(vk::Tab, 0, 0, flags); };
+    tab();
+    EXPECT_EQ(pane->FocusIndex(), 1) << "the link";
+    tab();
+    EXPECT_EQ(pane->FocusIndex(), 2) << "the choice";
+    tab();
+    EXPECT_EQ(pane->FocusIndex(), 0);
+    EXPECT_EQ(scene_->FocusedDecorator(), "area") << "then the decorators, top first";
+    tab();
+    EXPECT_EQ(scene_->FocusedDecorator(), "late");
+    tab();
+    EXPECT_EQ(scene_->FocusedDecorator(), "");
+    EXPECT_EQ(pane->FocusIndex(), 1) << "round again";
+    tab(efShift);
+    EXPECT_EQ(scene_->FocusedDecorator(), "late") << "Shift+Tab goes back";
+    tab(efShift);
+    Key(vk::Escape);
+    ASSERT_TRUE(scene_->SystemMenu()->Visible());
+    tab();
+    EXPECT_FALSE(scene_->SystemMenu()->Visible()) << "Tab closes an open menu first";
+    EXPECT_EQ(scene_->FocusedDecorator(), "area");
+    Key(vk::Return, '\r');
+    Frames(1);
+    EXPECT_THAT(Text(), HasSubstr("went east|"));
+    EXPECT_EQ(scene_->FocusedDecorator(), "") << "the quest ran: the focus starts afresh";
+}
+
+TEST_F(MainScene, F1ShowsTheKeysAndCtrlCommaTheSettings) {
+    Start(":start\npln Here.\nend\n");
+    Key(vk::F1);
+    ASSERT_EQ(scene_->Child(), scene_->KeySheet());
+    std::vector<std::string> keys;
+    for (const auto& [key, help] : scene_->KeySheet()->Lines())
+        keys.push_back(cp1251::ToUtf8(key));
+    for (const char* key : {"F1", "Ctrl+,", "Tab, Shift+Tab", "Esc", "I", "1–9, 0"})
+        EXPECT_THAT(keys, testing::Contains(std::string(key)));
+    scene_->CloseChild();
+    Key(0xBC, 0, 0, efCtrl);
+    EXPECT_EQ(scene_->Child(), scene_->SettingsScene());
+    scene_->CloseChild();
+    scene_->SystemItems().Settings->Click();
+    scene_->RunPending();
+    EXPECT_EQ(scene_->Child(), scene_->SettingsScene()) << "and from the system menu";
+}
+
+// The settings screen changes the scene at once and keeps the file.
+TEST_F(MainScene, SettingsTakeEffectAndAreKept) {
+    store_ = std::make_unique<TlxSettingsStore>(folder_ / "cfg" / "settings.ini");
+    std::string long_text;
+    for (int i = 0; i < 12; ++i)
+        long_text += "Here is some text that wraps. ";
+    Start(":start\npln " + long_text + "\nbtn a, Go\nend\n");
+    TlxTextPane* pane = scene_->Pane();
+    const float height = pane->Root().Height();
+    const TmoxColor skin_ground = scene_->Look().BgColor;
+    Key(0xBC, 0, 0, efCtrl);
+    TlxSettingsScene* settings = scene_->SettingsScene();
+    ASSERT_EQ(scene_->Child(), settings);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "cfg" / "settings.ini"))
+        << "nothing is written before a change";
+    settings->StepRow(1, 3); // the theme: dark
+    EXPECT_EQ(scene_->ReaderSettings().Theme, tkDark);
+    EXPECT_EQ(scene_->Look().BgColor, ThemeOf(tkDark)->Background);
+    EXPECT_NE(scene_->Look().BgColor, skin_ground);
+    EXPECT_EQ(scene_->SystemMenu()->Style(), ThemeOf(tkDark)->Menu);
+    EXPECT_EQ(pane->FocusRingColor(), ThemeOf(tkDark)->FocusRing);
+    settings->StepRow(2, 4); // line spacing 200 %
+    EXPECT_GT(pane->Root().Height(), height) << "the text was laid out again";
+    settings->StepRow(3, 3); // instant scrolling
+    EXPECT_GE(pane->AutoScrollSpeed(), 1 << 20);
+    // From the keyboard: Down to the music row, Right and Left change it.
+    const auto press = [&](int key) {
+        TmoxInputEvent event;
+        event.Type = etKeyDown;
+        event.Key = key;
+        settings->ProcessEvent(event);
+        EXPECT_TRUE(event.IsEmpty()) << "the panel keeps every event";
+    };
+    for (int i = 0; i < 4; ++i)
+        press(vk::Down);
+    press(vk::Left);
+    press(vk::Left);
+    press(vk::Right);
+    EXPECT_EQ(settings->SelectedRow(), 4);
+    EXPECT_EQ(scene_->ReaderSettings().MusicVolume, 90);
+    scene_->CloseChild();
+    const std::string file = test::ReadFileText(folder_ / "cfg" / "settings.ini");
+    EXPECT_THAT(file, HasSubstr("theme = dark\n"));
+    EXPECT_THAT(file, HasSubstr("line_spacing = 200\n"));
+    EXPECT_THAT(file, HasSubstr("scroll_speed = instant\n"));
+    EXPECT_THAT(file, HasSubstr("music_volume = 90\n"));
+    // The next run starts with them.
+    scene_->Dispose();
+    store_ = std::make_unique<TlxSettingsStore>(folder_ / "cfg" / "settings.ini");
+    Start(":start\npln Again.\nend\n");
+    EXPECT_EQ(scene_->Look().BgColor, ThemeOf(tkDark)->Background);
+}
+
+TEST_F(MainScene, ThePointerIsAHandOverLinksAndActiveDecorators) {
+    Start(":start\npln See [[the door|door]].\n"
+          "decoradd area(300, 300, -1) clickarea 100, 100, \"door\"\nend\n:door\npln Oak.\nend\n");
+    TlxTextPane* pane = scene_->Pane();
+    Frames(1);
+    pane->Root().BuildLinkCache();
+    ASSERT_FALSE(pane->Root().LinkCache().empty());
+    const TmoxRect link = pane->Root().LinkCache().front().Rect;
+    Mouse(etMouseMove, pane->X() + (link.X1 + link.X2) / 2, pane->Y() + (link.Y1 + link.Y2) / 2);
+    Frames(1);
+    EXPECT_EQ(gCore->CursorShape(), TmoxCursorShape::Hand);
+    Mouse(etMouseMove, 600, 150);
+    Frames(1);
+    EXPECT_EQ(gCore->CursorShape(), TmoxCursorShape::Arrow);
+    Mouse(etMouseMove, 350, 350);
+    Frames(1);
+    EXPECT_EQ(gCore->CursorShape(), TmoxCursorShape::Hand) << "over the click area";
 }
 
 } // namespace

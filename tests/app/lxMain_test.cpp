@@ -21,6 +21,7 @@ protected:
     using Outcome = lumbrix::test::TProgramOutcome;
 
     void SetUp() override {
+        lumbrix::test::UseScratchUserFolders(user_.Path());
         // A copy: the demo saves beside itself.
         fs::copy_file(fs::path(LUMBRIX_SOURCE_DIR) / "examples" / "demo" / "demo.qst",
                       root_ / "demo.qst");
@@ -30,6 +31,7 @@ protected:
         return lumbrix::test::RunProgram("lumbrix", args, root_, input);
     }
 
+    lumbrix::test::TempFolder user_{"cli_user"};
     lumbrix::test::TempFolder root_{"cli"};
 };
 

@@ -26,6 +26,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         fs::remove_all(root_);
         fs::create_directories(root_);
+        lumbrix::test::UseScratchUserFolders(root_ / "user");
         fs::copy_file(fs::path(LUMBRIX_SOURCE_DIR) / "examples" / "demo" / "demo.qst",
                       root_ / "demo.qst");
     }

@@ -52,6 +52,20 @@ pln A plain grey stone.
 end
 )";
 
+constexpr const char* kLinksQuest = R"(:start
+pln You wake in a small room. A [[door|hall]] leads out, and a [[window|yard]] looks onto the yard.
+end
+:yard
+pln The yard is empty. Back to the [[door|hall]].
+end
+:hall
+pln A long hall. It ends at the [[way out|out]].
+end
+:out
+pln You are outside.
+end
+)";
+
 constexpr const char* kSaveQuest = R"(:start
 cls
 n = 7
@@ -144,8 +158,10 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        lumbrix::test::UseScratchUserFolders(user_.Path());
     }
 
+    lumbrix::test::TempFolder user_{"windowplay_user"};
     lumbrix::test::TempFolder folder_{"windowplay"};
     const fs::path& root_ = folder_.Path();
 };
@@ -219,6 +235,28 @@ const TPlay kPlays[] = {
          {"hall.txt", {"Вы в просторном зале. Это ваш 1-й шаг в доме.", "Карманы пусты."}},
          {"kitchen.txt", {"На кухне пахнет хлебом."}, {"ОШИБКА"}},
          {"hall_again.txt", {"Это ваш 3-й шаг в доме.", "Вы здесь уже бывали."}, {"ОШИБКА"}},
+     }},
+    {"DemoByDigitKeys",
+     "demo",
+     nullptr,
+     "demo.qst",
+     "demo_keys.script",
+     {
+         {"start.txt", {"Вы стоите у входа в старый дом."}},
+         {"hall.txt", {"Вы в просторном зале. Это ваш 1-й шаг в доме."}},
+         {"saved.txt", {"Игра сохранена в слот автосохранения."}, {"ОШИБКА"}},
+         {"hall_again.txt", {"Вы здесь уже бывали."}, {"ОШИБКА"}},
+     }},
+    {"LinksByTabAndReturn",
+     nullptr,
+     kLinksQuest,
+     "links.qst",
+     "links_keys.script",
+     {
+         {"start.txt", {"You wake in a small room."}, {"[window]"}},
+         {"window.txt", {"[window]", "The yard is empty."}, {"A long hall"}},
+         {"hall.txt", {"[door]", "A long hall."}, {"outside"}},
+         {"out.txt", {"[way out]", "You are outside."}},
      }},
     {"Input",
      nullptr,

@@ -72,6 +72,8 @@ protected:
         scene_ = std::make_unique<TlxMainScene>(*app_, skin ? *skin : *skin_, defaults_, launch);
         scene_->SetSaveFolder(folder_);
         scene_->SetSeed(1);
+        if (store_)
+            scene_->SetSettingsStore(store_.get());
         scene_->LoadScene();
     }
     // The pane's text, lines joined by "|", in UTF-8.
@@ -156,6 +158,7 @@ protected:
     std::unique_ptr<TApp> app_;
     std::unique_ptr<TlxSkin> skin_;
     TlxDefaultLook defaults_;
+    std::unique_ptr<TlxSettingsStore> store_;
     std::unique_ptr<TlxMainScene> scene_;
 };
 

@@ -29,4 +29,23 @@ TEST(DataFolder, BesideTheProgramFirstThenTheInstalledFolder) {
     fs::remove_all(prefix);
 }
 
+TEST(DataFolder, TheReadersSettingsFollowXdgConfigHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    };
+    for (const Case& c : {
+             Case{"/cfg", "/home/ann", "/cfg/lumbrix"},
+             Case{nullptr, "/home/ann", "/home/ann/.config/lumbrix"},
+             Case{"", "/home/ann", "/home/ann/.config/lumbrix"},
+             // A relative value is as good as none.
+             Case{"cfg", "/home/ann", "/home/ann/.config/lumbrix"},
+             Case{nullptr, nullptr, ""},
+         }) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(UserConfigFolder(c.xdg, c.home), fs::path(c.folder));
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "engine/input/moxKeyCodes.h"
 #include "gui/lxDefaultLook.h"
 #include "gui/lxTextPane.h"
+#include "gui/lxTheme.h"
 #include "guiPixels.h"
 
 #include <algorithm>
@@ -107,10 +108,12 @@ TEST_F(PanePixels, AScrolledPaneShowsItsWindowOfTheTextClipped) {
     Lines(pane, 20, kText);
     const float line = pane.Root().Child(1).Top;
     ASSERT_GT(line, 10);
-    const auto at_top = Bands(InkRows(Show(pane), 0, 400));
+    // Left of the scroll bar at the pane's right edge.
+    const int text_right = 20 + 360 - 4;
+    const auto at_top = Bands(InkRows(Show(pane), 0, text_right));
     pane.SetScrollY(line * 3 + 7);
     const TmoxImage scrolled = Show(pane);
-    const auto bands = Bands(InkRows(scrolled, 0, 400));
+    const auto bands = Bands(InkRows(scrolled, 0, text_right));
     ASSERT_GE(bands.size(), 4u);
     EXPECT_TRUE(InkRows(scrolled, 0, 400, 0, 40).empty()) << "above the pane";
     EXPECT_TRUE(InkRows(scrolled, 0, 400, 190).empty()) << "below the pane";
@@ -202,6 +205,94 @@ TEST_F(PanePixels, ChoiceButtonsStandInOneColumnAsTheSkinAligns) {
                 }
             EXPECT_EQ(first, static_cast<int>(left)) << n;
             EXPECT_EQ(last, static_cast<int>(left) + width - 1) << n << ": the frame's last column";
+        }
+    }
+}
+
+// A thin bar at the pane's right edge shows where the window is, from the
+// top of the text to its end; text that fits shows none.
+TEST_F(PanePixels, TheScrollBarShowsWhereTheWindowIsInTheText) {
+    START_PANE(400, 240);
+    TlxTextPane pane(nullptr, 20, 20, 360, 200);
+    Lines(pane, 3, kText);
+    const auto bar_rows = [&](const TmoxImage& frame) {
+        return Bands(InkRows(frame, 20 + 360 - 3, 20 + 360, 0, 240));
+    };
+    EXPECT_TRUE(bar_rows(Show(pane)).empty()) << "the text fits";
+    Lines(pane, 40, kText); // about four windows of text
+    const float total = pane.Root().Height();
+    const int length = static_cast<int>(200 * 200 / total);
+    const auto top = bar_rows(Show(pane));
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].first, 20);
+    EXPECT_NEAR(top[0].second - top[0].first + 1, length, 1);
+    pane.SetScrollY(pane.MaxScrollY());
+    const auto end = bar_rows(Show(pane));
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].second, 20 + 200 - 1) << "at the end the bar meets the pane's bottom";
+    pane.SetScrollBarColor(0);
+    EXPECT_TRUE(bar_rows(Show(pane)).empty()) << "switched off";
+}
+
+// The ring goes round the focused link, outside its text, and round a
+// focused button; it is drawn only while the keyboard focus is on something.
+TEST_F(PanePixels, TheFocusRingMarksTheFocusedLinkAndButton) {
+    START_PANE(400, 240);
+    constexpr TmoxColor kRing = 0xFFFF00FF;
+    TlxTextPane pane(ThemeButtonView(*ThemeOf(tkDark), font_), 20, 20, 360, 200);
+    pane.SetFocusRingColor(kRing);
+    pane.AddText("Go ", font_, kText, kAlignLeft);
+    pane.AddLink("north", "N", font_, kText, 0xFF3D56C0, 0xFF6F89FC, kAlignLeft);
+    pane.AddText(".\r\n", font_, kText, kAlignLeft);
+    pane.AddButton("Wait");
+    pane.SetButtonsEnabled(true);
+    EXPECT_EQ(CountNear(Show(pane), 0, 0, 400, 240, kRing, 8), 0);
+    ASSERT_TRUE(pane.FocusStep(true));
+    const TmoxRect link = *pane.FocusRect();
+    const TmoxImage on_link = Show(pane);
+    // Two pixels wide, one pixel away from the link's rectangle on every side.
+    const int left = static_cast<int>(link.X1) - 3, right = static_cast<int>(link.X2) + 2;
+    const int top = static_cast<int>(link.Y1) - 3, bottom = static_cast<int>(link.Y2) + 2;
+    for (const auto& [x, y] :
+         {std::pair{left, top}, std::pair{right, bottom}, std::pair{left + 1, (top + bottom) / 2},
+          std::pair{(left + right) / 2, top + 1}})
+        EXPECT_TRUE(IsColor(on_link, x, y, kRing));
+    EXPECT_EQ(CountNear(on_link, left + 3, top + 3, right - left - 5, bottom - top - 5, kRing, 8),
+              0)
+        << "the link's text is not covered";
+    ASSERT_TRUE(pane.FocusStep(true));
+    const TmoxRect button = *pane.FocusRect();
+    const TmoxImage on_button = Show(pane);
+    EXPECT_TRUE(IsColor(on_button, static_cast<int>(button.X1) - 3,
+                        static_cast<int>((button.Y1 + button.Y2) / 2), kRing));
+    EXPECT_FALSE(IsColor(on_button, (left + right) / 2, top + 1, kRing))
+        << "the link's ring is gone";
+    EXPECT_FALSE(IsColor(on_button, right, (top + bottom) / 2, kRing));
+}
+
+// Buttons in a reader's theme: the fill of their state, a border, and the
+// caption in the theme's colour.
+TEST_F(PanePixels, ThemeButtonsTakeTheThemesColoursByState) {
+    START_PANE(400, 240);
+    for (const int kind : {tkLight, tkSepia, tkDark, tkHighContrast}) {
+        SCOPED_TRACE(kind);
+        const TlxTheme& theme = *ThemeOf(kind);
+        TlxTextPane pane(ThemeButtonView(theme, font_), 20, 20, 360, 200);
+        pane.AddButton("First");
+        pane.AddButton("Second");
+        pane.SetButtonsEnabled(true);
+        const TmoxImage frame = Frame([&] { pane.Render(); }, theme.Background);
+        for (const int n : {1, 2}) {
+            const TmoxRect rect = pane.ButtonRect(n);
+            const int y = static_cast<int>((rect.Y1 + rect.Y2) / 2);
+            const TmoxColor fill = theme.ButtonFill[n == 1 ? bsFocused : bsNormal];
+            EXPECT_TRUE(IsColor(frame, static_cast<int>(rect.X1) + 3, y, fill)) << n;
+            EXPECT_TRUE(IsColor(frame, static_cast<int>(rect.X1), y, theme.ButtonBorder)) << n;
+            const TmoxColor text = theme.ButtonText[n == 1 ? bsFocused : bsNormal];
+            EXPECT_GT(CountNear(frame, static_cast<int>(rect.X1) + 12, static_cast<int>(rect.Y1),
+                                50, static_cast<int>(rect.Y2 - rect.Y1), text, 40),
+                      10)
+                << n << ": the caption";
         }
     }
 }

@@ -86,23 +86,28 @@ TEST_F(ChoicePane, AButtonWiderThanThePaneIsCutWithAnEllipsis) {
     EXPECT_EQ(button.DisplayCaption(), "xxxxxxxxxxxxxxxxxx...");
 }
 
-TEST_F(ChoicePane, NumberedButtonsAreChosenByDigitKeys) {
-    TlxTextPane pane(View(font_), 0, 0, 300, 600);
-    pane.SetNumberedButtons(true);
-    Listen(pane);
-    for (int i = 1; i <= 10; ++i)
-        pane.AddButton("go " + std::to_string(i));
-    EXPECT_EQ(pane.Button(1)->Caption(), "1. go 1");
-    EXPECT_EQ(pane.Button(9)->Caption(), "9. go 9");
-    EXPECT_EQ(pane.Button(10)->Caption(), "go 10") << "a tenth button has no number";
-    pane.SetButtonsEnabled(true);
-    Press(pane, '3');
-    Press(pane, vk::Numpad0 + 9);
-    Press(pane, '0');
-    EXPECT_EQ(clicks_, (std::vector<int>{3, 9}));
-    pane.SetNumberedButtons(false);
-    Press(pane, '4');
-    EXPECT_EQ(clicks_.size(), 2u);
+TEST_F(ChoicePane, DigitKeysChooseButtonsNumberedOrNot) {
+    for (const bool numbered : {true, false}) {
+        SCOPED_TRACE(numbered);
+        clicks_.clear();
+        TlxTextPane pane(View(font_), 0, 0, 300, 600);
+        pane.SetNumberedButtons(numbered);
+        Listen(pane);
+        for (int i = 1; i <= 11; ++i)
+            pane.AddButton("go " + std::to_string(i));
+        EXPECT_EQ(pane.Button(1)->Caption(), numbered ? "1. go 1" : "go 1");
+        EXPECT_EQ(pane.Button(9)->Caption(), numbered ? "9. go 9" : "go 9");
+        EXPECT_EQ(pane.Button(10)->Caption(), "go 10") << "a tenth button has no number";
+        Press(pane, '3');
+        EXPECT_TRUE(clicks_.empty()) << "disabled buttons ignore the keys";
+        pane.SetButtonsEnabled(true);
+        Press(pane, '3');
+        Press(pane, vk::Numpad0 + 9);
+        Press(pane, '0');
+        Press(pane, vk::Numpad0);
+        Press(pane, '4', efCtrl);
+        EXPECT_EQ(clicks_, (std::vector<int>{3, 9, 10, 10})) << "0 is the tenth";
+    }
 }
 
 TEST_F(ChoicePane, ArrowsMoveTheSelectionAndEnterChoosesIt) {
@@ -156,24 +161,99 @@ TEST_F(ChoicePane, ThePointerSelectsAndClicksButtons) {
     EXPECT_EQ(rect.X2, 244);
 }
 
-TEST_F(ChoicePane, ButtonsWorkOnlyWhileThePaneIsIdle) {
+// While the reader scrolls (the wheel, the keys), the buttons keep their look
+// and take presses; while new text crawls in, they look disabled.
+TEST_F(ChoicePane, ButtonsStayUsableWhileTheReaderScrolls) {
     TlxTextPane pane(View(font_), 0, 0, 300, 90);
     Listen(pane);
     Lines(pane, 3);
     ThreeButtons(pane); // down to 30 + 3 * 27
     pane.SetState(psIdle);
     pane.SetButtonsEnabled(true);
-    // Selecting the third button scrolls it into view; meanwhile all look disabled.
     Press(pane, vk::Down);
     EXPECT_EQ(pane.State(), psIdle) << "the second one is in view";
     Press(pane, vk::Down);
-    EXPECT_EQ(pane.State(), psScrolling);
-    EXPECT_EQ(pane.Button(3)->State(), bsDisabled);
+    EXPECT_EQ(pane.State(), psScrolling) << "the third is scrolled into view";
+    EXPECT_EQ(pane.Button(3)->State(), bsFocused) << "no flicker to the disabled look";
+    EXPECT_EQ(pane.Button(1)->State(), bsNormal);
     Press(pane, vk::Return);
-    EXPECT_TRUE(clicks_.empty());
+    EXPECT_EQ(clicks_, std::vector<int>{3}) << "the press is taken";
+    EXPECT_EQ(pane.ScrollY(), 30 + 3 * 27 - 90) << "after the scroll was finished";
+    Wheel(pane, 1);
+    ASSERT_EQ(pane.State(), psScrolling);
+    EXPECT_TRUE(pane.ButtonsEnabled());
+
     Settle(pane);
-    EXPECT_EQ(pane.ScrollY(), 30 + 3 * 27 - 90);
-    EXPECT_EQ(pane.Button(3)->State(), bsFocused);
+    pane.SetMoreMark();
+    Lines(pane, 20, "new");
+    pane.AutoScroll();
+    ASSERT_EQ(pane.State(), psScrolling);
+    EXPECT_FALSE(pane.ButtonsEnabled()) << "new text crawls in";
+}
+
+// The pointer lights a button that is partly in view, but only the keyboard
+// scrolls to it.
+TEST_F(ChoicePane, HoveringAPartlyVisibleButtonDoesNotScroll) {
+    TlxTextPane pane(View(font_), 0, 0, 300, 90);
+    Listen(pane);
+    Lines(pane, 3);
+    ThreeButtons(pane); // the third at 84 to 111, half below the window
+    pane.SetButtonsEnabled(true);
+    MoveOn(pane, 40, 86);
+    EXPECT_EQ(pane.SelectedButton(), 3);
+    EXPECT_EQ(pane.State(), psIdle);
+    EXPECT_EQ(pane.ScrollY(), 0);
+    ClickOn(pane, 40, 86);
+    EXPECT_EQ(clicks_, std::vector<int>{3});
+}
+
+// Tab walks the live links and then the buttons, in reading order, with a
+// ring round the one it is on; Enter follows a link or clicks a button.
+TEST_F(ChoicePane, TheKeyboardFocusWalksLinksThenButtons) {
+    TlxTextPane pane(View(font_), 10, 10, 300, 400);
+    Listen(pane);
+    std::vector<std::string> followed;
+    pane.OnLinkClick = [&](TmoxTextPane& sender, const TmoxRect&, const std::string& target) {
+        followed.push_back(target + "=" + sender.ClickedLinkText());
+    };
+    pane.AddText("Go ", font_, kInk, kAlignLeft);
+    pane.AddLink("north", "N", font_, kInk, kInk, kInk, kAlignLeft);
+    pane.AddText(" or ", font_, kInk, kAlignLeft);
+    pane.AddLink("south", "S", font_, kInk, kInk, kInk, kAlignLeft);
+    pane.AddText(".\r\n", font_, kInk, kAlignLeft);
+    pane.AddButton("wait");
+    pane.AddButton("sleep");
+    pane.SetButtonsEnabled(true);
+    EXPECT_EQ(pane.FocusCount(), 4);
+    EXPECT_EQ(pane.FocusIndex(), 0);
+    EXPECT_FALSE(pane.FocusRect());
+
+    std::vector<int> walked;
+    while (pane.FocusStep(true))
+        walked.push_back(pane.FocusIndex());
+    EXPECT_EQ(walked, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(pane.FocusIndex(), 0) << "past the last: no focus, for the owner to go on";
+    ASSERT_TRUE(pane.FocusStep(false));
+    EXPECT_EQ(pane.FocusIndex(), 4) << "backwards from none: the last";
+    EXPECT_EQ(pane.SelectedButton(), 2) << "a focused button is the selected one";
+    pane.FocusStep(false);
+    pane.FocusStep(false);
+    EXPECT_EQ(pane.FocusIndex(), 2);
+    EXPECT_EQ(pane.SelectedButton(), 0) << "a focused link takes the light from the buttons";
+    const std::optional<TmoxRect> ring = pane.FocusRect();
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->X1, 10 + 6 * 12) << "round \"south\"";
+    EXPECT_EQ(ring->X2, 10 + 6 * 17);
+    Press(pane, vk::Return);
+    pane.FocusStep(true);
+    Press(pane, vk::Space);
+    EXPECT_EQ(followed, std::vector<std::string>{"S=south"});
+    EXPECT_EQ(clicks_, std::vector<int>{1});
+
+    pane.DisableOldLinks();
+    pane.ClearButtons();
+    EXPECT_EQ(pane.FocusIndex(), 0) << "a choice starts the walk afresh";
+    EXPECT_EQ(pane.FocusCount(), 0) << "old links are out of the walk";
 }
 
 } // namespace

@@ -315,18 +315,66 @@ TEST_F(MenuLimits, ADeepSubmenuChainStaysOnTheScreen) {
     }
 }
 
-TEST_F(MenuLimits, AMenuTallerThanTheScreenStartsAtItsTop) {
+// Forty items of 14 on a screen 240 high: seventeen are shown at a time,
+// and the list scrolls to keep the selection among them.
+TEST_F(MenuLimits, AMenuTallerThanTheScreenScrolls) {
     TmoxMenuItem root;
     for (int i = 0; i < 40; ++i)
-        root.AddItem("Item");
+        root.AddItem("Item " + std::to_string(i));
     auto* menu = gui_->AddControl(std::make_unique<TmoxMenu>(font_, &root));
     menu->PopupAt(maBL, 10, 100);
-    EXPECT_EQ(menu->Height(), 560);
+    EXPECT_EQ(menu->VisibleCount(), 17);
+    EXPECT_EQ(menu->Height(), 17 * 14);
     EXPECT_EQ(menu->Y(), 0);
     for (int i = 0; i < 60; ++i)
         KeyDown(vk::Down);
     EXPECT_EQ(menu->Selected(), 39);
+    EXPECT_EQ(menu->FirstShown(), 23) << "the last item is the last row shown";
+    Move(20, 16 * 14 + 7);
+    EXPECT_EQ(menu->Selected(), 39) << "the pointer finds the item drawn there";
+    std::vector<std::string> chosen;
+    root.Item(39)->OnClick = [&](TmoxMenuItem& item) { chosen.push_back(item.Caption()); };
+    Press();
+    Release();
+    EXPECT_EQ(chosen, std::vector<std::string>{"Item 39"});
+
+    menu->PopupAt(maBL, 10, 100);
+    EXPECT_EQ(menu->FirstShown(), 0);
+    Move(20, 7);
+    Feed(fake::Wheel(-120, 20, 7));
+    EXPECT_EQ(menu->FirstShown(), 1) << "the wheel scrolls the list";
+    EXPECT_EQ(menu->Selected(), 1) << "under the pointer now";
+    for (int i = 0; i < 40; ++i)
+        Feed(fake::Wheel(-120, 20, 7));
+    EXPECT_EQ(menu->FirstShown(), 23) << "no further than the end";
     menu->Render();
+    gui_.reset();
+}
+
+TEST_F(MenuLimits, AClickAwayFromTheMenusIsSpentOnClosingThem) {
+    TmoxMenuItem root;
+    root.AddItem("Open");
+    root.AddItem("More")->AddItem("Sub");
+    auto* menu = gui_->AddControl(std::make_unique<TmoxMenu>(font_, &root));
+    menu->PopupAt(maTL, 10, 10);
+    menu->Activate(1);
+    ASSERT_NE(menu->SubMenu(), nullptr);
+    // A click on the parent closes the submenu and selects there.
+    Move(20, 10 + 7);
+    TmoxInputEvent down;
+    down.Type = etButtonDown;
+    down.Key = mbLeft;
+    menu->ProcessEvent(down);
+    EXPECT_TRUE(down.IsEmpty());
+    EXPECT_TRUE(menu->Visible());
+    EXPECT_FALSE(menu->SubMenu() && menu->SubMenu()->Visible());
+    // A click on open ground closes the menu and goes no further.
+    Move(300, 200);
+    down.Type = etButtonDown;
+    down.Key = mbLeft;
+    menu->ProcessEvent(down);
+    EXPECT_FALSE(menu->Visible());
+    EXPECT_TRUE(down.IsEmpty());
     gui_.reset();
 }
 

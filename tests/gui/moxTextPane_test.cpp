@@ -5,6 +5,8 @@
 #include "gui/moxTextPane.h"
 #include "paneTestSupport.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -133,6 +135,149 @@ TEST_F(TextPane, PageKeysAndTheWheelScrollWithinTheText) {
     pane.ScrollBy(0.5f);
     Press(pane, vk::Next);
     EXPECT_EQ(pane.State(), psIdle) << "less than a pixel to go";
+}
+
+// The reader's keys and the wheel: arrows by a step, Home and End all the way.
+TEST_F(TextPane, ArrowsHomeAndEndScroll) {
+    TmoxTextPane pane(0, 0, 100, 55);
+    Lines(pane, 40); // the end is at 345
+    struct Case {
+        int key;
+        float scroll;
+    };
+    for (const Case& c : {Case{vk::Down, 40}, Case{vk::Down, 80}, Case{vk::Up, 40},
+                          Case{vk::End, 345}, Case{vk::Up, 305}, Case{vk::Home, 0}}) {
+        Press(pane, c.key);
+        Settle(pane, 0.3f);
+        EXPECT_EQ(pane.State(), psIdle) << c.key;
+        EXPECT_EQ(pane.ScrollY(), c.scroll) << c.key;
+    }
+}
+
+// A choice drops the buttons below the text; the window must not stay
+// below the end of what is left (it showed nothing, and Page Down went up).
+TEST_F(TextPane, DroppedSlicesDoNotLeaveTheWindowBelowTheText) {
+    TmoxTextPane pane(0, 0, 100, 55);
+    Lines(pane, 10);
+    const int buttons = pane.Root().ChildCount();
+    // A row of the owner's below the text, as the choice buttons are.
+    pane.AddSlice(std::make_unique<TmoxPictureSlice>(std::make_shared<TBlankPicture>(50, 100)));
+    pane.SetScrollY(pane.MaxScrollY()); // 145: the row in view
+    pane.DeleteSlicesFrom(buttons);
+    Lines(pane, 1, "echo");
+    EXPECT_LE(pane.ScrollY(), pane.Root().Height() - 55);
+    const float before = pane.ScrollY();
+    Press(pane, vk::Next);
+    Settle(pane);
+    EXPECT_GE(pane.ScrollY(), before) << "Page Down never goes up";
+}
+
+// A crawl to new text holds no key or click back: the first one finishes
+// it where it would have stopped, and is spent on that. A scroll of the
+// reader's own ends too, and the key then does what it does.
+TEST_F(TextPane, AKeyOrAClickFinishesAScroll) {
+    struct Case {
+        const char* name;
+        std::function<void(TmoxTextPane&)> act;
+    };
+    const Case cases[] = {
+        {"a key", [](TmoxTextPane& pane) { Press(pane, 'A', 0, 'a'); }},
+        {"the wheel", [](TmoxTextPane& pane) { Wheel(pane, -1); }},
+        {"a click", [this](TmoxTextPane& pane) { ClickOn(pane, 50, 20); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmoxTextPane pane(0, 0, 100, 55);
+        Lines(pane, 300); // 3000 pixels read earlier
+        pane.SetMoreMark();
+        Lines(pane, 20, "new");
+        pane.AutoScroll();
+        pane.Update(0.01f);
+        ASSERT_EQ(pane.State(), psScrolling);
+        ASSERT_EQ(pane.NextStop(), 3000);
+        c.act(pane);
+        EXPECT_EQ(pane.State(), psPaused) << "at once, not 6 seconds later";
+        EXPECT_EQ(pane.ScrollY(), 3000) << "the new text's beginning";
+    }
+    TmoxTextPane pane(0, 0, 100, 55);
+    Lines(pane, 40);
+    Press(pane, vk::Next);
+    ASSERT_EQ(pane.State(), psScrolling);
+    Press(pane, vk::Next);
+    EXPECT_EQ(pane.State(), psScrolling) << "the first page done, the second begun";
+    Settle(pane);
+    EXPECT_EQ(pane.ScrollY(), 110);
+}
+
+TEST_F(TextPane, TheWheelMovesThroughAPageStopAndTypedInput) {
+    TmoxTextPane pane(0, 0, 100, 55);
+    Lines(pane, 3);
+    pane.SetMoreMark();
+    Lines(pane, 20, "new");
+    pane.AutoScroll();
+    Settle(pane);
+    ASSERT_EQ(pane.State(), psPaused);
+    ASSERT_EQ(pane.ScrollY(), 30);
+    Wheel(pane, 1);
+    EXPECT_EQ(pane.ScrollY(), 5) << "back over the old text";
+    EXPECT_EQ(pane.State(), psPaused) << "still waiting for the reader";
+    for (int i = 0; i < 20 && pane.State() == psPaused; ++i)
+        Wheel(pane, -1);
+    EXPECT_EQ(pane.State(), psIdle) << "the wheel reached the end of the new text";
+    EXPECT_EQ(pane.ScrollY(), 175);
+
+    pane.StartInput(font_, kInk, kAlignLeft);
+    Settle(pane);
+    Wheel(pane, 1);
+    EXPECT_EQ(pane.State(), psScrolling);
+    Press(pane, 'A', 0, 'x');
+    EXPECT_EQ(pane.State(), psInput) << "the key ended the scroll and was typed";
+    EXPECT_EQ(static_cast<const TmoxStringChunk*>(pane.LastChunk())->Text, "x");
+}
+
+// Keys typed while the input line grows past the window's bottom are all
+// typed; text printed meanwhile goes before the input; Escape empties the
+// line, and on an empty line is left to the owner.
+TEST_F(TextPane, TypedInputKeepsEveryKeyAndStaysAtTheEnd) {
+    TmoxTextPane pane(0, 0, 100, 55);
+    Lines(pane, 4);
+    pane.AddText("Name? ", font_, kInk, kAlignLeft);
+    pane.StartInput(font_, 0xFFFFFF00, kAlignLeft);
+    const auto type = [&](const std::string& text) {
+        for (const char c : text) {
+            Press(pane, 'A', 0, c);
+            pane.Update(0.001f); // keys come faster than a scroll
+        }
+    };
+    type("abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(pane.State(), psInput);
+    pane.AddText("\r\n[echo]\r\n", font_, 0xFF00FF00, kAlignLeft);
+    type("12");
+    const auto* chunk = static_cast<const TmoxStringChunk*>(pane.LastChunk());
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(chunk->Text, "abcdefghijklmnopqrstuvwxyz12");
+    EXPECT_EQ(chunk->Color, 0xFFFFFF00u);
+    EXPECT_EQ(pane.ScrollY(), pane.MaxScrollY()) << "the line typed into is in view";
+    std::vector<std::string> runs;
+    pane.Root().ForEachLeaf(0, [&](TmoxCustomSlice& leaf) {
+        runs.push_back(static_cast<const TmoxTextSlice&>(leaf).Text);
+    });
+    ASSERT_GE(runs.size(), 3u);
+    EXPECT_NE(std::find(runs.begin(), runs.end(), "[echo]"), runs.end());
+    EXPECT_TRUE(runs.back().ends_with("12")) << "the input, wrapped, ends the text";
+
+    TmoxInputEvent escape;
+    escape.Type = etKeyDown;
+    escape.Key = vk::Escape;
+    pane.ProcessEvent(escape);
+    EXPECT_TRUE(escape.IsEmpty()) << "Escape empties the line";
+    EXPECT_EQ(static_cast<const TmoxStringChunk*>(pane.LastChunk())->Text, "");
+    escape.Type = etKeyDown;
+    escape.Key = vk::Escape;
+    pane.ProcessEvent(escape);
+    EXPECT_FALSE(escape.IsEmpty()) << "on an empty line it is the owner's";
+    Press(pane, vk::Return);
+    EXPECT_EQ(pane.InputText(), "");
 }
 
 TEST_F(TextPane, TypedInputEditsTheLastChunkAndEndsWithEnter) {

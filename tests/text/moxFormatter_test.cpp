@@ -3,6 +3,7 @@
 #include "textFakes.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -208,6 +209,127 @@ TEST_F(Formatter, FormatRestLaysOutOnlyTheLastParagraphAgain) {
     EXPECT_EQ(formatter_.ResumeIndex(), 0);
     formatter_.FormatFrom(10); // past the end: nothing to lay out
     EXPECT_EQ(root_.ChildCount(), 4);
+}
+
+// Printing piece by piece lays out only the last line of the growing
+// paragraph again; the result is the layout of the whole text at once.
+TEST_F(Formatter, TextAppendedPieceByPieceLaysOutAsTheWhole) {
+    using TPiece = std::function<void(TmoxTextSource&)>;
+    const auto text = [](std::string t, ImoxFontRef f, TmoxColor c = 0) {
+        return TPiece([t, f, c](TmoxTextSource& s) { s.AddText(t, f, c, kAlignLeft); });
+    };
+    const auto link = [](std::string t, ImoxFontRef f) {
+        return TPiece([t, f](TmoxTextSource& s) { s.AddLink(t, "T", f, 1, 2, 3, kAlignLeft); });
+    };
+    const auto picture = [](float w) {
+        return TPiece([w](TmoxTextSource& s) {
+            s.AddPicture(std::make_shared<TFakePicture>("p", w, 15), kAlignLeft);
+        });
+    };
+    struct Case {
+        const char* name;
+        std::vector<TPiece> pieces;
+    };
+    std::vector<Case> cases = {
+        {"words of one run", {}},
+        {"words in turns of colour", {}},
+        {"a link that wraps, in pieces", {}},
+        {"pictures and words", {}},
+        {"paragraphs ended within pieces", {}},
+        {"a word longer than the line", {}},
+    };
+    for (int i = 0; i < 40; ++i)
+        cases[0].pieces.push_back(text("word" + std::to_string(i % 7) + " ", font_));
+    for (int i = 0; i < 40; ++i)
+        cases[1].pieces.push_back(text("w" + std::to_string(i) + (i % 3 ? " " : "-"), font_,
+                                       static_cast<TmoxColor>(i % 2)));
+    for (int i = 0; i < 12; ++i) {
+        cases[2].pieces.push_back(text("go ", font_));
+        cases[2].pieces.push_back(link("through the long dark hall " + std::to_string(i), font_));
+    }
+    for (int i = 0; i < 15; ++i) {
+        cases[3].pieces.push_back(picture(10 + 5 * static_cast<float>(i % 4)));
+        cases[3].pieces.push_back(text("ab cd ", i % 2 ? tall_ : font_));
+    }
+    for (int i = 0; i < 20; ++i)
+        cases[4].pieces.push_back(text(i % 5 == 4 ? "end\r\n" : "more words ", font_));
+    for (int i = 0; i < 30; ++i)
+        cases[5].pieces.push_back(text(std::string(7, static_cast<char>('a' + i % 26)), font_));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmoxTextSource source;
+        TmoxDocRoot root(100);
+        TmoxFormatter formatter(source, root);
+        const TmoxCustomSlice* first_line = nullptr;
+        for (const TPiece& piece : c.pieces) {
+            piece(source);
+            formatter.FormatAppended();
+            if (!first_line && root.ChildCount() > 0 &&
+                static_cast<const TmoxUnionSlice&>(root.Child(0)).ChildCount() > 1)
+                first_line = &static_cast<const TmoxUnionSlice&>(root.Child(0)).Child(0);
+        }
+        TmoxTextSource whole_source;
+        for (const TPiece& piece : c.pieces)
+            piece(whole_source);
+        TmoxDocRoot whole(100);
+        TmoxFormatter(whole_source, whole).FormatAll();
+
+        EXPECT_EQ(Lines(root), Lines(whole));
+        EXPECT_EQ(root.Height(), whole.Height());
+        ASSERT_NE(first_line, nullptr);
+        EXPECT_EQ(&static_cast<const TmoxUnionSlice&>(root.Child(0)).Child(0), first_line)
+            << "the paragraph's first line was kept";
+        // Lines stand where the whole layout puts them; link parts are chained alike.
+        std::vector<std::string> placed, placed_whole;
+        const auto collect = [](TmoxUnionSlice& r, std::vector<std::string>& out) {
+            r.ForEachLeaf(0, [&](TmoxCustomSlice& leaf) {
+                std::string entry =
+                    std::to_string(leaf.AbsoluteLeft()) + "," + std::to_string(leaf.AbsoluteTop());
+                if (leaf.SliceType() == kSliceLink) {
+                    const auto& part = static_cast<const TmoxLinkSlice&>(leaf);
+                    entry += "=" + part.FullText() + (part.PrevPart ? "<" : "");
+                }
+                out.push_back(entry);
+            });
+        };
+        collect(root, placed);
+        collect(whole, placed_whole);
+        EXPECT_EQ(placed, placed_whole);
+    }
+}
+
+// A look sets the fonts and colours runs are laid out in and adds room
+// between lines; the text keeps its own.
+TEST_F(Formatter, AReadersLookChoosesFontsColoursAndSpacing) {
+    class TLook : public ImoxTextLook {
+    public:
+        explicit TLook(ImoxFontRef big) : big_(std::move(big)) {}
+        ImoxFontRef Font(const ImoxFontRef&) override { return big_; }
+        TmoxColor Color(TmoxColor color) override { return color + 0x10; }
+        float ExtraLineSpacing(float line_height) const override { return line_height / 2; }
+
+    private:
+        ImoxFontRef big_;
+    };
+    TLook look(tall_);
+    formatter_.SetLook(&look);
+    source_.AddText("aaa bbb ", font_, 0xFF000001, kAlignLeft);
+    source_.AddLink("ccc", "T", font_, 0xFF000002, 0xFF000003, 0xFF000004, kAlignLeft);
+    source_.AddText("\r\nddd", font_, 0xFF000001, kAlignLeft);
+    EXPECT_EQ(Format(80), (TLines{"0:aaa bbb ", "0:ccc|", "0:ddd"}));
+    const auto& run = static_cast<const TmoxTextSlice&>(Line(0, 0).Child(0));
+    EXPECT_EQ(run.Font, tall_);
+    EXPECT_EQ(run.Color, 0xFF000011u);
+    const auto& part = static_cast<const TmoxLinkSlice&>(Line(0, 1).Child(0));
+    EXPECT_EQ(part.Color, 0xFF000012u);
+    EXPECT_EQ(part.LinkColor, 0xFF000013u);
+    EXPECT_EQ(part.HighlightColor, 0xFF000014u);
+    EXPECT_EQ(Line(0, 1).Top, 30 + 15) << "a tall line and half of it";
+    EXPECT_EQ(Para(1).Top, 2 * (30 + 15)) << "between paragraphs too";
+    const auto& chunk = static_cast<const TmoxStringChunk&>(source_.Paragraph(0).Chunk(0));
+    EXPECT_EQ(chunk.Font, font_) << "the text keeps its font";
+    EXPECT_EQ(chunk.Color, 0xFF000001u);
 }
 
 TEST_F(Formatter, DrawsEveryRunInItsColourAtItsPlace) {

@@ -367,8 +367,16 @@ void TmoxSound::ApplyMute() {
         return;
     }
     for (std::size_t g = 0; g < kMixerGroups; ++g) {
-        mixer_->SetGroupVolume(static_cast<TmoxMixerGroup>(g), muted_ ? 0.0f : 1.0f);
+        const auto group = static_cast<TmoxMixerGroup>(g);
+        const float reader = group == TmoxMixerGroup::Sample ? reader_samples_ : reader_music_;
+        mixer_->SetGroupVolume(group, muted_ ? 0.0f : reader);
     }
+}
+
+void TmoxSound::SetReaderVolumes(float music, float samples) {
+    reader_music_ = std::clamp(music, 0.0f, 1.0f);
+    reader_samples_ = std::clamp(samples, 0.0f, 1.0f);
+    ApplyMute();
 }
 
 void TmoxSound::ProcessNotifications() {

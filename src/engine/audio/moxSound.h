@@ -83,6 +83,9 @@ public:
     void FreeAllSamples();
 
     void SetMute(bool flag);
+    // The reader's volumes over all music and over all samples, 0 to 1; the
+    // quest's own volumes work within them.
+    void SetReaderVolumes(float music, float samples);
 
     // Acts on the mixer's queued notifications; the frame loop calls it once
     // per pass.
@@ -130,6 +133,8 @@ private:
     bool music_loop_ = false;
     int music_volume_ = kDefaultMusicVolume;
     bool muted_ = false;
+    float reader_music_ = 1;
+    float reader_samples_ = 1;
     std::vector<TmoxMusicHolder> fading_;
     std::vector<TSample> samples_;
     std::uint32_t last_sample_tag_ = 0;

@@ -40,6 +40,7 @@ constexpr int Subtract = 0x6D;
 constexpr int Decimal = 0x6E;
 constexpr int Divide = 0x6F;
 constexpr int F1 = 0x70;
+constexpr int F12 = 0x7B;
 constexpr int F4 = 0x73;
 constexpr int NumLock = 0x90;
 constexpr int Scroll = 0x91;

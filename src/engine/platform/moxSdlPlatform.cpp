@@ -17,6 +17,10 @@ public:
     TmoxSdlWindow(SDL_Window* window, SDL_GLContext context, int width, int height)
         : window_(window), context_(context), width_(width), height_(height) {}
     ~TmoxSdlWindow() override {
+        if (hand_) {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+            SDL_FreeCursor(hand_);
+        }
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
     }
@@ -39,6 +43,12 @@ public:
     void WarpMouse(int x, int y) override { SDL_WarpMouseInWindow(window_, x, y); }
     void CaptureMouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
     void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void SetCursorShape(TmoxCursorShape shape) override {
+        if (shape == TmoxCursorShape::Hand && !hand_)
+            hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        // A system without the hand keeps the arrow.
+        SDL_SetCursor(shape == TmoxCursorShape::Hand && hand_ ? hand_ : SDL_GetDefaultCursor());
+    }
 
     SDL_Window* Handle() const { return window_; }
     SDL_GLContext Context() const { return context_; }
@@ -48,6 +58,7 @@ private:
 
     SDL_Window* window_;
     SDL_GLContext context_;
+    SDL_Cursor* hand_ = nullptr;
     int width_;
     int height_;
 };

@@ -181,6 +181,26 @@ TEST_F(Sound, MuteSilencesMusicAndSamplesUntilLifted) {
     EXPECT_NEAR(Level(pcm, 2000, 0.1), 0.3, 0.01);
 }
 
+// The reader's volumes scale all music and all samples apart, within which
+// the quest's own volumes work; muting still silences both.
+TEST_F(Sound, TheReadersVolumesScaleMusicAndSamplesApart) {
+    sound_.SetMusicVolume(255);
+    sound_.PlayMusic("a.wav", true, false, 0);
+    sound_.PlaySample("click.wav", 255, true);
+    sound_.SetReaderVolumes(0.5f, 0);
+    auto pcm = Play(0.3);
+    EXPECT_NEAR(Level(pcm, 440, 0.1), 0.25, 0.01) << "the music at half";
+    EXPECT_LT(Level(pcm, 2000, 0.1), 0.01) << "no samples";
+    sound_.SetReaderVolumes(2, 0.5f); // held within 0 and 1
+    pcm = Play(0.3);
+    EXPECT_NEAR(Level(pcm, 440, 0.1), 0.5, 0.01);
+    EXPECT_NEAR(Level(pcm, 2000, 0.1), 0.15, 0.01);
+    sound_.SetMute(true);
+    EXPECT_LT(Rms(Play(0.3), kRate, 0, 0.3), 1e-6);
+    sound_.SetMute(false);
+    EXPECT_NEAR(Level(Play(0.3), 2000, 0.1), 0.15, 0.01) << "unmuted to the reader's volume";
+}
+
 TEST_F(Sound, PauseHoldsAllOutput) {
     sound_.PlayMusic("short.wav", false, false, 0);
     sound_.PauseSound();
