@@ -32,6 +32,8 @@ struct TlxStartOptions {
     // End the frame loop once the first frame has been shown, and print the
     // time of the steady clock then ("first frame NANOSECONDS"): start-up timing.
     bool ExitAfterFirstFrame = false;
+    // Start the quest afresh, not where the last session stopped.
+    bool Fresh = false;
 };
 
 class TlxApplication : public TmoxApplication {

@@ -6,6 +6,7 @@
 #include "app/lxWalk.h"
 #include "app/lxWindowRun.h"
 #include "base/cp1251.h"
+#include "base/dataFolder.h"
 #include "base/numbers.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
@@ -25,9 +26,9 @@ namespace lumbrix {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lumbrix [-d] [-l] [QUEST]\n"
-    "       lumbrix --script SCRIPT [-d] [-l] QUEST\n"
-    "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] QUEST\n"
+    "usage: lumbrix [--new] [-d] [-l] [QUEST]\n"
+    "       lumbrix --script SCRIPT [--new] [-d] [-l] QUEST\n"
+    "       lumbrix --text [--new] [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] QUEST\n"
     "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] --walk STEPS "
     "QUEST\n"
     "       lumbrix --check [--dialect NAME] QUEST\n"
@@ -39,6 +40,9 @@ constexpr const char* kUsage =
     "                one, the quest carried in the program file or one chosen in a\n"
     "                file dialog (zenity or kdialog)\n"
     "  -l            start the quest's text log at once\n"
+    "  --new         start the quest afresh instead of where it was left; saves\n"
+    "                and the place to go on from are kept in\n"
+    "                $XDG_DATA_HOME/lumbrix/saves (~/.local/share/lumbrix/saves)\n"
     "  --script SCRIPT  play the quest in the window driven by SCRIPT, one command a\n"
     "                line: click X Y, rclick X Y, key NAME (Return, F5, Ctrl+C),\n"
     "                type TEXT, button N, wait MS, shot FILE.png, text FILE;\n"
@@ -68,6 +72,7 @@ struct TTextOptions {
     std::optional<std::uint64_t> Walk;
     std::optional<std::uint64_t> Limit;
     std::optional<TLUMXDialect> Dialect;
+    bool Fresh = false;
     std::string Quest;
 };
 
@@ -103,6 +108,8 @@ std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>
         };
         if (arg == "-d" || arg == "-D") {
             options.Debug = true;
+        } else if (arg == "--new") {
+            options.Fresh = true;
         } else if (arg == "--seed") {
             if (!number(options.Seed))
                 return std::nullopt;
@@ -155,10 +162,14 @@ int RunText(const TTextOptions& options) {
         }
         host.SetSeed(options.Seed);
         host.SetStatementLimit(options.Limit.value_or(0));
+        host.UseSaveStore(UserDataFolder());
         TlxTextFrontEnd front_end(host, view);
         front_end.SetRealTime(::isatty(STDIN_FILENO) != 0);
+        front_end.SetKeepContinue(true);
         try {
-            host.Start(options.Quest);
+            host.LoadQuest(options.Quest);
+            if (options.Fresh || !host.ResumeFromContinue())
+                host.RunQuest();
             return front_end.Play(std::cin);
         } catch (const ELUMXStatementLimit&) {
             view.Say("Квест выполнил больше " + std::to_string(*options.Limit) +
@@ -180,7 +191,7 @@ int RunText(const TTextOptions& options) {
 // The window player's command line: no argument may be a long option.
 int RunWindowMode(const std::vector<std::string_view>& args) {
     for (const std::string_view arg : args)
-        if (arg.starts_with("--"))
+        if (arg.starts_with("--") && arg != "--new")
             return UsageError("unknown option '" + std::string(arg) + "'");
     TlxStartOptions options;
     // Start-up timing: the program ends once its first frame is on the screen.
@@ -196,7 +207,7 @@ int RunScriptMode(std::vector<std::string_view> args) {
     const std::filesystem::path script(args.front());
     args.erase(args.begin());
     for (const std::string_view arg : args)
-        if (arg.starts_with("--"))
+        if (arg.starts_with("--") && arg != "--new")
             return UsageError("unknown option '" + std::string(arg) + "'");
     const TlxWindowArgs window = ParseWindowArgs(args);
     if (window.QuestFile.empty())
@@ -214,7 +225,7 @@ int RunPlayer(int argc, char** argv) {
             return 0;
         }
     }
-    if (args.empty() || !args[0].starts_with("--"))
+    if (args.empty() || !args[0].starts_with("--") || args[0] == "--new")
         return RunWindowMode(args);
     const std::string_view mode = args[0];
     args.erase(args.begin());

@@ -1,8 +1,11 @@
 #include "app/lxMainScene.h"
 
+#include "app/lxConfirmScene.h"
 #include "app/lxSaveLoadScene.h"
 #include "app/lxWindowPane.h"
 #include "base/cp1251.h"
+#include "base/dataFolder.h"
+#include "core/lumxSaveFile.h"
 #include "engine/moxCore.h"
 #include "engine/render/moxSprites.h"
 #include "engine/scenes/moxApplication.h"
@@ -73,9 +76,15 @@ void TlxMainScene::Load() {
     BuildScreen();
     CreateHost();
     save_load_ = std::make_unique<TlxSaveLoadScene>(Application(), Skin(), Defaults());
+    confirm_ = std::make_unique<TlxConfirmScene>(Application(), Skin(), Defaults());
     if (launch_.Log)
         StartLog(false);
-    Guarded([this] { host_->Start(QuestPath()); });
+    Guarded([this] {
+        host_->LoadQuest(QuestPath());
+        InstallSystemMenu(host_->UndoEnabled());
+        if (launch_.Fresh || !host_->ResumeFromContinue())
+            host_->RunQuest();
+    });
     RunPending();
 }
 
@@ -101,14 +110,7 @@ void TlxMainScene::BuildScreen() {
     system_menu_ = make_menu();
     inventory_menu_ = make_menu();
     action_menu_ = make_menu();
-    items_ = FillSystemMenu(*system_menu_->Root(), launch_.Debug);
-    if (items_.Reload)
-        items_.Reload->OnClick = [this](TmoxMenuItem&) { Defer([this] { Reload(); }); };
-    items_.Restart->OnClick = [this](TmoxMenuItem&) { Defer([this] { Restart(); }); };
-    items_.Load->OnClick = [this](TmoxMenuItem&) { Defer([this] { OpenLoad(); }); };
-    items_.Log->OnClick = [this](TmoxMenuItem&) { Defer([this] { ToggleLog(); }); };
-    items_.Mute->OnClick = [this](TmoxMenuItem&) { ToggleMute(); };
-    items_.Exit->OnClick = [this](TmoxMenuItem&) { Application().Terminate(); };
+    InstallSystemMenu(false);
 
     const pugi::xml_node menus = Skin().Root().child("main").child("menus");
     system_place_ = {5, 5, maTL};
@@ -143,6 +145,24 @@ void TlxMainScene::BuildScreen() {
     for (const TlxSkinDecoration& decoration : look_.Decorations)
         decorations_.push_back(DecorationSprite(decoration));
     InstallPaneEvents();
+}
+
+void TlxMainScene::InstallSystemMenu(bool undo) {
+    const bool muted = items_.Mute && items_.Mute->CheckState();
+    const std::string log_caption = items_.Log ? items_.Log->Caption() : StartLogCaption();
+    items_ = FillSystemMenu(*system_menu_->Root(), launch_.Debug, undo);
+    if (items_.Reload)
+        items_.Reload->OnClick = [this](TmoxMenuItem&) { Defer([this] { Reload(); }); };
+    if (items_.Undo)
+        items_.Undo->OnClick = [this](TmoxMenuItem&) { Defer([this] { Undo(); }); };
+    items_.Restart->OnClick = [this](TmoxMenuItem&) { Defer([this] { AskRestart(); }); };
+    items_.Load->OnClick = [this](TmoxMenuItem&) { Defer([this] { OpenLoad(); }); };
+    items_.Log->OnClick = [this](TmoxMenuItem&) { Defer([this] { ToggleLog(); }); };
+    items_.Log->SetCaption(log_caption);
+    items_.Mute->OnClick = [this](TmoxMenuItem&) { ToggleMute(); };
+    items_.Mute->SetCheckState(muted);
+    items_.Exit->OnClick = [this](TmoxMenuItem&) { Application().Terminate(); };
+    system_menu_->UpdateSize();
 }
 
 void TlxMainScene::CreateHost() {
@@ -187,8 +207,13 @@ void TlxMainScene::CreateHost() {
     host_->SetSeed(seed_);
     if (!save_folder_.empty())
         host_->SetSaveFolder(save_folder_);
-    if (launch_.Packed && gCore)
-        host_->SetQuestPacks(&gCore->Resources());
+    else
+        host_->UseSaveStore(UserDataFolder());
+    if (launch_.Packed) {
+        host_->SetQuestCarrier(launch_.Carrier);
+        if (gCore)
+            host_->SetQuestPacks(&gCore->Resources());
+    }
     host_->SetLogSink([](const std::string& line) {
         if (gCore)
             gCore->LogString(line);
@@ -196,9 +221,15 @@ void TlxMainScene::CreateHost() {
 }
 
 void TlxMainScene::Unload() {
-    if (save_load_ && Child() == save_load_.get())
+    if (Child())
         CloseChild();
     pending_.clear();
+    // The next session goes on from here, scrolled as it is now.
+    if (host_) {
+        host_->KeepScroll();
+        KeepContinue(true);
+    }
+    continue_writer_.Flush();
     if (host_)
         host_->SetListener(nullptr);
     SetCursor(nullptr);
@@ -206,6 +237,8 @@ void TlxMainScene::Unload() {
     host_.reset();
     resources_.reset();
     save_load_.reset();
+    confirm_.reset();
+    notices_.Clear();
     window_pane_.reset();
     gui_.reset();
     pane_ = nullptr;
@@ -239,6 +272,10 @@ void TlxMainScene::Render() {
     // The open menu stays above the quest's front decorators.
     if (TmoxControl* top = gui_->TopmostVisible(); top && dynamic_cast<TmoxMenu*>(top))
         top->Render();
+    // A save's picture shows the quest, not the player's own things.
+    if (drawing_picture_)
+        return;
+    notices_.Render(look_.MenuFont, static_cast<float>(gCore->ScreenWidth()));
     if (cursor && !Child())
         cursor->DrawIfVisible();
 }

@@ -8,7 +8,9 @@
 // host's reports (choices, menus, waits, echoes) in lxMainSceneHost.cpp, and
 // input, timers and the system menu's commands in lxMainSceneInput.cpp.
 
+#include "app/lxContinueWriter.h"
 #include "app/lxMainMenus.h"
+#include "app/lxNotices.h"
 #include "app/lxQuestLaunch.h"
 #include "app/lxScene.h"
 #include "app/lxTextLog.h"
@@ -28,6 +30,7 @@
 
 namespace lumbrix {
 
+class TlxConfirmScene;
 class TlxContext;
 class TlxSaveLoadScene;
 class TlxTextPane;
@@ -63,7 +66,8 @@ public:
 
     // --- Settings, before Load ----------------------------------------------
 
-    // Save slots in this folder instead of beside the quest.
+    // Saves and the continue point in this folder instead of the user's
+    // save store.
     void SetSaveFolder(std::filesystem::path folder) { save_folder_ = std::move(folder); }
     void SetStatementLimit(std::uint64_t limit) { statement_limit_ = limit; }
     void SetSeed(std::optional<std::uint32_t> seed) { seed_ = seed; }
@@ -74,7 +78,15 @@ public:
     void OpenSystemMenu();
     void OpenInventoryMenu();
     void Restart();
+    // "Начать игру заново": asks first, and restarts on "Да".
+    void AskRestart();
     void OpenLoad();
+    // F5 and F9.
+    void QuickSave();
+    void QuickLoad();
+    // Ctrl+Z (Backspace, "Назад") and Ctrl+Y.
+    void Undo();
+    void Redo();
     void ToggleLog();
     void ToggleMute();
     // Debug mode only.
@@ -108,6 +120,8 @@ public:
         return timer_running_ ? std::optional<float>(wait_timer_) : std::nullopt;
     }
     TlxSaveLoadScene* SaveLoadScene() const { return save_load_.get(); }
+    TlxConfirmScene* ConfirmScene() const { return confirm_.get(); }
+    const TlxNotices& Notices() const { return notices_; }
     const TlxTextLog& TextLog() const { return log_; }
 
 private:
@@ -120,10 +134,17 @@ private:
     void HostActionMenuChanged() override;
     void HostWaitChanged() override;
     void HostTitleChanged(const std::string& title) override;
+    void HostNotice(const std::string& text) override;
+    void HostSaved(const std::string& file_name) override;
 
     void BuildScreen();
     void PlaceMenus(float width, float height);
     void CreateHost();
+    // The system menu's items and what they do; "Назад" when `undo`.
+    void InstallSystemMenu(bool undo);
+    // Hands the continue point to the writer when the quest stands at a new
+    // one, or, with `now`, whatever it is.
+    void KeepContinue(bool now);
     void InstallPaneEvents();
     std::filesystem::path QuestPath() const;
     // Runs `call`, showing what leaves it as an error line: the quest goes on.
@@ -167,6 +188,7 @@ private:
     std::unique_ptr<IlxResources> resources_;
     std::unique_ptr<TlxQuestHost> host_;
     std::unique_ptr<TlxSaveLoadScene> save_load_;
+    std::unique_ptr<TlxConfirmScene> confirm_;
     std::unique_ptr<IlxCursor> cursor_;
 
     // Where an action menu opens: the rectangle of what opened it.
@@ -175,6 +197,15 @@ private:
     bool timer_running_ = false;
     float wait_timer_ = 0;
     bool slots_wanted_ = false;
+    // The timer of the wait a slot list interrupted, for when it closes.
+    bool slot_list_shown_ = false;
+    bool kept_timer_running_ = false;
+    float kept_timer_ = 0;
+    TlxNotices notices_;
+    bool drawing_picture_ = false;
+    TlxContinueWriter continue_writer_;
+    std::uint64_t written_serial_ = 0;
+    bool continue_failed_ = false;
     std::vector<std::function<void()>> pending_;
     TlxTextLog log_;
 };

@@ -2,6 +2,7 @@
 // waits, shortcuts, the wait timer, and the system menu's commands.
 
 #include "app/lxMainScene.h"
+#include "app/lxConfirmScene.h"
 #include "app/lxSaveLoadScene.h"
 #include "base/cp1251.h"
 #include "base/cp1251_literal.h"
@@ -21,6 +22,8 @@ using namespace cp1251_literals;
 constexpr int kKeyC = 'C';
 constexpr int kKeyI = 'I';
 constexpr int kKeyR = 'R';
+constexpr int kKeyY = 'Y';
+constexpr int kKeyZ = 'Z';
 
 // Keys that end no key wait: the modifiers and the lock keys.
 bool IsModifierKey(int key) {
@@ -30,6 +33,10 @@ bool IsModifierKey(int key) {
 
 bool CtrlOnly(const TmoxInputEvent& event) {
     return (event.Flags & efCtrl) != 0 && (event.Flags & efAlt) == 0;
+}
+
+bool NoModifiers(const TmoxInputEvent& event) {
+    return (event.Flags & (efCtrl | efAlt | efShift)) == 0;
 }
 
 // The quest's pointer decorator, as the child scenes draw it too.
@@ -108,7 +115,9 @@ void TlxMainScene::Update(float delta) {
     gui_->Update(delta);
     UpdateWaitTimer(delta);
     indicator_.Update(delta);
+    notices_.Update(delta);
     RunPending();
+    KeepContinue(false);
 }
 
 void TlxMainScene::UpdateWaitTimer(float delta) {
@@ -128,6 +137,10 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
     if (!gui_)
         return;
     const TmoxInputEvent original = event;
+    // A click on a control or into an open menu is not an answer to a key wait.
+    const bool menu_open = dynamic_cast<TmoxMenu*>(gui_->TopmostVisible()) != nullptr;
+    const TmoxControl* under_pointer = gui_->ControlAtMouse();
+    const bool on_quest = !menu_open && (under_pointer == nullptr || under_pointer == pane_);
     Guarded([&] {
         if (event.Type == etKeyDown && ShortcutKey(event))
             return;
@@ -159,8 +172,8 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
             else
                 OpenSystemMenu();
         }
-        if (original.Type == etButtonDown && host_ && host_->Wait().Kind == TlxWaitKind::AnyKey &&
-            PaneIdle()) {
+        if (original.Type == etButtonDown && on_quest && host_ &&
+            host_->Wait().Kind == TlxWaitKind::AnyKey && PaneIdle()) {
             const int button = original.Key == mbLeft     ? 0
                                : original.Key == mbRight  ? 1
                                : original.Key == mbMiddle ? 2
@@ -175,6 +188,25 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
 }
 
 bool TlxMainScene::ShortcutKey(TmoxInputEvent& event) {
+    const TlxWaitKind wait = host_ ? host_->Wait().Kind : TlxWaitKind::None;
+    const bool choosing = wait == TlxWaitKind::Choice || wait == TlxWaitKind::Pause;
+    const auto command = [&event](void (TlxMainScene::*run)(), TlxMainScene& scene) {
+        event.Clear();
+        (scene.*run)();
+        return true;
+    };
+    if (event.Key == vk::F5 && NoModifiers(event))
+        return command(&TlxMainScene::QuickSave, *this);
+    if (event.Key == vk::F9 && NoModifiers(event))
+        return command(&TlxMainScene::QuickLoad, *this);
+    if (event.Key == kKeyZ && CtrlOnly(event))
+        return command(&TlxMainScene::Undo, *this);
+    if (event.Key == kKeyY && CtrlOnly(event))
+        return command(&TlxMainScene::Redo, *this);
+    // Backspace goes back only where it types nothing and answers no key wait.
+    if (event.Key == vk::Back && NoModifiers(event) && choosing && pane_->State() != psInput &&
+        host_->UndoEnabled())
+        return command(&TlxMainScene::Undo, *this);
     if (PaneIdle()) {
         if (event.Key == kKeyC && CtrlOnly(event)) {
             event.Clear();
@@ -225,7 +257,9 @@ void TlxMainScene::OpenSystemMenu() {
         return;
     const bool loaded = host_ && host_->Context() != nullptr;
     items_.Restart->SetEnabled(loaded);
-    items_.Load->SetEnabled(loaded && host_->SlotManager().AnySaveExists());
+    items_.Load->SetEnabled(loaded && host_->SaveStore().AnySaveExists());
+    if (items_.Undo)
+        items_.Undo->SetEnabled(loaded && host_->CanUndo());
     OpenMenu(*system_menu_, system_button_, system_place_);
 }
 
@@ -240,9 +274,40 @@ void TlxMainScene::Restart() {
         host_->Restart();
 }
 
+void TlxMainScene::AskRestart() {
+    if (!host_ || !confirm_ || Child())
+        return;
+    confirm_->SetQuestion(std::string("Начать игру заново? Нынешняя игра будет потеряна."_cp));
+    OpenChild(confirm_.get());
+}
+
 void TlxMainScene::OpenLoad() {
     if (host_)
         host_->OpenLoadMenu();
+}
+
+void TlxMainScene::QuickSave() {
+    if (host_)
+        host_->QuickSave();
+}
+
+void TlxMainScene::QuickLoad() {
+    if (host_)
+        host_->QuickLoad();
+}
+
+void TlxMainScene::Undo() {
+    if (!host_ || !host_->UndoEnabled())
+        return;
+    if (!host_->Undo())
+        notices_.Show(std::string("Назад некуда"_cp));
+}
+
+void TlxMainScene::Redo() {
+    if (!host_ || !host_->UndoEnabled())
+        return;
+    if (!host_->Redo())
+        notices_.Show(std::string("Вперёд некуда"_cp));
 }
 
 void TlxMainScene::ToggleMute() {

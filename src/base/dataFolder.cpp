@@ -2,6 +2,7 @@
 
 #include "lumbrix_build.h"
 
+#include <cstdlib>
 #include <system_error>
 
 namespace lumbrix {
@@ -22,6 +23,19 @@ std::filesystem::path FindDataFile(const std::filesystem::path& program_folder,
             return file;
     }
     return {};
+}
+
+std::filesystem::path UserDataFolder(const char* xdg_data_home, const char* home) {
+    // A relative XDG path is invalid and ignored.
+    if (xdg_data_home && *xdg_data_home && std::filesystem::path(xdg_data_home).is_absolute())
+        return std::filesystem::path(xdg_data_home) / "lumbrix";
+    if (home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "lumbrix";
+    return {};
+}
+
+std::filesystem::path UserDataFolder() {
+    return UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 } // namespace lumbrix

@@ -2,7 +2,8 @@
 // Where the program's own data files ("lumbrix.pak", "lumbrix.qs2key") are
 // found: beside the program, as in the build folder, or else in the data
 // folder of an installed program, which lies at the same place relative to
-// the program's folder whatever prefix it was installed under.
+// the program's folder whatever prefix it was installed under. And where the
+// user's own files (saves) go: the user's data folder.
 
 #include <filesystem>
 #include <string_view>
@@ -17,5 +18,12 @@ std::filesystem::path InstalledDataFolder(const std::filesystem::path& program_f
 // when neither does.
 std::filesystem::path FindDataFile(const std::filesystem::path& program_folder,
                                    std::string_view name);
+
+// The player's folder in the user's data folder: "lumbrix" under
+// `xdg_data_home` when that is an absolute path, else under
+// `home`/.local/share; empty when neither is given.
+std::filesystem::path UserDataFolder(const char* xdg_data_home, const char* home);
+// The same from the environment ($XDG_DATA_HOME, $HOME).
+std::filesystem::path UserDataFolder();
 
 } // namespace lumbrix

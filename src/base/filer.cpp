@@ -50,6 +50,10 @@ void TmoxFiler::ReadBytes(void* data, std::size_t size) {
         throw EmoxStreamError(std::string("Неожиданный конец файла"_cp));
 }
 
+bool TmoxFiler::AtEnd() {
+    return !in_ || in_->peek() == std::char_traits<char>::eof();
+}
+
 void TmoxFiler::WriteBytes(const void* data, std::size_t size) {
     if (!out_ || !out_->write(static_cast<const char*>(data), static_cast<std::streamsize>(size)))
         throw EmoxStreamError(std::string("Ошибка записи в файл"_cp));

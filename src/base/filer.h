@@ -34,6 +34,8 @@ public:
     TmoxPoint ReadPoint();
     std::string ReadString();
     void ReadBytes(void* data, std::size_t size);
+    // Reading has reached the end of the stream: nothing follows.
+    bool AtEnd();
 
     void WriteBool(bool value);
     void WriteByte(std::uint8_t value);

@@ -188,6 +188,11 @@ public:
     double Random();
     // From 1 to `bound`, both included; `bound` must be at least 1.
     std::uint32_t RandomInt(std::uint32_t bound);
+    // The generator's whole state as text, and back: the numbers after a
+    // restored state are the numbers that followed the saved one. False
+    // (nothing changed) for a text that is no such state.
+    std::string RandomState() const;
+    bool SetRandomState(const std::string& state);
 
     // --- Clock ("time") ----------------------------------------------------
 
@@ -282,9 +287,14 @@ public:
 
     // Writes the file through a temporary file beside it, which replaces the
     // old file only once complete. Sets "save_success" to 1 or 0 and returns
-    // the same; failures never propagate.
+    // the same; failures never propagate. The file itself holds
+    // "save_success" 1, so that a quest that checks it after loading finds
+    // the save it made.
     bool SaveToFile(const std::string& file_name, const std::string& location,
                     const std::string& caption);
+    // Called with the file's name after every save file written.
+    using TSavedHook = std::function<void(const std::string& file_name)>;
+    void SetSavedHook(TSavedHook hook) { saved_hook_ = std::move(hook); }
     // The whole save: tag, caption, the current local time, code digest,
     // location and SaveToFiler. Stream failures raise EmoxStreamError.
     void SaveToStream(std::ostream& stream, const std::string& location,
@@ -398,6 +408,7 @@ private:
     std::uint64_t stamp_; // unique in the process, for TLUMXVarRef
     std::mt19937 random_;
     TTickSource tick_source_;
+    TSavedHook saved_hook_;
 };
 
 } // namespace lumbrix

@@ -1,5 +1,6 @@
 #include "core/lumxSaveFile.h"
 
+#include "base/atomicFile.h"
 #include "base/cp1251.h"
 #include "base/cp1251_literal.h"
 #include "core/lumxContext.h"
@@ -166,30 +167,20 @@ void TLUMXContext::SaveToStream(std::ostream& stream, const std::string& locatio
 
 bool TLUMXContext::SaveToFile(const std::string& file_name, const std::string& location,
                               const std::string& caption) {
+    // The file records the success it reports.
+    SetVariable("save_success", TLUMXValue(1));
     bool saved = false;
-    std::filesystem::path temp;
     try {
-        const std::filesystem::path target = DiskPath(file_name);
-        temp = target;
-        temp += ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            if (!out)
-                throw EmoxStreamError("cannot create the file");
-            SaveToStream(out, location, caption);
-            out.close();
-            if (!out)
-                throw EmoxStreamError("cannot write the file");
-        }
+        std::ostringstream out;
+        SaveToStream(out, location, caption);
         // The old save is replaced only by a complete new one.
-        std::filesystem::rename(temp, target);
-        saved = true;
+        saved = WriteFileAtomically(DiskPath(file_name), std::move(out).str());
     } catch (...) {
-        std::error_code ignored;
-        if (!temp.empty())
-            std::filesystem::remove(temp, ignored);
+        saved = false;
     }
     SetVariable("save_success", TLUMXValue(saved ? 1 : 0));
+    if (saved && saved_hook_)
+        saved_hook_(file_name);
     return saved;
 }
 

@@ -83,6 +83,9 @@ public:
     virtual void ScrollBy(float dy);
     // No clamping.
     void SetScrollY(float y);
+    // Shows the text scrolled to `y` at once (kept within the text; below 0:
+    // the end), ending any scrolling and page stop.
+    void JumpTo(float y);
 
     // Typed input at the end of the text, in that font, colour and alignment.
     void StartInput(const ImoxFontRef& font, TmoxColor color, TmoxAlign align);
