@@ -139,12 +139,12 @@ void TlxSaveLoadScene::Load() {
         button->SetEnabled(mode_ == smSave || (Slot(slot).Filled && !Slot(slot).Damaged));
         button->OnClick = [this](TmoxCustomButton& sender) {
             const int chosen = sender.Tag();
-            const TSlot& slot = Slot(chosen);
-            if (mode_ == smSave && slot.Filled && !slot.Damaged) {
+            const TSlot& held = Slot(chosen);
+            if (mode_ == smSave && held.Filled && !held.Damaged) {
                 // Another save would be lost: ask first.
                 asked_slot_ = chosen;
                 confirm_->SetQuestion(std::string("Записать поверх сохранения \""_cp) +
-                                      slot.Caption + "\"?");
+                                      held.Caption + "\"?");
                 OpenChild(confirm_.get());
                 return;
             }

@@ -100,7 +100,7 @@ bool TlxSaveStore::SlotExists(int slot) const {
 }
 
 bool TlxSaveStore::AnySaveExists() const {
-    for (int i = 0; i < kSlotCount; ++i)
+    for (int i = 0; i <= kQuickSlot; ++i)
         if (SlotExists(i))
             return true;
     return false;
@@ -109,7 +109,7 @@ bool TlxSaveStore::AnySaveExists() const {
 bool TlxSaveStore::OnlyAutoSaveExists() const {
     if (!SlotExists(0))
         return false;
-    for (int i = 1; i < kSlotCount; ++i)
+    for (int i = 1; i <= kQuickSlot; ++i)
         if (SlotExists(i))
             return false;
     return true;

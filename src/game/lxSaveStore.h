@@ -49,7 +49,8 @@ public:
     static std::string DefaultCaption(int slot);
 
     bool SlotExists(int slot) const;
-    // Of the eight slots.
+    // Of the eight slots and the quick slot: the continue point is where the
+    // game stands, not a save to go back to.
     bool AnySaveExists() const;
     bool OnlyAutoSaveExists() const;
     // Caption and time of the slot's save; false when there is none or it is
