@@ -211,6 +211,8 @@ public:
     void KeepScroll();
     // The file the continue point is written to.
     std::string ContinueFileName() const { return store_.WriteFileName(TlxSaveStore::kContinueSlot); }
+    // The state of the quest as it stands, as a wait point (without answers).
+    TlxWaitPoint CapturePoint();
     // Undo unless the quest's manifest switches it off ("lumbrix_undo": false).
     bool UndoEnabled() const { return undo_enabled_; }
     bool CanUndo() const;
@@ -307,8 +309,6 @@ private:
     // The reader's answer, kept for the next wait point; the first one at a
     // wait notes where the pane stood.
     void NoteAnswer(TlxAnswer::TKind kind, const std::string& text);
-    // The state at the wait the quest has reached, as a point.
-    TlxWaitPoint CapturePoint();
     void RecordPoint();
     // Loads a point's state and takes up its wait; false (with the error
     // shown) when it cannot be loaded.

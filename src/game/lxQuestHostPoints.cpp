@@ -23,8 +23,10 @@ using namespace cp1251_literals;
 
 constexpr int kQuickSlot = TlxSaveStore::kQuickSlot;
 constexpr int kContinueSlot = TlxSaveStore::kContinueSlot;
-// The continue file's block with what a save lacks.
+// The continue file's blocks: what a save lacks, and the dialect the quest
+// was played in, which makes it another game.
 constexpr const char* kWaitPointBlock = "wait point";
+constexpr const char* kDialectBlock = "dialect";
 
 } // namespace
 
@@ -174,7 +176,8 @@ std::string TlxQuestHost::ContinueBytes() {
     std::ostringstream blocks;
     {
         TmoxFiler filer(blocks);
-        WriteSaveBlocks(filer, {{kWaitPointBlock, std::move(extras).str()}});
+        WriteSaveBlocks(filer, {{kWaitPointBlock, std::move(extras).str()},
+                                {kDialectBlock, code_->Dialect().Name()}});
     }
     return SaveHeader(TlxSaveStore::DefaultCaption(kContinueSlot)) + point->State +
            std::move(blocks).str();
@@ -249,6 +252,25 @@ bool TlxQuestHost::ResumeFromContinue() {
             damaged = true;
         }
     }
+    TlxWaitPoint extras;
+    if (!damaged && !other_version) {
+        try {
+            TmoxFiler filer(stream);
+            const TlxSaveBlocks blocks = ReadSaveBlocks(filer);
+            if (const auto it = blocks.find(kWaitPointBlock); it != blocks.end()) {
+                std::istringstream data(it->second);
+                TmoxFiler block(data);
+                extras.ReadExtras(block);
+            }
+            const auto dialect = blocks.find(kDialectBlock);
+            other_version = dialect != blocks.end() && dialect->second != code_->Dialect().Name();
+        } catch (const EmoxStreamError&) {
+            damaged = true;
+        }
+        // The game loaded is not to be played: a fresh one instead.
+        if (damaged || other_version)
+            NewContext(true);
+    }
     if (damaged || other_version) {
         const std::string aside = SetAside(file);
         const std::string where =
@@ -261,19 +283,6 @@ bool TlxQuestHost::ResumeFromContinue() {
         return false;
     }
 
-    TlxWaitPoint extras;
-    try {
-        TmoxFiler filer(stream);
-        const TlxSaveBlocks blocks = ReadSaveBlocks(filer);
-        if (const auto it = blocks.find(kWaitPointBlock); it != blocks.end()) {
-            std::istringstream data(it->second);
-            TmoxFiler block(data);
-            extras.ReadExtras(block);
-        }
-    } catch (const EmoxStreamError&) {
-        // The game itself came back; where the pane stood does not matter.
-        extras = {};
-    }
     restoring_point_ = true;
     try {
         RunQuest();

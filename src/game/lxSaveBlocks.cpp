@@ -16,13 +16,16 @@ void WriteSaveBlocks(TmoxFiler& filer, const TlxSaveBlocks& blocks) {
 
 TlxSaveBlocks ReadSaveBlocks(TmoxFiler& filer) {
     TlxSaveBlocks blocks;
-    while (!filer.AtEnd()) {
+    // Nothing at all is a save from before the blocks; once they begin,
+    // they end with the empty name, or the file was cut.
+    if (filer.AtEnd())
+        return blocks;
+    for (;;) {
         std::string name = filer.ReadString();
         if (name.empty())
-            break;
+            return blocks;
         blocks[std::move(name)] = filer.ReadString();
     }
-    return blocks;
 }
 
 } // namespace lumbrix

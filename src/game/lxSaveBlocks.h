@@ -16,8 +16,8 @@ using TlxSaveBlocks = std::map<std::string, std::string>;
 
 // The blocks and the empty name that ends them.
 void WriteSaveBlocks(TmoxFiler& filer, const TlxSaveBlocks& blocks);
-// Everything up to the empty name or the end of the stream. Damage raises
-// EmoxStreamError.
+// The blocks up to the empty name; none when the stream ends where they
+// would begin. Damage, a cut among them included, raises EmoxStreamError.
 TlxSaveBlocks ReadSaveBlocks(TmoxFiler& filer);
 
 } // namespace lumbrix
