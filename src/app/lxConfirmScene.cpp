@@ -15,6 +15,16 @@ namespace {
 using namespace cp1251_literals;
 
 constexpr float kGap = 24;
+constexpr float kMargin = 20;
+
+// The text, shortened with "..." until it is no wider than `width`.
+std::string Fit(const ImoxFontRef& font, std::string text, float width) {
+    if (!font || font->Measure(text).Width <= width)
+        return text;
+    while (!text.empty() && font->Measure(text + "...").Width > width)
+        text.pop_back();
+    return text + "...";
+}
 
 } // namespace
 
@@ -43,11 +53,24 @@ void TlxConfirmScene::Load() {
     yes_->SetWidth(button_width);
     no_->SetWidth(button_width);
 
-    const TmoxTextSize size = font_ ? font_->Measure(question_) : TmoxTextSize{};
-    const float block = size.Height + kGap + yes_->Height();
-    question_x_ = std::round((width - size.Width) / 2);
-    question_y_ = std::round((height - block) / 2);
-    const float buttons_y = question_y_ + size.Height + kGap;
+    lines_.clear();
+    float text_height = 0;
+    for (std::size_t start = 0; start <= question_.size();) {
+        const std::size_t end = std::min(question_.find('\n', start), question_.size());
+        TLine line;
+        line.Text = Fit(font_, question_.substr(start, end - start), width - 2 * kMargin);
+        const TmoxTextSize size = font_ ? font_->Measure(line.Text) : TmoxTextSize{};
+        line.X = std::round((width - size.Width) / 2);
+        line.Y = text_height;
+        text_height += size.Height;
+        lines_.push_back(std::move(line));
+        start = end + 1;
+    }
+    const float block = text_height + kGap + yes_->Height();
+    const float top = std::round((height - block) / 2);
+    for (TLine& line : lines_)
+        line.Y += top;
+    const float buttons_y = top + text_height + kGap;
     const float row = 2 * button_width + kGap;
     yes_->SetX(std::round((width - row) / 2));
     no_->SetX(yes_->X() + button_width + kGap);
@@ -63,11 +86,7 @@ void TlxConfirmScene::Unload() {
 }
 
 void TlxConfirmScene::Update(float delta) {
-    if (gCore) {
-        gCore->SetHideMouse(Cursor() != nullptr);
-        if (IlxCursor* cursor = Cursor())
-            cursor->MoveTo(gCore->MouseX(), gCore->MouseY());
-    }
+    FollowPointer();
     if (gui_)
         gui_->Update(delta);
 }
@@ -102,16 +121,14 @@ void TlxConfirmScene::ProcessEvent(TmoxInputEvent& event) {
 void TlxConfirmScene::Render() {
     if (!gCore || !gui_)
         return;
-    gCore->FillRect(InitRect(0, 0, static_cast<float>(gCore->ScreenWidth()),
-                             static_cast<float>(gCore->ScreenHeight())),
-                    bg_color_);
+    FillScreen(bg_color_);
     if (font_) {
         font_->SetColor(caption_color_);
-        font_->Render(question_, question_x_, question_y_);
+        for (const TLine& line : lines_)
+            font_->Render(line.Text, line.X, line.Y);
     }
     gui_->Render();
-    if (IlxCursor* cursor = Cursor())
-        cursor->Render();
+    RenderPointer();
 }
 
 } // namespace lumbrix

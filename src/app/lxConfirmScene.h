@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumbrix {
 
@@ -21,7 +22,8 @@ class TlxConfirmScene : public TlxScene {
 public:
     using TlxScene::TlxScene;
 
-    // Before the scene is shown (cp1251).
+    // Before the scene is shown (cp1251): lines split at "\n", each centred
+    // and, when wider than the screen, shortened with "...".
     void SetQuestion(std::string question) { question_ = std::move(question); }
     const std::string& Question() const { return question_; }
     // After it closed: "Да" was chosen.
@@ -46,8 +48,12 @@ private:
     std::unique_ptr<TmoxGUI> gui_;
     TmoxFramedTextButton* yes_ = nullptr;
     TmoxFramedTextButton* no_ = nullptr;
-    float question_x_ = 0;
-    float question_y_ = 0;
+    struct TLine {
+        std::string Text;
+        float X = 0;
+        float Y = 0;
+    };
+    std::vector<TLine> lines_;
 };
 
 } // namespace lumbrix

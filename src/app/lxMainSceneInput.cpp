@@ -277,7 +277,7 @@ void TlxMainScene::Restart() {
 void TlxMainScene::AskRestart() {
     if (!host_ || !confirm_ || Child())
         return;
-    confirm_->SetQuestion(std::string("Начать игру заново? Нынешняя игра будет потеряна."_cp));
+    confirm_->SetQuestion(std::string("Начать игру заново?"_cp));
     OpenChild(confirm_.get());
 }
 

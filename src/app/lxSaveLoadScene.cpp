@@ -143,8 +143,9 @@ void TlxSaveLoadScene::Load() {
             if (mode_ == smSave && held.Filled && !held.Damaged) {
                 // Another save would be lost: ask first.
                 asked_slot_ = chosen;
-                confirm_->SetQuestion(std::string("Записать поверх сохранения \""_cp) +
-                                      held.Caption + "\"?");
+                confirm_->SetQuestion(std::string("Записать поверх сохранения?\n"_cp) +
+                                      held.Caption + " (" + FormatSlotTime(held.Time, months_) +
+                                      ")");
                 OpenChild(confirm_.get());
                 return;
             }
@@ -218,11 +219,7 @@ bool TlxSaveLoadScene::HasPicture(int slot) const {
 }
 
 void TlxSaveLoadScene::Update(float delta) {
-    if (gCore) {
-        gCore->SetHideMouse(Cursor() != nullptr);
-        if (IlxCursor* cursor = Cursor())
-            cursor->MoveTo(gCore->MouseX(), gCore->MouseY());
-    }
+    FollowPointer();
     if (gui_)
         gui_->Update(delta);
 }
@@ -254,9 +251,7 @@ void TlxSaveLoadScene::ProcessEvent(TmoxInputEvent& event) {
 void TlxSaveLoadScene::Render() {
     if (!gCore || !gui_)
         return;
-    gCore->FillRect(InitRect(0, 0, static_cast<float>(gCore->ScreenWidth()),
-                             static_cast<float>(gCore->ScreenHeight())),
-                    bg_color_);
+    FillScreen(bg_color_);
     if (caption_font_) {
         caption_font_->SetColor(caption_color_);
         caption_font_->Render(title_, static_cast<float>(title_x_), static_cast<float>(title_y_));
@@ -270,8 +265,7 @@ void TlxSaveLoadScene::Render() {
         }
         gCore->FrameRect(picture_frame_, kPictureFrameColor);
     }
-    if (IlxCursor* cursor = Cursor())
-        cursor->Render();
+    RenderPointer();
 }
 
 } // namespace lumbrix

@@ -313,6 +313,11 @@ private:
     // Loads a point's state and takes up its wait; false (with the error
     // shown) when it cannot be loaded.
     bool RestorePoint(const TlxWaitPoint& point);
+    // After a point's state is loaded: runs the quest to its wait without
+    // taking a new point, then puts back the generator and the pane's scroll.
+    void TakeUpWait(const std::string& random, float scroll);
+    // Undo (`back`) or redo, the timeline already able to.
+    bool StepThroughTimeline(bool back);
     // The header of a save file, without the context's state.
     std::string SaveHeader(const std::string& caption) const;
     // Names the save store for the loaded quest.

@@ -118,6 +118,12 @@ bool TlxQuestHost::RestorePoint(const TlxWaitPoint& point) {
     }
     slot_mode_ = TSlotMode::None;
     pending_answers_.clear();
+    TakeUpWait(point.Random, point.Scroll);
+    ++point_serial_;
+    return true;
+}
+
+void TlxQuestHost::TakeUpWait(const std::string& random, float scroll) {
     // The run takes up the wait again: the point stands as it is.
     restoring_point_ = true;
     try {
@@ -127,10 +133,9 @@ bool TlxQuestHost::RestorePoint(const TlxWaitPoint& point) {
         throw;
     }
     restoring_point_ = false;
-    context_->SetRandomState(point.Random);
-    stage_.Pane->JumpToScroll(point.Scroll);
-    ++point_serial_;
-    return true;
+    if (!random.empty())
+        context_->SetRandomState(random);
+    stage_.Pane->JumpToScroll(scroll);
 }
 
 bool TlxQuestHost::CanUndo() const {
@@ -142,20 +147,21 @@ bool TlxQuestHost::CanRedo() const {
 }
 
 bool TlxQuestHost::Undo() {
-    if (!CanUndo())
-        return false;
-    if (RestorePoint(*timeline_.Undo()))
-        return true;
-    timeline_.Redo();
-    return false;
+    return CanUndo() && StepThroughTimeline(true);
 }
 
 bool TlxQuestHost::Redo() {
-    if (!CanRedo())
-        return false;
-    if (RestorePoint(*timeline_.Redo()))
+    return CanRedo() && StepThroughTimeline(false);
+}
+
+bool TlxQuestHost::StepThroughTimeline(bool back) {
+    if (RestorePoint(back ? *timeline_.Undo() : *timeline_.Redo()))
         return true;
-    timeline_.Undo();
+    // The point could not be taken up: the quest stands where it stood.
+    if (back)
+        timeline_.Redo();
+    else
+        timeline_.Undo();
     return false;
 }
 
@@ -283,17 +289,7 @@ bool TlxQuestHost::ResumeFromContinue() {
         return false;
     }
 
-    restoring_point_ = true;
-    try {
-        RunQuest();
-    } catch (...) {
-        restoring_point_ = false;
-        throw;
-    }
-    restoring_point_ = false;
-    if (!extras.Random.empty())
-        context_->SetRandomState(extras.Random);
-    stage_.Pane->JumpToScroll(extras.Scroll);
+    TakeUpWait(extras.Random, extras.Scroll);
     if (AtWait()) {
         TlxWaitPoint point = CapturePoint();
         point.Scroll = extras.Scroll;

@@ -201,8 +201,9 @@ TEST_F(MainScene, BuildsTheScreenFromTheSkinsMainElement) {
     EXPECT_EQ(scene_->SystemMenuPlace().Datum, maTR);
     EXPECT_EQ(scene_->InventoryMenuPlace().Y, 100);
     EXPECT_EQ(Captions(*scene_->SystemMenu()),
-              (std::vector<std::string>{"Начать игру заново", "Загрузить сохранение", "-",
-                                        "Начать запись лога", "Играть без звука", "-", "Выход"}));
+              (std::vector<std::string>{"Назад", "Начать игру заново", "Загрузить сохранение",
+                                        "-", "Начать запись лога", "Играть без звука", "-",
+                                        "Выход"}));
     EXPECT_TRUE(scene_->SystemItems().Mute->Checkable());
     EXPECT_EQ(scene_->GUI()->Focused(), pane);
     EXPECT_THAT(scene_->PaneLines(), ElementsAre("Hello"));
@@ -559,9 +560,10 @@ TEST_F(MainScene, UndoAndRedoByKeysAndTheBackItem) {
     // At a choice Backspace goes back, and so does "Назад".
     ClickChoice(1);
     Frames(2);
+    Key('B', 'b');
     Key(vk::Return, '\r');
     Frames(2);
-    ASSERT_THAT(Text(), HasSubstr("Hi |"));
+    ASSERT_THAT(Text(), HasSubstr("Hi b|"));
     Key(vk::Back);
     Frames(1);
     EXPECT_EQ(Text(), after);

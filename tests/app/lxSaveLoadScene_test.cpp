@@ -401,7 +401,7 @@ TEST_F(SaveLoadScreen, SavingOverASaveAsksFirst) {
     buttons[1]->Click();
     ASSERT_EQ(scene_->Child(), scene_->Confirm());
     EXPECT_EQ(cp1251::ToUtf8(scene_->Confirm()->Question()),
-              "Записать поверх сохранения \"Keep me\"?");
+              "Записать поверх сохранения?\nKeep me (15 мар 2023, 09:05:07)");
     scene_->Confirm()->NoButton()->Click();
     scene_->CloseChild();
     EXPECT_EQ(scene_->ChosenSlot(), -1) << "the list stays, nothing chosen";

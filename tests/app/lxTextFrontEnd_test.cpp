@@ -125,7 +125,7 @@ Deep down.
 » 2. Room
 » 3. Ghost //phantom
 » > x
-» Команды: N - кнопка, l N - ссылка, d N - декоратор, i - инвентарь, save N, load N, restart, quit.
+» Команды: N - кнопка, l N - ссылка, d N - декоратор, i - инвентарь, save N, load N, undo, redo, new, quit.
 » > 2
 
 [Room]
@@ -206,7 +206,10 @@ TEST_F(TextFrontEnd, TheNextSessionGoesOnAndNewStartsAfresh) {
     EXPECT_NE(next.find("» Игра продолжена"), std::string::npos) << next;
     EXPECT_NE(next.find("n=3"), std::string::npos) << "the text as it stood";
     const std::string fresh = Session("new\n");
-    EXPECT_NE(fresh.find("n=4\n» 1. Again\n» > new\nn=1\n"), std::string::npos) << fresh;
+    EXPECT_NE(fresh.find("n=3\n» Игра продолжена с того места, где вы остановились\n» 1. Again\n"
+                         "» > new\nn=1\n"),
+              std::string::npos)
+        << fresh;
     EXPECT_NE(Session("", true).find("n=1\n» 1. Again"), std::string::npos);
 }
 
