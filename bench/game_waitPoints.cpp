@@ -110,7 +110,7 @@ void BM_TwoHundredStates(benchmark::State& state) {
         TlxTimeline timeline;
         for (int i = 0; i < 200; ++i) {
             TlxWaitPoint next = point;
-            next.State += std::to_string(i);
+            next.Random = std::to_string(i);
             timeline.Record(std::move(next));
         }
         bytes = timeline.Bytes();

@@ -15,9 +15,9 @@ struct TlxWindowArgs {
 };
 
 // "--new" starts the quest afresh. Every other argument that starts with "-"
-// and is longer than that is a set of option letters: "d" or "D" the debug mode, "l" or "L" the log, any other
-// letter nothing. The first other argument is the quest file; later ones
-// are not looked at.
+// and is longer than that is a set of option letters: "d" or "D" the debug mode, "l" or "L" the
+// log, any other letter nothing. The first other argument is the quest file; later ones are not
+// looked at.
 TlxWindowArgs ParseWindowArgs(const std::vector<std::string_view>& args);
 
 } // namespace lumbrix

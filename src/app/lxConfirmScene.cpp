@@ -40,7 +40,8 @@ void TlxConfirmScene::Load() {
 
     gui_ = std::make_unique<TmoxGUI>();
     auto make = [this, &look](std::string caption, bool answer) {
-        auto button = std::make_unique<TmoxFramedTextButton>(look.ButtonView, std::move(caption), 0, 0);
+        auto button =
+            std::make_unique<TmoxFramedTextButton>(look.ButtonView, std::move(caption), 0, 0);
         button->OnClick = [this, answer](TmoxCustomButton&) {
             confirmed_ = answer;
             CloseRequest();

@@ -1,8 +1,8 @@
 // The main scene's side of the quest host: what the host reports becomes
 // pane text, choice buttons, menus, timers and indicators.
 
-#include "app/lxMainScene.h"
 #include "app/lxConfirmScene.h"
+#include "app/lxMainScene.h"
 #include "app/lxSaveLoadScene.h"
 #include "app/lxSavePicture.h"
 #include "base/cp1251_literal.h"
@@ -85,8 +85,8 @@ void TlxMainScene::HostSaved(const std::string& file_name) {
     // The scene as it is at the save, without the player's notices.
     drawing_picture_ = true;
     std::string error;
-    const bool written = WriteSavePicture([this] { Render(); },
-                                          DiskPath(TlxSaveStore::PictureFileName(file_name)), &error);
+    const bool written = WriteSavePicture(
+        [this] { Render(); }, DiskPath(TlxSaveStore::PictureFileName(file_name)), &error);
     drawing_picture_ = false;
     if (!written && gCore)
         gCore->LogString("No picture of the save " + file_name + ": " + error);

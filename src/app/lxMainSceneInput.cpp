@@ -1,8 +1,8 @@
 // The main scene's input and timing: events to decorators and the GUI, key
 // waits, shortcuts, the wait timer, and the system menu's commands.
 
-#include "app/lxMainScene.h"
 #include "app/lxConfirmScene.h"
+#include "app/lxMainScene.h"
 #include "app/lxSaveLoadScene.h"
 #include "base/cp1251.h"
 #include "base/cp1251_literal.h"

@@ -157,8 +157,8 @@ void TlxSaveLoadScene::Load() {
     }
     // Pictures of the saves that have them.
     for (TSlot& slot : slots_)
-        slot.Texture = slot.Filled && !slot.Picture.empty() ? LoadSavePicture(slot.Picture)
-                                                            : nullptr;
+        slot.Texture =
+            slot.Filled && !slot.Picture.empty() ? LoadSavePicture(slot.Picture) : nullptr;
 
     title_ = mode_ == smSave ? std::string("Сохранение игры"_cp) : std::string("Загрузка игры"_cp);
     const TmoxTextSize title_size = caption_font_ ? caption_font_->Measure(title_) : TmoxTextSize{};

@@ -302,8 +302,17 @@ public:
     void LoadFromFile(const std::string& file_name, bool ignore_version);
     // Unless `ignore_version`, the file must come from this quest code. A
     // save with a location restarts that location with the saved variables
-    // and inventory; without, the saved position resumes exactly.
-    void LoadFromStream(std::istream& stream, bool ignore_version);
+    // and inventory; without, the saved position resumes exactly. Without
+    // `keep_for_failure` the player's own state (decorators, text) is not
+    // kept aside first, which saves the time of writing it, and a failure
+    // leaves it as far as it was read: for states the caller made itself and
+    // can load again.
+    void LoadFromStream(std::istream& stream, bool ignore_version, bool keep_for_failure = true);
+    // The same from bytes in memory.
+    void LoadFromBytes(std::string_view bytes, bool ignore_version, bool keep_for_failure = true);
+    // What SaveToFiler wrote, without a save file's header, as a save without
+    // location loads; not kept for failure (see above).
+    void LoadState(std::string_view state);
     // Caption and time of a save file (days since 30 December 1899, local
     // time). False, with an empty caption and 0, when the file is missing or
     // is not a save file; a file too short for its header raises
@@ -368,6 +377,10 @@ public:
 
 private:
     struct TSavedState;
+
+    // LoadFromStream's work, on a filer over the save.
+    void LoadSave(TmoxFiler& filer, bool ignore_version, bool keep_for_failure,
+                  bool with_header = true);
 
     bool IsLabel(int label_index) const;
     bool IsSystem(TLUMXVarRef& ref) {

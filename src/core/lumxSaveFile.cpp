@@ -32,6 +32,23 @@ void WriteCount(TmoxFiler& filer, std::size_t count) {
     filer.WriteInt(static_cast<std::int32_t>(count));
 }
 
+// Tag, caption, time and the code's digest; nothing of the context changes.
+void ReadHeader(TmoxFiler& filer, const std::array<std::uint8_t, 16>& code_digest,
+                bool ignore_version) {
+    try {
+        if (filer.ReadString() != kSaveFileTag)
+            Damaged();
+        filer.ReadString();
+        filer.ReadDouble();
+        std::array<std::uint8_t, 16> digest{};
+        filer.ReadBytes(digest.data(), digest.size());
+        if (!ignore_version && digest != code_digest)
+            throw ELUMXRunTimeError(std::string("Файл сохранения от другой версии игры"_cp));
+    } catch (const EmoxStreamError&) {
+        Damaged();
+    }
+}
+
 } // namespace
 
 double SaveTimeNow() {
@@ -209,25 +226,32 @@ struct TLUMXContext::TSavedState {
     std::string Answer;
 };
 
-void TLUMXContext::LoadFromStream(std::istream& stream, bool ignore_version) {
+void TLUMXContext::LoadFromStream(std::istream& stream, bool ignore_version,
+                                  bool keep_for_failure) {
     TLUMXFiler filer(stream);
-    try {
-        if (filer.ReadString() != kSaveFileTag)
-            Damaged();
-        filer.ReadString();
-        filer.ReadDouble();
-        std::array<std::uint8_t, 16> digest{};
-        filer.ReadBytes(digest.data(), digest.size());
-        if (!ignore_version && digest != code_->Digest())
-            throw ELUMXRunTimeError(std::string("Файл сохранения от другой версии игры"_cp));
-    } catch (const EmoxStreamError&) {
-        Damaged();
-    }
+    LoadSave(filer, ignore_version, keep_for_failure);
+}
+
+void TLUMXContext::LoadFromBytes(std::string_view bytes, bool ignore_version,
+                                 bool keep_for_failure) {
+    TLUMXFiler filer(bytes);
+    LoadSave(filer, ignore_version, keep_for_failure);
+}
+
+void TLUMXContext::LoadState(std::string_view state) {
+    TLUMXFiler filer(state);
+    LoadSave(filer, true, false, false);
+}
+
+void TLUMXContext::LoadSave(TmoxFiler& filer, bool ignore_version, bool keep_for_failure,
+                            bool with_header) {
+    if (with_header)
+        ReadHeader(filer, code_->Digest(), ignore_version);
 
     // A derived context's own data is put back through its own save format;
     // the base state is put back as it was, unsaved parts included.
-    std::ostringstream snapshot;
-    {
+    std::string snapshot;
+    if (keep_for_failure) {
         TLUMXFiler out(snapshot);
         SaveToFiler(out);
     }
@@ -255,7 +279,7 @@ void TLUMXContext::LoadFromStream(std::istream& stream, bool ignore_version) {
 
     try {
         Reset();
-        const std::string location = filer.ReadString();
+        const std::string location = with_header ? filer.ReadString() : std::string();
         LoadFromFiler(filer);
         if (!location.empty()) {
             ForgetProcs();
@@ -270,9 +294,10 @@ void TLUMXContext::LoadFromStream(std::istream& stream, bool ignore_version) {
         }
     } catch (...) {
         try {
+            if (!keep_for_failure)
+                throw;
             Reset();
-            std::istringstream in(snapshot.str());
-            TLUMXFiler back(in);
+            TLUMXFiler back{std::string_view(snapshot)};
             LoadFromFiler(back);
         } catch (...) {
             // The base state below is restored all the same.

@@ -210,7 +210,9 @@ public:
     // unless the reader has gone on from it (before the session ends).
     void KeepScroll();
     // The file the continue point is written to.
-    std::string ContinueFileName() const { return store_.WriteFileName(TlxSaveStore::kContinueSlot); }
+    std::string ContinueFileName() const {
+        return store_.WriteFileName(TlxSaveStore::kContinueSlot);
+    }
     // The state of the quest as it stands, as a wait point (without answers).
     TlxWaitPoint CapturePoint();
     // Undo unless the quest's manifest switches it off ("lumbrix_undo": false).

@@ -70,10 +70,14 @@ bool TlxQuestHost::QuickLoad() {
 
 TlxWaitPoint TlxQuestHost::CapturePoint() {
     TlxWaitPoint point;
-    std::ostringstream out;
-    TmoxFiler filer(out);
+    // About the size of the last one, so that the string grows little.
+    if (const TlxWaitPoint* last = timeline_.Current())
+        point.State.reserve(last->State.size() + last->State.size() / 16 + 1024);
+    TmoxFiler filer(point.State);
     context_->SaveToFiler(filer);
-    point.State = std::move(out).str();
+    // Points are kept by the hundred: no room to spare in each.
+    if (point.State.capacity() > point.State.size() + point.State.size() / 8)
+        point.State.shrink_to_fit();
     point.Random = context_->RandomState();
     return point;
 }
@@ -107,9 +111,9 @@ std::string TlxQuestHost::SaveHeader(const std::string& caption) const {
 }
 
 bool TlxQuestHost::RestorePoint(const TlxWaitPoint& point) {
-    std::istringstream in(SaveHeader(std::string()) + point.State);
     try {
-        context_->LoadFromStream(in, true);
+        // The point was taken here: the state alone, not kept aside again.
+        context_->LoadState(point.State);
     } catch (const ELUMXStatementLimit&) {
         throw;
     } catch (const std::exception& e) {
@@ -157,11 +161,12 @@ bool TlxQuestHost::Redo() {
 bool TlxQuestHost::StepThroughTimeline(bool back) {
     if (RestorePoint(back ? *timeline_.Undo() : *timeline_.Redo()))
         return true;
-    // The point could not be taken up: the quest stands where it stood.
+    // The point could not be taken up: the quest goes back to where it stood.
     if (back)
         timeline_.Redo();
     else
         timeline_.Undo();
+    RestorePoint(*timeline_.Current());
     return false;
 }
 
@@ -281,10 +286,9 @@ bool TlxQuestHost::ResumeFromContinue() {
         const std::string aside = SetAside(file);
         const std::string where =
             aside.empty() ? std::string() : std::string(" (отложено в "_cp) + aside + ")";
-        Notice(other_version ? std::string("Квест изменился с прошлого раза: игра начата заново"_cp) +
-                                   where
-                             : std::string("Место продолжения испорчено: игра начата заново"_cp) +
-                                   where,
+        Notice(other_version
+                   ? std::string("Квест изменился с прошлого раза: игра начата заново"_cp) + where
+                   : std::string("Место продолжения испорчено: игра начата заново"_cp) + where,
                true);
         return false;
     }

@@ -137,8 +137,8 @@ TEST_F(MainSceneRender, ASaveLeavesAPictureThatTheSlotListShows) {
     ASSERT_FALSE(scene_->Notices().Texts().empty());
     scene_->QuickSave();
     const std::string bytes = test::ReadFileText(folder_ / "quest.quick.png");
-    const std::optional<TmoxImage> picture = DecodeImage(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const std::optional<TmoxImage> picture =
+        DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->Width, 200);
     EXPECT_EQ(picture->Height, 150);
@@ -160,8 +160,9 @@ TEST_F(MainSceneRender, ASaveLeavesAPictureThatTheSlotListShows) {
     gCore->EndScene();
     test::SaveShot(image, "slot-list");
     const TmoxRect frame = slots->PictureFrame();
-    EXPECT_TRUE(test::RgbNear(image.At(static_cast<int>(frame.X1) + 100, static_cast<int>(frame.Y1) + 120),
-                              0xC0, 0x20, 0x20))
+    EXPECT_TRUE(
+        test::RgbNear(image.At(static_cast<int>(frame.X1) + 100, static_cast<int>(frame.Y1) + 120),
+                      0xC0, 0x20, 0x20))
         << "the picture beside the list";
 }
 

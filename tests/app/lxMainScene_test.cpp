@@ -201,9 +201,8 @@ TEST_F(MainScene, BuildsTheScreenFromTheSkinsMainElement) {
     EXPECT_EQ(scene_->SystemMenuPlace().Datum, maTR);
     EXPECT_EQ(scene_->InventoryMenuPlace().Y, 100);
     EXPECT_EQ(Captions(*scene_->SystemMenu()),
-              (std::vector<std::string>{"Назад", "Начать игру заново", "Загрузить сохранение",
-                                        "-", "Начать запись лога", "Играть без звука", "-",
-                                        "Выход"}));
+              (std::vector<std::string>{"Назад", "Начать игру заново", "Загрузить сохранение", "-",
+                                        "Начать запись лога", "Играть без звука", "-", "Выход"}));
     EXPECT_TRUE(scene_->SystemItems().Mute->Checkable());
     EXPECT_EQ(scene_->GUI()->Focused(), pane);
     EXPECT_THAT(scene_->PaneLines(), ElementsAre("Hello"));

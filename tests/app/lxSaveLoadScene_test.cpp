@@ -418,7 +418,8 @@ TEST_F(SaveLoadScreen, SavingOverASaveAsksFirst) {
 }
 
 TEST_F(SaveLoadScreen, EachSaveShowsItsPictureAndAMissingOrDamagedOneAnEmptyFrame) {
-    const test::ImageBytes png = test::MakePng(200, 150, std::vector<std::uint32_t>(200 * 150, 0xFFC02020));
+    const test::ImageBytes png =
+        test::MakePng(200, 150, std::vector<std::uint32_t>(200 * 150, 0xFFC02020));
     std::ofstream(folder_ / "good.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::ofstream(folder_ / "bad.png", std::ios::binary) << "not a picture";

@@ -88,9 +88,9 @@ TEST_F(ScriptRun, TheNextRunGoesOnAsItStoodAndCtrlZTakesBackAChoice) {
            ":road\npln The road runs on.\nbtn yard, The yard\nend\n";
     const auto play = [&](const std::string& script) {
         std::ofstream(root_ / "script.txt", std::ios::binary) << script;
-        return lumbrix::test::RunProgramAt(fs::path(LUMBRIX_BINARY_DIR) / "lumbrix",
-                                           {"--script", "script.txt", (root_ / "walk.qst").string()},
-                                           root_, "", root_);
+        return lumbrix::test::RunProgramAt(
+            fs::path(LUMBRIX_BINARY_DIR) / "lumbrix",
+            {"--script", "script.txt", (root_ / "walk.qst").string()}, root_, "", root_);
     };
     auto o = play("wait 3000\nshot before.png\nkey 1\nwait 1500\nshot after.png\n"
                   "key Ctrl+Z\nwait 500\nshot undone.png\n"
@@ -118,9 +118,9 @@ TEST_F(ScriptRun, TheNextRunGoesOnAsItStoodAndCtrlZTakesBackAChoice) {
     EXPECT_EQ(again->Pixels, last->Pixels) << "the same screen";
     // "--new" starts afresh.
     std::ofstream(root_ / "script.txt", std::ios::binary) << "wait 3000\nshot fresh.png\n";
-    o = lumbrix::test::RunProgramAt(fs::path(LUMBRIX_BINARY_DIR) / "lumbrix",
-                                    {"--script", "script.txt", "--new", (root_ / "walk.qst").string()},
-                                    root_, "", root_);
+    o = lumbrix::test::RunProgramAt(
+        fs::path(LUMBRIX_BINARY_DIR) / "lumbrix",
+        {"--script", "script.txt", "--new", (root_ / "walk.qst").string()}, root_, "", root_);
     ASSERT_EQ(o.status, 0) << o.err;
     const auto fresh = ReadPng(root_ / "fresh.png");
     ASSERT_TRUE(fresh);

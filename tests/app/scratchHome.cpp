@@ -13,8 +13,8 @@ namespace {
 class ScratchHome : public ::testing::Environment {
 public:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("lumbrix_home_" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("lumbrix_home_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);

@@ -40,8 +40,9 @@ protected:
     };
     std::unique_ptr<TSession> Reopen(bool write_first = true,
                                      std::optional<TLUMXDialect> dialect = std::nullopt) {
-        if (write_first)
+        if (write_first) {
             EXPECT_TRUE(host_.WriteContinue());
+        }
         auto session = std::make_unique<TSession>();
         session->host.SetListener(&session->recorder);
         session->host.SetDialect(dialect);
@@ -166,7 +167,8 @@ TEST_F(Continue, QuickSaveAndLoadWithNotices) {
     ASSERT_TRUE(host_.QuickSave());
     EXPECT_EQ(recorder_.notices.back(), "Быстрое сохранение записано");
     // Its picture is asked for; the continue point gets none.
-    EXPECT_THAT(recorder_.saved, ElementsAre(host_.SaveStore().WriteFileName(TlxSaveStore::kQuickSlot)));
+    EXPECT_THAT(recorder_.saved,
+                ElementsAre(host_.SaveStore().WriteFileName(TlxSaveStore::kQuickSlot)));
     ASSERT_TRUE(Choose("Again"));
     ASSERT_TRUE(Choose("Again"));
     EXPECT_EQ(Var("n"), "3");
@@ -190,8 +192,8 @@ TEST_F(Continue, MusicVoiceAndLoopedSoundsComeBackWithALoad) {
     ASSERT_TRUE(Choose("Quiet"));
     recorder_.sounds.clear();
     ASSERT_TRUE(host_.LoadGame(1));
-    EXPECT_THAT(recorder_.sounds, ::testing::IsSupersetOf({"music theme.ogg", "sound rain.wav",
-                                                           "sound hello.wav"}));
+    EXPECT_THAT(recorder_.sounds,
+                ::testing::IsSupersetOf({"music theme.ogg", "sound rain.wav", "sound hello.wav"}));
     // Continue too, in a session that starts in silence.
     auto next = Reopen();
     EXPECT_THAT(next->recorder.sounds,

@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TlxQuestHost& host, HostRecorder& r) {
                      return host.ChooseLink(r.link_keys.at(0), "there");
                  }},
-        WaitCase{"Input", ":start\nx = \"\"\npln Name?\ninput x\npln Hi #x$\nbtn start, Again\nend\n",
+        WaitCase{"Input",
+                 ":start\nx = \"\"\npln Name?\ninput x\npln Hi #x$\nbtn start, Again\nend\n",
                  [](TlxQuestHost& host, HostRecorder&) { return host.SubmitInput("Ann"); }},
         WaitCase{"AnyKey", ":start\npln Press\nanykey x\npln got #x$\nbtn start, Again\nend\n",
                  [](TlxQuestHost& host, HostRecorder&) { return host.PressKey(65, false); }},
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 // --- What else comes back --------------------------------------------------------------
 
 TEST_F(Undo, DecoratorsComeBackWithTheirScriptsRunning) {
-    Start(":start\ndecoradd r(0, 0) rect 10, 10, 0xFFFFFFFF\ndecor_r_script = \"pau 500/mov 100, 0\"\n"
+    Start(":start\ndecoradd r(0, 0) rect 10, 10, 0xFFFFFFFF\ndecor_r_script = \"pau 500/mov 100, "
+          "0\"\n"
           "btn next, Go\nend\n"
           ":next\ndecordel r\ndecoradd t(5, 5) text \"new\"\nbtn start, Back\nend\n");
     Player().Decorators().UpdateAll(0.3f);

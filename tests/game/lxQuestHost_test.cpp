@@ -341,10 +341,9 @@ TEST(HostPageStop, IsMarkedAtEveryResume) {
         << ":start\npln a\npause 10\npln b\ninput v\npln c\nanykey\npln d\nend\n";
     host.Start(folder / "quest.qst");
     ASSERT_EQ(host.Wait().Kind, TlxWaitKind::Pause);
-    for (const std::function<bool()>& answer :
-         std::vector<std::function<bool()>>{[&] { return host.TimerElapsed(); },
-                                            [&] { return host.SubmitInput("x"); },
-                                            [&] { return host.PressKey(65, false); }}) {
+    for (const std::function<bool()>& answer : std::vector<std::function<bool()>>{
+             [&] { return host.TimerElapsed(); }, [&] { return host.SubmitInput("x"); },
+             [&] { return host.PressKey(65, false); }}) {
         const int before = pane.marks;
         ASSERT_TRUE(answer());
         EXPECT_GT(pane.marks, before);
