@@ -533,7 +533,7 @@ TEST_F(MainScene, TheNextSessionGoesOnWhereThisOneStoppedUnlessStartedAfresh) {
 
 TEST_F(MainScene, UndoAndRedoByKeysAndTheBackItem) {
     Start(":start\npln Here.\nbtn next, Go\nend\n"
-          ":next\npln There.\nname = \"\"\ninput name\npln Hi #name$\nbtn start, Back\nend\n");
+          ":next\npln There.\nname = \"\"\ninput name\npln Hi #%name$\nbtn start, Back\nend\n");
     Frames(2);
     const std::string before = Text();
     ClickChoice(1);
