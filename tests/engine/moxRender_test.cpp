@@ -88,10 +88,11 @@ TEST_F(Render, ATextureMadeAfterTheLastDrawnOneWasFreedLeavesNoError) {
     LUMBRIX_START_GL();
     TmoxImage pixels(2, 2, 0xFFC02020);
     auto first = Texture(pixels, true);
-    Frame([&] { core_->RenderQuad(Quad(0, 0, 2, 2, 0xFFFFFFFF, bmDefault, first)); });
-    // Between frames the last texture goes and another comes.
-    ASSERT_TRUE(core_->Gfx_BeginScene());
-    core_->EndScene();
+    // Drawn, then something without a texture, so that the device lets it go.
+    Frame([&] {
+        core_->RenderQuad(Quad(0, 0, 2, 2, 0xFFFFFFFF, bmDefault, first));
+        core_->FillRect(InitRect(4, 4, 8, 8), 0xFF2020C0);
+    });
     first.reset();
     const auto second = Texture(TmoxImage(2, 2, 0xFF20C020), true);
     const TmoxImage image =
