@@ -35,6 +35,7 @@ TlxApplication::TlxApplication(fs::path quest_file, bool debug, bool log,
     gCore->SetFPS(kFramesPerSecond);
     launch_.Debug = debug;
     launch_.Log = log;
+    launch_.Fresh = options_.Fresh;
 }
 
 TlxApplication::~TlxApplication() {
@@ -148,6 +149,7 @@ bool TlxApplication::MountQuestArchive(std::uint64_t offset) {
     }
     launch_.QuestFile = found;
     launch_.Packed = true;
+    launch_.Carrier = quest_path_;
     return true;
 }
 

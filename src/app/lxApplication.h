@@ -42,6 +42,8 @@ struct TlxStartOptions {
     std::filesystem::path SaveFolder;
     // Told of the reader's answers (a record being written); not owned.
     IlxAnswerObserver* AnswerObserver = nullptr;
+    // Start the quest afresh, not where the last session stopped.
+    bool Fresh = false;
 };
 
 class TlxApplication : public TmoxApplication {

@@ -10,6 +10,7 @@
 #include "app/lxWindowRun.h"
 #include "app/lxWindowWalk.h"
 #include "base/cp1251.h"
+#include "base/dataFolder.h"
 #include "base/numbers.h"
 #include "core/lumxErrors.h"
 #include "core/lumxInterp.h"
@@ -31,11 +32,11 @@ namespace lumbrix {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lumbrix [-d] [-l] [--record FILE] [--seed N] [QUEST]\n"
+    "usage: lumbrix [--new] [-d] [-l] [--record FILE] [--seed N] [QUEST]\n"
     "       lumbrix --walk STEPS [--seed N] [--record FILE] [-d] QUEST\n"
-    "       lumbrix --script SCRIPT [-d] [-l] QUEST\n"
-    "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] [--record FILE] "
-    "QUEST\n"
+    "       lumbrix --script SCRIPT [--new] [-d] [-l] QUEST\n"
+    "       lumbrix --text [--new] [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] "
+    "[--record FILE] QUEST\n"
     "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] --walk STEPS "
     "QUEST\n"
     "       lumbrix --text [-d] [--limit STATEMENTS] [--dialect NAME] --walk STEPS --seeds A-B "
@@ -51,6 +52,9 @@ constexpr const char* kUsage =
     "                one, the quest carried in the program file or one chosen in a\n"
     "                file dialog (zenity or kdialog)\n"
     "  -l            start the quest's text log at once\n"
+    "  --new         start the quest afresh instead of where it was left; saves\n"
+    "                and the place to go on from are kept in\n"
+    "                $XDG_DATA_HOME/lumbrix/saves (~/.local/share/lumbrix/saves)\n"
     "  --script SCRIPT  play the quest in the window driven by SCRIPT, one command a\n"
     "                line: click X Y, rclick X Y, key NAME (Return, F5, Ctrl+C),\n"
     "                type TEXT, button N, wait MS, shot FILE.png, text FILE;\n"
@@ -96,6 +100,7 @@ struct TTextOptions {
     std::optional<std::uint64_t> Walk;
     std::optional<std::uint64_t> Limit;
     std::optional<TLUMXDialect> Dialect;
+    bool Fresh = false;
     std::string Quest;
 };
 
@@ -142,6 +147,8 @@ std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>
         };
         if (arg == "-d" || arg == "-D") {
             options.Debug = true;
+        } else if (arg == "--new") {
+            options.Fresh = true;
         } else if (arg == "--seed") {
             if (!number(options.Seed))
                 return std::nullopt;
@@ -253,10 +260,15 @@ int RunText(const TTextOptions& options) {
         host.SetSeed(seed);
         const std::uint64_t limit = options.Limit.value_or(TlxQuestHost::kDefaultStatementLimit);
         host.SetStatementLimit(limit);
+        host.UseSaveStore(UserDataFolder());
         TlxTextFrontEnd front_end(host, view);
         front_end.SetRealTime(::isatty(STDIN_FILENO) != 0);
+        front_end.SetKeepContinue(true);
         try {
-            host.Start(options.Quest);
+            host.LoadQuest(options.Quest);
+            // A record starts from the beginning, where its replay starts.
+            if (options.Fresh || options.Record || !host.ResumeFromContinue())
+                host.RunQuest();
             return front_end.Play(std::cin);
         } catch (const ELUMXStatementLimit&) {
             view.Say("Квест выполнил больше " + std::to_string(limit) +
@@ -283,7 +295,7 @@ int RunWindowMode(std::vector<std::string_view> args) {
     std::optional<std::uint64_t> walk;
     for (std::size_t i = 0; i < args.size();) {
         const std::string_view arg = args[i];
-        if (!arg.starts_with("--")) {
+        if (!arg.starts_with("--") || arg == "--new") { // "--new" is read with the quest
             ++i;
             continue;
         }
@@ -312,6 +324,7 @@ int RunWindowMode(std::vector<std::string_view> args) {
         return UsageError(walk ? "--walk needs a quest" : "--record needs a quest");
     std::unique_ptr<TlxRecorder> recorder;
     if (record) {
+        options.Fresh = true; // the replay starts from the beginning too
         if (!options.Seed)
             options.Seed = std::random_device()();
         recorder =
@@ -363,7 +376,7 @@ int RunScriptMode(std::vector<std::string_view> args) {
     const std::filesystem::path script(args.front());
     args.erase(args.begin());
     for (const std::string_view arg : args)
-        if (arg.starts_with("--"))
+        if (arg.starts_with("--") && arg != "--new")
             return UsageError("unknown option '" + std::string(arg) + "'");
     const TlxWindowArgs window = ParseWindowArgs(args);
     if (window.QuestFile.empty())
@@ -381,7 +394,7 @@ int RunPlayer(int argc, char** argv) {
             return 0;
         }
     }
-    if (args.empty() || !args[0].starts_with("--"))
+    if (args.empty() || !args[0].starts_with("--") || args[0] == "--new")
         return RunWindowMode(args);
     const std::string_view mode = args[0];
     args.erase(args.begin());

@@ -35,11 +35,15 @@ const std::string& StopLogCaption() {
     return caption;
 }
 
-TlxSystemMenuItems FillSystemMenu(TmoxMenuItem& root, bool debug) {
+TlxSystemMenuItems FillSystemMenu(TmoxMenuItem& root, bool debug, bool undo) {
     root.ClearItems();
     TlxSystemMenuItems items;
     if (debug)
         items.Reload = root.AddItem(std::string("Перезагрузить QST-файл"_cp));
+    if (undo) {
+        items.Undo = root.AddItem(std::string("Назад"_cp));
+        items.Undo->SetEnabled(false);
+    }
     items.Restart = root.AddItem(std::string("Начать игру заново"_cp));
     items.Load = root.AddItem(std::string("Загрузить сохранение"_cp));
     root.AddItem("-");

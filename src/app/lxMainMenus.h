@@ -9,9 +9,11 @@
 
 namespace lumbrix {
 
-// The system menu's items (Reload only in debug mode, else null).
+// The system menu's items (Reload only in debug mode, Undo only when the
+// quest allows it, else null).
 struct TlxSystemMenuItems {
     TmoxMenuItem* Reload = nullptr;
+    TmoxMenuItem* Undo = nullptr;
     TmoxMenuItem* Restart = nullptr;
     TmoxMenuItem* Load = nullptr;
     TmoxMenuItem* Settings = nullptr;
@@ -20,9 +22,9 @@ struct TlxSystemMenuItems {
     TmoxMenuItem* Exit = nullptr;
 };
 
-// [Reload,] Restart, Load, a separator, Settings, Log, Mute (a check item),
-// a separator, Exit; Restart and Load start disabled.
-TlxSystemMenuItems FillSystemMenu(TmoxMenuItem& root, bool debug);
+// [Reload,] [Undo,] Restart, Load, a separator, Settings, Log, Mute (a check
+// item), a separator, Exit; Undo, Restart and Load start disabled.
+TlxSystemMenuItems FillSystemMenu(TmoxMenuItem& root, bool debug, bool undo = false);
 
 // Captions of the Log item while not logging and while logging.
 const std::string& StartLogCaption();

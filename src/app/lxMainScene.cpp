@@ -1,11 +1,14 @@
 #include "app/lxMainScene.h"
 
+#include "app/lxConfirmScene.h"
 #include "app/lxInspector.h"
 #include "app/lxKeySheetScene.h"
 #include "app/lxSaveLoadScene.h"
 #include "app/lxSettingsScene.h"
 #include "app/lxWindowPane.h"
 #include "base/cp1251.h"
+#include "base/dataFolder.h"
+#include "core/lumxSaveFile.h"
 #include "engine/moxCore.h"
 #include "engine/render/moxSprites.h"
 #include "engine/scenes/moxApplication.h"
@@ -78,9 +81,15 @@ void TlxMainScene::Load() {
     save_load_ = std::make_unique<TlxSaveLoadScene>(Application(), Skin(), Defaults());
     settings_scene_ = std::make_unique<TlxSettingsScene>(Application(), Skin(), Defaults());
     key_sheet_ = std::make_unique<TlxKeySheetScene>(Application(), Skin(), Defaults());
+    confirm_ = std::make_unique<TlxConfirmScene>(Application(), Skin(), Defaults());
     if (launch_.Log)
         StartLog(false);
-    Guarded([this] { host_->Start(QuestPath()); });
+    Guarded([this] {
+        host_->LoadQuest(QuestPath());
+        InstallSystemMenu(host_->UndoEnabled());
+        if (launch_.Fresh || !host_->ResumeFromContinue())
+            host_->RunQuest();
+    });
     WatchQuestFiles();
     RunPending();
 }
@@ -108,15 +117,7 @@ void TlxMainScene::BuildScreen() {
     system_menu_ = make_menu();
     inventory_menu_ = make_menu();
     action_menu_ = make_menu();
-    items_ = FillSystemMenu(*system_menu_->Root(), launch_.Debug);
-    if (items_.Reload)
-        items_.Reload->OnClick = [this](TmoxMenuItem&) { Defer([this] { Reload(); }); };
-    items_.Restart->OnClick = [this](TmoxMenuItem&) { Defer([this] { Restart(); }); };
-    items_.Load->OnClick = [this](TmoxMenuItem&) { Defer([this] { OpenLoad(); }); };
-    items_.Settings->OnClick = [this](TmoxMenuItem&) { Defer([this] { OpenSettings(); }); };
-    items_.Log->OnClick = [this](TmoxMenuItem&) { Defer([this] { ToggleLog(); }); };
-    items_.Mute->OnClick = [this](TmoxMenuItem&) { ToggleMute(); };
-    items_.Exit->OnClick = [this](TmoxMenuItem&) { Application().Terminate(); };
+    InstallSystemMenu(false);
 
     const pugi::xml_node menus = Skin().Root().child("main").child("menus");
     system_place_ = {5, 5, maTL};
@@ -152,6 +153,25 @@ void TlxMainScene::BuildScreen() {
         decorations_.push_back(DecorationSprite(decoration));
     InstallPaneEvents();
     ApplySettings(std::nullopt);
+}
+
+void TlxMainScene::InstallSystemMenu(bool undo) {
+    const bool muted = items_.Mute && items_.Mute->CheckState();
+    const std::string log_caption = items_.Log ? items_.Log->Caption() : StartLogCaption();
+    items_ = FillSystemMenu(*system_menu_->Root(), launch_.Debug, undo);
+    if (items_.Reload)
+        items_.Reload->OnClick = [this](TmoxMenuItem&) { Defer([this] { Reload(); }); };
+    if (items_.Undo)
+        items_.Undo->OnClick = [this](TmoxMenuItem&) { Defer([this] { Undo(); }); };
+    items_.Restart->OnClick = [this](TmoxMenuItem&) { Defer([this] { AskRestart(); }); };
+    items_.Load->OnClick = [this](TmoxMenuItem&) { Defer([this] { OpenLoad(); }); };
+    items_.Settings->OnClick = [this](TmoxMenuItem&) { Defer([this] { OpenSettings(); }); };
+    items_.Log->OnClick = [this](TmoxMenuItem&) { Defer([this] { ToggleLog(); }); };
+    items_.Log->SetCaption(log_caption);
+    items_.Mute->OnClick = [this](TmoxMenuItem&) { ToggleMute(); };
+    items_.Mute->SetCheckState(muted);
+    items_.Exit->OnClick = [this](TmoxMenuItem&) { Application().Terminate(); };
+    system_menu_->UpdateSize();
 }
 
 void TlxMainScene::CreateHost() {
@@ -197,8 +217,13 @@ void TlxMainScene::CreateHost() {
     host_->SetAnswerObserver(answer_observer_);
     if (!save_folder_.empty())
         host_->SetSaveFolder(save_folder_);
-    if (launch_.Packed && gCore)
-        host_->SetQuestPacks(&gCore->Resources());
+    else
+        host_->UseSaveStore(UserDataFolder());
+    if (launch_.Packed) {
+        host_->SetQuestCarrier(launch_.Carrier);
+        if (gCore)
+            host_->SetQuestPacks(&gCore->Resources());
+    }
     host_->SetLogSink([](const std::string& line) {
         if (gCore)
             gCore->LogString(line);
@@ -210,6 +235,12 @@ void TlxMainScene::Unload() {
     if (Child())
         CloseChild();
     pending_.clear();
+    // The next session goes on from here, scrolled as it is now.
+    if (host_) {
+        host_->KeepScroll();
+        KeepContinue(true);
+    }
+    continue_writer_.Flush();
     if (host_)
         host_->SetListener(nullptr);
     SetCursor(nullptr);
@@ -220,6 +251,8 @@ void TlxMainScene::Unload() {
     settings_scene_.reset();
     key_sheet_.reset();
     focused_decorator_.clear();
+    confirm_.reset();
+    notices_.Clear();
     window_pane_.reset();
     gui_.reset();
     pane_ = nullptr;
@@ -262,6 +295,10 @@ void TlxMainScene::Render() {
     // The open menu stays above the quest's front decorators.
     if (TmoxControl* top = gui_->TopmostVisible(); top && dynamic_cast<TmoxMenu*>(top))
         top->Render();
+    // A save's picture shows the quest, not the player's own things.
+    if (drawing_picture_)
+        return;
+    notices_.Render(look_.MenuFont, static_cast<float>(gCore->ScreenWidth()));
     if (cursor && !Child())
         cursor->DrawIfVisible();
     if (inspector_)

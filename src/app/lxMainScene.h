@@ -11,8 +11,10 @@
 // settings in lxMainSceneSettings.cpp, and the live reload of debug mode in
 // lxMainSceneReload.cpp.
 
+#include "app/lxContinueWriter.h"
 #include "app/lxFileWatch.h"
 #include "app/lxMainMenus.h"
+#include "app/lxNotices.h"
 #include "app/lxQuestLaunch.h"
 #include "app/lxReaderSettings.h"
 #include "app/lxScene.h"
@@ -36,6 +38,7 @@
 
 namespace lumbrix {
 
+class TlxConfirmScene;
 class TlxContext;
 class TlxInspector;
 class TlxKeySheetScene;
@@ -74,7 +77,8 @@ public:
 
     // --- Settings, before Load ----------------------------------------------
 
-    // Save slots in this folder instead of beside the quest.
+    // Saves and the continue point in this folder instead of the user's
+    // save store.
     void SetSaveFolder(std::filesystem::path folder) { save_folder_ = std::move(folder); }
     void SetStatementLimit(std::uint64_t limit) { statement_limit_ = limit; }
     void SetSeed(std::optional<std::uint32_t> seed) { seed_ = seed; }
@@ -90,7 +94,15 @@ public:
     void OpenSystemMenu();
     void OpenInventoryMenu();
     void Restart();
+    // "Начать игру заново": asks first, and restarts on "Да".
+    void AskRestart();
     void OpenLoad();
+    // F5 and F9.
+    void QuickSave();
+    void QuickLoad();
+    // Ctrl+Z (Backspace, "Назад") and Ctrl+Y.
+    void Undo();
+    void Redo();
     void ToggleLog();
     void ToggleMute();
     // Debug mode only.
@@ -138,6 +150,8 @@ public:
     TlxSaveLoadScene* SaveLoadScene() const { return save_load_.get(); }
     TlxSettingsScene* SettingsScene() const { return settings_scene_.get(); }
     TlxKeySheetScene* KeySheet() const { return key_sheet_.get(); }
+    TlxConfirmScene* ConfirmScene() const { return confirm_.get(); }
+    const TlxNotices& Notices() const { return notices_; }
     const TlxTextLog& TextLog() const { return log_; }
     const TlxReaderSettings& ReaderSettings() const { return store_->Settings(); }
     // The decorator the keyboard focus is on; empty when none is.
@@ -173,10 +187,17 @@ private:
     void HostActionMenuChanged() override;
     void HostWaitChanged() override;
     void HostTitleChanged(const std::string& title) override;
+    void HostNotice(const std::string& text) override;
+    void HostSaved(const std::string& file_name) override;
 
     void BuildScreen();
     void PlaceMenus(float width, float height);
     void CreateHost();
+    // The system menu's items and what they do; "Назад" when `undo`.
+    void InstallSystemMenu(bool undo);
+    // Hands the continue point to the writer when the quest stands at a new
+    // one, or, with `now`, whatever it is.
+    void KeepContinue(bool now);
     void InstallPaneEvents();
     std::filesystem::path QuestPath() const;
     // Runs `call`, showing what leaves it as an error line: the quest goes on.
@@ -193,6 +214,11 @@ private:
     bool BoundKey(TmoxInputEvent& event, TKeyWhen when);
     // The key table's actions.
     bool KeyFullScreen();
+    bool KeyQuickSave();
+    bool KeyQuickLoad();
+    bool KeyUndo();
+    bool KeyRedo();
+    bool KeyBackspaceUndo();
     bool KeyCopy();
     bool KeyReload();
     bool KeyInspector();
@@ -254,6 +280,7 @@ private:
     std::unique_ptr<TlxSaveLoadScene> save_load_;
     std::unique_ptr<TlxSettingsScene> settings_scene_;
     std::unique_ptr<TlxKeySheetScene> key_sheet_;
+    std::unique_ptr<TlxConfirmScene> confirm_;
     std::unique_ptr<IlxCursor> cursor_;
 
     // Where an action menu opens: the rectangle of what opened it.
@@ -262,6 +289,15 @@ private:
     bool timer_running_ = false;
     float wait_timer_ = 0;
     bool slots_wanted_ = false;
+    // The timer of the wait a slot list interrupted, for when it closes.
+    bool slot_list_shown_ = false;
+    bool kept_timer_running_ = false;
+    float kept_timer_ = 0;
+    TlxNotices notices_;
+    bool drawing_picture_ = false;
+    TlxContinueWriter continue_writer_;
+    std::uint64_t written_serial_ = 0;
+    bool continue_failed_ = false;
     std::vector<std::function<void()>> pending_;
     TlxTextLog log_;
     TlxFileWatch watch_;

@@ -1,10 +1,13 @@
 // The main scene's side of the quest host: what the host reports becomes
 // pane text, choice buttons, menus, timers and indicators.
 
+#include "app/lxConfirmScene.h"
 #include "app/lxMainScene.h"
 #include "app/lxSaveLoadScene.h"
+#include "app/lxSavePicture.h"
 #include "base/cp1251_literal.h"
 #include "core/lumxErrors.h"
+#include "core/lumxSaveFile.h"
 #include "engine/moxCore.h"
 #include "engine/scenes/moxApplication.h"
 #include "game/lxContext.h"
@@ -75,6 +78,43 @@ void TlxMainScene::HostTitleChanged(const std::string& title) {
         gCore->SetTitle(title);
 }
 
+void TlxMainScene::HostNotice(const std::string& text) {
+    notices_.Show(text);
+}
+
+void TlxMainScene::HostSaved(const std::string& file_name) {
+    // The scene as it is at the save, without the player's notices.
+    drawing_picture_ = true;
+    std::string error;
+    const bool written = WriteSavePicture(
+        [this] { Render(); }, DiskPath(TlxSaveStore::PictureFileName(file_name)), &error);
+    drawing_picture_ = false;
+    if (!written && gCore)
+        gCore->LogString("No picture of the save " + file_name + ": " + error);
+}
+
+void TlxMainScene::KeepContinue(bool now) {
+    if (!host_)
+        return;
+    if (std::optional<std::string> failure = continue_writer_.TakeFailure();
+        failure && !continue_failed_) {
+        continue_failed_ = true;
+        host_->Notice(std::string("Не удалось записать место продолжения: "_cp) +
+                          cp1251::FromUtf8(*failure),
+                      true);
+    }
+    if (!now && host_->PointSerial() == written_serial_)
+        return;
+    written_serial_ = host_->PointSerial();
+    // A store that could not be made has been named already.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(host_->SaveStore().Folder(), ec))
+        return;
+    std::string bytes = host_->ContinueBytes();
+    if (!bytes.empty())
+        continue_writer_.Post(DiskPath(host_->ContinueFileName()), std::move(bytes));
+}
+
 void TlxMainScene::HostChoicesChanged() {
     if (!pane_)
         return;
@@ -129,9 +169,33 @@ void TlxMainScene::HostWaitChanged() {
     // The quest ran: what the keyboard focus was on may be gone.
     focused_decorator_.clear();
     const TlxWait wait = host_->Wait();
+    if (wait.Kind == TlxWaitKind::SaveSlot || wait.Kind == TlxWaitKind::LoadSlot) {
+        // The wait the list interrupts keeps its time for when it closes.
+        if (!slot_list_shown_) {
+            slot_list_shown_ = true;
+            kept_timer_running_ = timer_running_;
+            kept_timer_ = wait_timer_;
+        }
+        timer_running_ = false;
+        // Opened once the current event or child scene is done with.
+        slots_wanted_ = true;
+        UpdateIndicator();
+        return;
+    }
+    const bool resumed = wait.Resumed && slot_list_shown_;
+    slot_list_shown_ = false;
+    pane_->SetLinksEnabled(wait.Kind != TlxWaitKind::Input && wait.Kind != TlxWaitKind::AnyKey);
+    if (resumed && (wait.Kind != TlxWaitKind::Input || pane_->State() == psInput)) {
+        // Nothing ran: typed text and timers go on where they were.
+        timer_running_ = kept_timer_running_;
+        wait_timer_ = kept_timer_;
+        if (wait.Kind == TlxWaitKind::Choice || wait.Kind == TlxWaitKind::Pause)
+            pane_->SetButtonsEnabled(true);
+        UpdateIndicator();
+        return;
+    }
     timer_running_ = false;
     wait_timer_ = 0;
-    pane_->SetLinksEnabled(wait.Kind != TlxWaitKind::Input && wait.Kind != TlxWaitKind::AnyKey);
     switch (wait.Kind) {
     case TlxWaitKind::Choice:
     case TlxWaitKind::Pause:
@@ -160,8 +224,6 @@ void TlxMainScene::HostWaitChanged() {
         break;
     case TlxWaitKind::SaveSlot:
     case TlxWaitKind::LoadSlot:
-        // Opened once the current event or child scene is done with.
-        slots_wanted_ = true;
         break;
     case TlxWaitKind::Quit:
         Application().Terminate();
@@ -206,6 +268,11 @@ void TlxMainScene::OpenSlotsIfWanted() {
 }
 
 void TlxMainScene::ChildClosed() {
+    if (confirm_ && Child() == confirm_.get()) {
+        if (confirm_->Confirmed())
+            Defer([this] { Restart(); });
+        return;
+    }
     // The slot list is still being closed: the quest goes on after.
     if (save_load_ && Child() == save_load_.get())
         Defer([this] { save_load_->Apply(*host_); });

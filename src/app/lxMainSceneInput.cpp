@@ -1,6 +1,7 @@
 // The main scene's input and timing: events to decorators and the GUI, key
 // waits, shortcuts, the wait timer, and the system menu's commands.
 
+#include "app/lxConfirmScene.h"
 #include "app/lxInspector.h"
 #include "app/lxMainScene.h"
 #include "app/lxSaveLoadScene.h"
@@ -107,7 +108,9 @@ void TlxMainScene::Update(float delta) {
     UpdateWaitTimer(delta);
     indicator_.Update(delta);
     UpdatePointerShape();
+    notices_.Update(delta);
     RunPending();
+    KeepContinue(false);
 }
 
 void TlxMainScene::UpdateWaitTimer(float delta) {
@@ -132,6 +135,10 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
         return;
     }
     const TmoxInputEvent original = event;
+    // A click on a control or into an open menu is not an answer to a key wait.
+    const bool menu_open = dynamic_cast<TmoxMenu*>(gui_->TopmostVisible()) != nullptr;
+    const TmoxControl* under_pointer = gui_->ControlAtMouse();
+    const bool on_quest = !menu_open && (under_pointer == nullptr || under_pointer == pane_);
     Guarded([&] {
         if (event.Type == etKeyDown && ShortcutKey(event))
             return;
@@ -149,8 +156,8 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
             context->Decorators().OfferEventUnderGUI(event, context->CursorDecorator());
         if (event.Type == etKeyDown)
             BoundKey(event, kwUnclaimed);
-        if (original.Type == etButtonDown && host_ && host_->Wait().Kind == TlxWaitKind::AnyKey &&
-            PaneIdle()) {
+        if (original.Type == etButtonDown && on_quest && host_ &&
+            host_->Wait().Kind == TlxWaitKind::AnyKey && PaneIdle()) {
             const int button = original.Key == mbLeft     ? 0
                                : original.Key == mbRight  ? 1
                                : original.Key == mbMiddle ? 2
@@ -199,7 +206,9 @@ void TlxMainScene::OpenSystemMenu() {
         return;
     const bool loaded = host_ && host_->Context() != nullptr;
     items_.Restart->SetEnabled(loaded);
-    items_.Load->SetEnabled(loaded && host_->SlotManager().AnySaveExists());
+    items_.Load->SetEnabled(loaded && host_->SaveStore().AnySaveExists());
+    if (items_.Undo)
+        items_.Undo->SetEnabled(loaded && host_->CanUndo());
     OpenMenu(*system_menu_, system_button_, system_place_);
 }
 
@@ -214,9 +223,40 @@ void TlxMainScene::Restart() {
         host_->Restart();
 }
 
+void TlxMainScene::AskRestart() {
+    if (!host_ || !confirm_ || Child())
+        return;
+    confirm_->SetQuestion(std::string("Начать игру заново?"_cp));
+    OpenChild(confirm_.get());
+}
+
 void TlxMainScene::OpenLoad() {
     if (host_)
         host_->OpenLoadMenu();
+}
+
+void TlxMainScene::QuickSave() {
+    if (host_)
+        host_->QuickSave();
+}
+
+void TlxMainScene::QuickLoad() {
+    if (host_)
+        host_->QuickLoad();
+}
+
+void TlxMainScene::Undo() {
+    if (!host_ || !host_->UndoEnabled())
+        return;
+    if (!host_->Undo())
+        notices_.Show(std::string("Назад некуда"_cp));
+}
+
+void TlxMainScene::Redo() {
+    if (!host_ || !host_->UndoEnabled())
+        return;
+    if (!host_->Redo())
+        notices_.Show(std::string("Вперёд некуда"_cp));
 }
 
 void TlxMainScene::ToggleMute() {

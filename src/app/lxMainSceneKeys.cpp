@@ -26,6 +26,12 @@ std::span<const TlxMainScene::TKeyBinding> TlxMainScene::KeyBindings() {
     using S = TlxMainScene;
     // Rows are tried in order; the first of the key's stage that acts wins.
     static constexpr TKeyBinding kKeys[] = {
+        {vk::F5, 0, S::kwBeforeKeyWait, &S::KeyQuickSave, "F5", "быстрое сохранение"},
+        {vk::F9, 0, S::kwBeforeKeyWait, &S::KeyQuickLoad, "F9", "быстрая загрузка"},
+        {'Z', efCtrl, S::kwBeforeKeyWait, &S::KeyUndo, "Ctrl+Z, Backspace",
+         "назад, к прошлому выбору"},
+        {vk::Back, 0, S::kwBeforeKeyWait, &S::KeyBackspaceUndo, nullptr, nullptr},
+        {'Y', efCtrl, S::kwBeforeKeyWait, &S::KeyRedo, "Ctrl+Y", "вперёд, к отменённому выбору"},
         {'C', efCtrl, S::kwBeforeKeyWait, &S::KeyCopy, "Ctrl+C", "скопировать весь текст"},
         {'R', efCtrl, S::kwFirst, &S::KeyReload, nullptr, nullptr},
         {vk::F12, 0, S::kwFirst, &S::KeyInspector, nullptr, nullptr},
@@ -70,6 +76,36 @@ bool TlxMainScene::BoundKey(TmoxInputEvent& event, TKeyWhen when) {
 }
 
 // --- The table's actions ------------------------------------------------------------
+
+bool TlxMainScene::KeyQuickSave() {
+    QuickSave();
+    return true;
+}
+
+bool TlxMainScene::KeyQuickLoad() {
+    QuickLoad();
+    return true;
+}
+
+bool TlxMainScene::KeyUndo() {
+    Undo();
+    return true;
+}
+
+bool TlxMainScene::KeyRedo() {
+    Redo();
+    return true;
+}
+
+// Backspace goes back only where it types nothing and answers no key wait.
+bool TlxMainScene::KeyBackspaceUndo() {
+    const TlxWaitKind wait = host_ ? host_->Wait().Kind : TlxWaitKind::None;
+    if ((wait != TlxWaitKind::Choice && wait != TlxWaitKind::Pause) || pane_->State() == psInput ||
+        !host_->UndoEnabled())
+        return false;
+    Undo();
+    return true;
+}
 
 bool TlxMainScene::KeyCopy() {
     if (!PaneIdle())

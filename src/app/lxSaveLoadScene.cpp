@@ -1,8 +1,11 @@
 #include "app/lxSaveLoadScene.h"
 
+#include "app/lxSavePicture.h"
 #include "base/cp1251_literal.h"
+#include "core/lumxSaveFile.h"
 #include "engine/input/moxKeyCodes.h"
 #include "engine/moxCore.h"
+#include "engine/render/moxSprites.h"
 #include "game/lxQuestHost.h"
 #include "gui/lxSkinLooks.h"
 #include "gui/moxBitButton.h"
@@ -16,12 +19,20 @@ namespace {
 
 using namespace cp1251_literals;
 
+constexpr TmoxColor kPictureFrameColor = 0xFF808080;
+
 bool InRange(int slot) {
     return slot >= 0 && slot < TlxSaveLoadScene::kSlotCount;
 }
 
 int Nearest(double value) {
     return static_cast<int>(std::nearbyint(value));
+}
+
+// The name of the quick slot and the continue point, which the list shows
+// whether or not they hold a save.
+std::string SpecialName(int slot) {
+    return TlxSaveStore::DefaultCaption(slot);
 }
 
 } // namespace
@@ -47,6 +58,11 @@ void TlxSaveLoadScene::SetSlotDamaged(int slot, bool damaged) {
         slots_[static_cast<std::size_t>(slot)].Damaged = damaged;
 }
 
+void TlxSaveLoadScene::SetSlotPicture(int slot, std::filesystem::path picture) {
+    if (InRange(slot))
+        slots_[static_cast<std::size_t>(slot)].Picture = std::move(picture);
+}
+
 void TlxSaveLoadScene::ShowSlots(const TlxQuestHost& host) {
     if (host.Wait().Kind == TlxWaitKind::SaveSlot)
         mode_ = smSave;
@@ -59,7 +75,9 @@ void TlxSaveLoadScene::ShowSlots(const TlxQuestHost& host) {
         slot.Caption = info.Caption;
         slot.Time = info.SavedAt;
         slot.Filled = info.Exists;
-        slot.Damaged = !info.Exists && host.SlotManager().SlotExists(i);
+        slot.Damaged = !info.Exists && host.SaveStore().SlotExists(i);
+        slot.Picture = info.Exists ? DiskPath(TlxSaveStore::PictureFileName(info.FileName))
+                                   : std::filesystem::path();
     }
 }
 
@@ -70,10 +88,12 @@ bool TlxSaveLoadScene::Apply(TlxQuestHost& host) const {
 std::string TlxSaveLoadScene::ButtonCaption(int slot, const ImoxFramedButtonViewRef& view,
                                             int avail) const {
     const TSlot& info = Slot(slot);
+    const bool special = slot == kQuickSlot || slot == kContinueSlot;
+    const std::string name = special ? SpecialName(slot) + " " : std::string();
     if (info.Damaged)
-        return std::string("[файл испорчен]"_cp);
+        return name + std::string("[файл испорчен]"_cp);
     if (!info.Filled)
-        return std::string("[пусто]"_cp);
+        return name + std::string("[пусто]"_cp);
     const std::string time = FormatSlotTime(info.Time, months_);
     const std::string suffix = time.empty() ? std::string() : " (" + time + ")";
     return view ? view->FitText(info.Caption, avail, suffix) : info.Caption + suffix;
@@ -87,6 +107,8 @@ void TlxSaveLoadScene::Load() {
     const ImoxFramedButtonViewRef& view = look.ButtonView;
     const int screen_width = gCore ? gCore->ScreenWidth() : Skin().ScreenWidth();
     const int screen_height = gCore ? gCore->ScreenHeight() : Skin().ScreenHeight();
+    confirm_ = std::make_unique<TlxConfirmScene>(Application(), Skin(), Defaults());
+    asked_slot_ = -1;
 
     gui_ = std::make_unique<TmoxGUI>();
     const TlxSkinSprite& back_sprite = look.BackButton.Sprite;
@@ -97,11 +119,17 @@ void TlxSaveLoadScene::Load() {
     back->OnClick = [this](TmoxCustomButton&) { CloseRequest(); };
     gui_->AddControl(std::move(back));
 
-    const int avail = screen_width - (view ? view->MinWidth() : 0);
+    // The picture goes beside the list: the captions fit in what is left.
+    const int picture_room = kSavePictureWidth + static_cast<int>(kPictureGap);
+    const int avail = screen_width - picture_room - (view ? view->MinWidth() : 0);
     std::vector<TmoxFramedTextButton*> buttons;
     float widest = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (slot == 0 && !(mode_ == smLoad && Slot(0).Filled && !Slot(0).Damaged))
+        const bool loading = mode_ == smLoad;
+        if (slot == 0 && !(loading && Slot(0).Filled && !Slot(0).Damaged))
+            continue;
+        // The quick slot and the continue point are only loaded.
+        if ((slot == kQuickSlot || slot == kContinueSlot) && !loading)
             continue;
         auto button =
             std::make_unique<TmoxFramedTextButton>(view, ButtonCaption(slot, view, avail), 0, 0);
@@ -110,12 +138,27 @@ void TlxSaveLoadScene::Load() {
         // save that can be read is loaded.
         button->SetEnabled(mode_ == smSave || (Slot(slot).Filled && !Slot(slot).Damaged));
         button->OnClick = [this](TmoxCustomButton& sender) {
-            chosen_slot_ = sender.Tag();
+            const int chosen = sender.Tag();
+            const TSlot& held = Slot(chosen);
+            if (mode_ == smSave && held.Filled && !held.Damaged) {
+                // Another save would be lost: ask first.
+                asked_slot_ = chosen;
+                confirm_->SetQuestion(std::string("Записать поверх сохранения?\n"_cp) +
+                                      held.Caption + " (" + FormatSlotTime(held.Time, months_) +
+                                      ")");
+                OpenChild(confirm_.get());
+                return;
+            }
+            chosen_slot_ = chosen;
             CloseRequest();
         };
         widest = std::max(widest, button->Width());
         buttons.push_back(gui_->AddControl(std::move(button)));
     }
+    // Pictures of the saves that have them.
+    for (TSlot& slot : slots_)
+        slot.Texture =
+            slot.Filled && !slot.Picture.empty() ? LoadSavePicture(slot.Picture) : nullptr;
 
     title_ = mode_ == smSave ? std::string("Сохранение игры"_cp) : std::string("Загрузка игры"_cp);
     const TmoxTextSize title_size = caption_font_ ? caption_font_->Measure(title_) : TmoxTextSize{};
@@ -128,25 +171,55 @@ void TlxSaveLoadScene::Load() {
     title_x_ = Nearest((screen_width - title_size.Width) / 2.0);
     title_y_ = (screen_height - total) / 2;
     float y = static_cast<float>(th + title_y_ + half);
+    // The list and the picture, side by side, centred together.
+    const int list_x = (screen_width - (Nearest(widest) + picture_room)) / 2;
     for (TmoxFramedTextButton* button : buttons) {
         button->SetWidth(widest);
-        button->SetX(static_cast<float>((screen_width - Nearest(button->Width())) / 2));
+        button->SetX(static_cast<float>(list_x));
         button->SetY(y);
         y += static_cast<float>(bh + gap);
     }
+    const auto picture_x = static_cast<float>(list_x + Nearest(widest) + kPictureGap);
+    const auto picture_y = static_cast<float>(th + title_y_ + half);
+    picture_frame_ = InitRect(picture_x, picture_y, picture_x + kSavePictureWidth,
+                              picture_y + kSavePictureHeight);
     chosen_slot_ = -1;
 }
 
 void TlxSaveLoadScene::Unload() {
+    if (Child())
+        CloseChild();
     gui_.reset();
+    confirm_.reset();
+    for (TSlot& slot : slots_)
+        slot.Texture.reset();
+}
+
+void TlxSaveLoadScene::ChildClosed() {
+    const int asked = std::exchange(asked_slot_, -1);
+    if (confirm_ && Child() == confirm_.get() && confirm_->Confirmed() && asked >= 0) {
+        chosen_slot_ = asked;
+        CloseRequest();
+    }
+}
+
+int TlxSaveLoadScene::PreviewSlot() const {
+    if (!gui_)
+        return -1;
+    const auto slot_of = [](const TmoxControl* control) {
+        return dynamic_cast<const TmoxFramedTextButton*>(control) ? control->Tag() : -1;
+    };
+    if (const int hovered = slot_of(gui_->ControlAtMouse()); hovered >= 0)
+        return hovered;
+    return slot_of(gui_->Focused());
+}
+
+bool TlxSaveLoadScene::HasPicture(int slot) const {
+    return InRange(slot) && Slot(slot).Texture != nullptr;
 }
 
 void TlxSaveLoadScene::Update(float delta) {
-    if (gCore) {
-        gCore->SetHideMouse(Cursor() != nullptr);
-        if (IlxCursor* cursor = Cursor())
-            cursor->MoveTo(gCore->MouseX(), gCore->MouseY());
-    }
+    FollowPointer();
     if (gui_)
         gui_->Update(delta);
 }
@@ -178,16 +251,21 @@ void TlxSaveLoadScene::ProcessEvent(TmoxInputEvent& event) {
 void TlxSaveLoadScene::Render() {
     if (!gCore || !gui_)
         return;
-    gCore->FillRect(InitRect(0, 0, static_cast<float>(gCore->ScreenWidth()),
-                             static_cast<float>(gCore->ScreenHeight())),
-                    bg_color_);
+    FillScreen(bg_color_);
     if (caption_font_) {
         caption_font_->SetColor(caption_color_);
         caption_font_->Render(title_, static_cast<float>(title_x_), static_cast<float>(title_y_));
     }
     gui_->Render();
-    if (IlxCursor* cursor = Cursor())
-        cursor->Render();
+    if (const int slot = PreviewSlot(); slot >= 0) {
+        if (const std::shared_ptr<ImoxTexture>& texture = Slot(slot).Texture) {
+            TmoxSprite picture(texture, 0, 0, static_cast<float>(kSavePictureWidth),
+                               static_cast<float>(kSavePictureHeight));
+            picture.Render(picture_frame_.X1, picture_frame_.Y1);
+        }
+        gCore->FrameRect(picture_frame_, kPictureFrameColor);
+    }
+    RenderPointer();
 }
 
 } // namespace lumbrix

@@ -40,6 +40,14 @@ public:
     std::unique_ptr<TmoxBitButton> CreateSkinButton(const pugi::xml_node& node,
                                                     const char* name) const;
 
+protected:
+    // Modal screens over the quest: the quest's pointer, when it has one,
+    // hides the system's and follows the mouse, and is drawn over the rest.
+    void FollowPointer();
+    void RenderPointer();
+    // The whole screen in one colour.
+    static void FillScreen(TmoxColor color);
+
 private:
     const TlxSkin& skin_;
     TlxDefaultLook& defaults_;

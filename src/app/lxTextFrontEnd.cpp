@@ -153,6 +153,10 @@ void TlxTextView::HostSound(const TlxSoundRequest& request) {
         Notice("Звук: " + Utf8(request.File));
 }
 
+void TlxTextView::HostNotice(const std::string& text) {
+    Notice(Utf8(text));
+}
+
 void TlxTextView::ShowMenu(const std::string& utf8_title, const TlxMenu& level) {
     Say(utf8_title);
     for (std::size_t i = 0; i < level.size(); ++i) {
@@ -196,7 +200,7 @@ void TlxTextView::ShowWait() {
     case TlxWaitKind::LoadSlot: {
         const bool save = wait.Kind == TlxWaitKind::SaveSlot;
         const auto slots = host_.Slots();
-        for (std::size_t i = save ? 1 : 0; i < slots.size(); ++i)
+        for (std::size_t i = save ? 1 : 0; i < slots.size() && i < TlxSaveStore::kSlotCount; ++i)
             Say(std::to_string(i) + ". " +
                 (slots[i].Exists ? Utf8(slots[i].Caption) : std::string("(пусто)")));
         Say(save ? "Сохранить в слот (1-7; пустая строка - отмена):"
@@ -216,7 +220,15 @@ bool TlxTextFrontEnd::LineArrives(int ms) const {
     return ::poll(&fd, 1, ms) > 0;
 }
 
+void TlxTextFrontEnd::KeepContinue() {
+    if (!keep_continue_ || host_.PointSerial() == written_serial_)
+        return;
+    written_serial_ = host_.PointSerial();
+    host_.WriteContinue();
+}
+
 void TlxTextFrontEnd::AfterAnswer() {
+    KeepContinue();
     if (host_.ActionMenuOpen() && menu_ != TMenu::Action) {
         OpenMenu(TMenu::Action);
         return;
@@ -230,6 +242,7 @@ void TlxTextFrontEnd::AfterAnswer() {
 }
 
 int TlxTextFrontEnd::Play(std::istream& in) {
+    KeepContinue();
     if (view_.TakeWaitChanged())
         view_.ShowWait();
     int pauses_in_a_row = 0;
@@ -384,14 +397,21 @@ bool TlxTextFrontEnd::HandleCommand(const std::string& line) {
             view_.Say("Загружен слот " + std::to_string(*slot) + ".");
         return true;
     }
-    if (command == "restart") {
+    if (command == "restart" || command == "new") {
         host_.Restart();
+        return true;
+    }
+    if (command == "undo" || command == "redo") {
+        if (!host_.UndoEnabled())
+            view_.Say("Этот квест не даёт возвращаться назад.");
+        else if (!(command == "undo" ? host_.Undo() : host_.Redo()))
+            view_.Say(command == "undo" ? "Назад некуда." : "Вперёд некуда.");
         return true;
     }
     if (command == "quit")
         return false;
     view_.Say("Команды: N - кнопка, l N - ссылка, d N - декоратор, i - инвентарь, save N, load N, "
-              "restart, quit.");
+              "undo, redo, new, quit.");
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/lxQuestHost.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ public:
     void HostWaitChanged() override { wait_changed_ = true; }
     void HostTitleChanged(const std::string& title) override;
     void HostSound(const TlxSoundRequest& request) override;
+    void HostNotice(const std::string& text) override;
 
     // A line of the front end's own (UTF-8), marked.
     void Say(const std::string& utf8);
@@ -82,6 +84,9 @@ public:
     // types nothing (standard input is a terminal); without, a PAUSE ends at
     // once and an ANYKEY waits for its line.
     void SetRealTime(bool real_time) { real_time_ = real_time; }
+    // Writes the continue point into the save store whenever the quest
+    // reaches a new wait, so that the next session goes on from there.
+    void SetKeepContinue(bool keep) { keep_continue_ = keep; }
 
     // Plays until the quest ends, the player quits or the input ends.
     // Returns the exit status.
@@ -103,10 +108,13 @@ private:
     // Waits up to `ms` for a line on standard input; false when none came.
     bool LineArrives(int ms) const;
     void AfterAnswer();
+    void KeepContinue();
 
     TlxQuestHost& host_;
     TlxTextView& view_;
     bool real_time_ = false;
+    bool keep_continue_ = false;
+    std::uint64_t written_serial_ = 0;
     TMenu menu_ = TMenu::None;
     TlxMenuPath menu_path_; // the submenu shown, below the top level
 };

@@ -40,6 +40,9 @@ public:
     void SetButtonTextAlign(std::uint8_t align) override { pane_.SetButtonTextAlign(align); }
     void SetNumberedButtons(bool numbered) override { pane_.SetNumberedButtons(numbered); }
 
+    float ScrollPosition() const override { return pane_.ScrollY(); }
+    void JumpToScroll(float position) override { pane_.JumpTo(position); }
+
     void SaveText(TmoxFiler& filer) override { pane_.SaveToFiler(filer); }
     std::unique_ptr<IlxPaneText> ReadText(TmoxFiler& filer, ImoxFontProvider& fonts,
                                           ImoxPictureProvider& pictures) override;

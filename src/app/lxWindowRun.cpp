@@ -89,7 +89,9 @@ int RunWindow(const TlxWindowArgs& args, const TlxStartOptions& options, std::os
     const TlxQuestToPlay found = FindQuestToPlay(args, env, errors);
     if (!found.Quest)
         return found.Status;
-    TlxApplication application(*found.Quest, args.Debug, args.Log, nullptr, options);
+    TlxStartOptions start = options;
+    start.Fresh = start.Fresh || args.Fresh;
+    TlxApplication application(*found.Quest, args.Debug, args.Log, nullptr, start);
     application.Run();
     return StatusAfterRun(application, errors);
 }
@@ -125,6 +127,7 @@ int RunScript(const fs::path& script_file, const TlxWindowArgs& args, std::ostre
     ImoxClock& clock = platform->Clock();
     TlxStartOptions options;
     options.ForceWindowed = true;
+    options.Fresh = args.Fresh;
     TlxApplication application(*found.Quest, args.Debug, args.Log, std::move(platform), options);
     driver.Attach(application, clock);
     application.Run();

@@ -2,6 +2,7 @@
 
 #include "lumbrix_build.h"
 
+#include <cstdlib>
 #include <system_error>
 
 namespace lumbrix {
@@ -31,6 +32,19 @@ std::filesystem::path UserConfigFolder(const char* xdg_config_home, const char* 
     if (home && *home)
         return std::filesystem::path(home) / ".config" / "lumbrix";
     return {};
+}
+
+std::filesystem::path UserDataFolder(const char* xdg_data_home, const char* home) {
+    // A relative XDG path is invalid and ignored.
+    if (xdg_data_home && *xdg_data_home && std::filesystem::path(xdg_data_home).is_absolute())
+        return std::filesystem::path(xdg_data_home) / "lumbrix";
+    if (home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "lumbrix";
+    return {};
+}
+
+std::filesystem::path UserDataFolder() {
+    return UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 } // namespace lumbrix

@@ -46,11 +46,28 @@ constexpr std::int32_t kMaxString = 64 * 1024 * 1024;
 } // namespace
 
 void TmoxFiler::ReadBytes(void* data, std::size_t size) {
+    if (reads_text_) {
+        if (size > text_in_.size() - text_pos_)
+            throw EmoxStreamError(std::string("Неожиданный конец файла"_cp));
+        std::memcpy(data, text_in_.data() + text_pos_, size);
+        text_pos_ += size;
+        return;
+    }
     if (!in_ || !in_->read(static_cast<char*>(data), static_cast<std::streamsize>(size)))
         throw EmoxStreamError(std::string("Неожиданный конец файла"_cp));
 }
 
+bool TmoxFiler::AtEnd() {
+    if (reads_text_)
+        return text_pos_ >= text_in_.size();
+    return !in_ || in_->peek() == std::char_traits<char>::eof();
+}
+
 void TmoxFiler::WriteBytes(const void* data, std::size_t size) {
+    if (text_out_) {
+        text_out_->append(static_cast<const char*>(data), size);
+        return;
+    }
     if (!out_ || !out_->write(static_cast<const char*>(data), static_cast<std::streamsize>(size)))
         throw EmoxStreamError(std::string("Ошибка записи в файл"_cp));
 }
@@ -98,6 +115,14 @@ std::string TmoxFiler::ReadString() {
     const std::int32_t n = ReadInt();
     if (n < 0 || n > kMaxString)
         throw EmoxStreamError(std::string("Неверная длина строки в файле"_cp));
+    if (reads_text_) {
+        const auto size = static_cast<std::size_t>(n);
+        if (size > text_in_.size() - text_pos_)
+            throw EmoxStreamError(std::string("Неожиданный конец файла"_cp));
+        std::string text(text_in_.substr(text_pos_, size));
+        text_pos_ += size;
+        return text;
+    }
     // Read in pieces so that a damaged length cannot allocate more than the
     // stream actually holds.
     std::string text;

@@ -1,6 +1,7 @@
 #pragma once
 // The little-endian typed reader and writer through which everything that
-// saves writes save files. It wraps a stream it does not own.
+// saves writes save files. It wraps a stream it does not own, or, faster for
+// states kept in memory, a string it appends to or bytes it reads.
 
 #include "base/geometry.h"
 
@@ -8,6 +9,7 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lumbrix {
 
@@ -21,6 +23,10 @@ class TmoxFiler {
 public:
     explicit TmoxFiler(std::istream& in) : in_(&in) {}
     explicit TmoxFiler(std::ostream& out) : out_(&out) {}
+    // Appends to `out`, which outlives the filer.
+    explicit TmoxFiler(std::string& out) : text_out_(&out) {}
+    // Reads `in`, which outlives the filer.
+    explicit TmoxFiler(std::string_view in) : text_in_(in), reads_text_(true) {}
     virtual ~TmoxFiler() = default;
 
     // Reads throw EmoxStreamError when the stream ends early; writes throw it
@@ -34,6 +40,8 @@ public:
     TmoxPoint ReadPoint();
     std::string ReadString();
     void ReadBytes(void* data, std::size_t size);
+    // Reading has reached the end of the stream: nothing follows.
+    bool AtEnd();
 
     void WriteBool(bool value);
     void WriteByte(std::uint8_t value);
@@ -48,6 +56,10 @@ public:
 private:
     std::istream* in_ = nullptr;
     std::ostream* out_ = nullptr;
+    std::string* text_out_ = nullptr;
+    std::string_view text_in_;
+    std::size_t text_pos_ = 0;
+    bool reads_text_ = false;
 };
 
 } // namespace lumbrix

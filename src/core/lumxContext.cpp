@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <stdexcept>
 
 namespace lumbrix {
@@ -320,6 +321,22 @@ double TLUMXContext::Random() {
 std::uint32_t TLUMXContext::RandomInt(std::uint32_t bound) {
     // Scaling keeps every value equally likely to within 2^-32.
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(random_()) * bound) >> 32) + 1;
+}
+
+std::string TLUMXContext::RandomState() const {
+    std::ostringstream out;
+    out << random_;
+    return out.str();
+}
+
+bool TLUMXContext::SetRandomState(const std::string& state) {
+    std::istringstream in(state);
+    std::mt19937 restored;
+    in >> restored;
+    if (in.fail())
+        return false;
+    random_ = restored;
+    return true;
 }
 
 // --- Buttons and actions -----------------------------------------------------

@@ -188,6 +188,11 @@ public:
     double Random();
     // From 1 to `bound`, both included; `bound` must be at least 1.
     std::uint32_t RandomInt(std::uint32_t bound);
+    // The generator's whole state as text, and back: the numbers after a
+    // restored state are the numbers that followed the saved one. False
+    // (nothing changed) for a text that is no such state.
+    std::string RandomState() const;
+    bool SetRandomState(const std::string& state);
 
     // --- Clock ("time") ----------------------------------------------------
 
@@ -282,9 +287,14 @@ public:
 
     // Writes the file through a temporary file beside it, which replaces the
     // old file only once complete. Sets "save_success" to 1 or 0 and returns
-    // the same; failures never propagate.
+    // the same; failures never propagate. The file itself holds
+    // "save_success" 1, so that a quest that checks it after loading finds
+    // the save it made.
     bool SaveToFile(const std::string& file_name, const std::string& location,
                     const std::string& caption);
+    // Called with the file's name after every save file written.
+    using TSavedHook = std::function<void(const std::string& file_name)>;
+    void SetSavedHook(TSavedHook hook) { saved_hook_ = std::move(hook); }
     // The whole save: tag, caption, the current local time, code digest,
     // location and SaveToFiler. Stream failures raise EmoxStreamError.
     void SaveToStream(std::ostream& stream, const std::string& location,
@@ -292,8 +302,17 @@ public:
     void LoadFromFile(const std::string& file_name, bool ignore_version);
     // Unless `ignore_version`, the file must come from this quest code. A
     // save with a location restarts that location with the saved variables
-    // and inventory; without, the saved position resumes exactly.
-    void LoadFromStream(std::istream& stream, bool ignore_version);
+    // and inventory; without, the saved position resumes exactly. Without
+    // `keep_for_failure` the player's own state (decorators, text) is not
+    // kept aside first, which saves the time of writing it, and a failure
+    // leaves it as far as it was read: for states the caller made itself and
+    // can load again.
+    void LoadFromStream(std::istream& stream, bool ignore_version, bool keep_for_failure = true);
+    // The same from bytes in memory.
+    void LoadFromBytes(std::string_view bytes, bool ignore_version, bool keep_for_failure = true);
+    // What SaveToFiler wrote, without a save file's header, as a save without
+    // location loads; not kept for failure (see above).
+    void LoadState(std::string_view state);
     // Caption and time of a save file (days since 30 December 1899, local
     // time). False, with an empty caption and 0, when the file is missing or
     // is not a save file; a file too short for its header raises
@@ -359,6 +378,10 @@ public:
 private:
     struct TSavedState;
 
+    // LoadFromStream's work, on a filer over the save.
+    void LoadSave(TmoxFiler& filer, bool ignore_version, bool keep_for_failure,
+                  bool with_header = true);
+
     bool IsLabel(int label_index) const;
     bool IsSystem(TLUMXVarRef& ref) {
         if (ref.classified_for_ != stamp_)
@@ -398,6 +421,7 @@ private:
     std::uint64_t stamp_; // unique in the process, for TLUMXVarRef
     std::mt19937 random_;
     TTickSource tick_source_;
+    TSavedHook saved_hook_;
 };
 
 } // namespace lumbrix

@@ -1,5 +1,6 @@
 #include "core/lumxSaveFile.h"
 
+#include "base/atomicFile.h"
 #include "base/cp1251.h"
 #include "base/cp1251_literal.h"
 #include "core/lumxContext.h"
@@ -29,6 +30,23 @@ std::int32_t ReadCount(TmoxFiler& filer) {
 
 void WriteCount(TmoxFiler& filer, std::size_t count) {
     filer.WriteInt(static_cast<std::int32_t>(count));
+}
+
+// Tag, caption, time and the code's digest; nothing of the context changes.
+void ReadHeader(TmoxFiler& filer, const std::array<std::uint8_t, 16>& code_digest,
+                bool ignore_version) {
+    try {
+        if (filer.ReadString() != kSaveFileTag)
+            Damaged();
+        filer.ReadString();
+        filer.ReadDouble();
+        std::array<std::uint8_t, 16> digest{};
+        filer.ReadBytes(digest.data(), digest.size());
+        if (!ignore_version && digest != code_digest)
+            throw ELUMXRunTimeError(std::string("Файл сохранения от другой версии игры"_cp));
+    } catch (const EmoxStreamError&) {
+        Damaged();
+    }
 }
 
 } // namespace
@@ -166,30 +184,20 @@ void TLUMXContext::SaveToStream(std::ostream& stream, const std::string& locatio
 
 bool TLUMXContext::SaveToFile(const std::string& file_name, const std::string& location,
                               const std::string& caption) {
+    // The file records the success it reports.
+    SetVariable("save_success", TLUMXValue(1));
     bool saved = false;
-    std::filesystem::path temp;
     try {
-        const std::filesystem::path target = DiskPath(file_name);
-        temp = target;
-        temp += ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            if (!out)
-                throw EmoxStreamError("cannot create the file");
-            SaveToStream(out, location, caption);
-            out.close();
-            if (!out)
-                throw EmoxStreamError("cannot write the file");
-        }
+        std::ostringstream out;
+        SaveToStream(out, location, caption);
         // The old save is replaced only by a complete new one.
-        std::filesystem::rename(temp, target);
-        saved = true;
+        saved = WriteFileAtomically(DiskPath(file_name), std::move(out).str());
     } catch (...) {
-        std::error_code ignored;
-        if (!temp.empty())
-            std::filesystem::remove(temp, ignored);
+        saved = false;
     }
     SetVariable("save_success", TLUMXValue(saved ? 1 : 0));
+    if (saved && saved_hook_)
+        saved_hook_(file_name);
     return saved;
 }
 
@@ -218,25 +226,32 @@ struct TLUMXContext::TSavedState {
     std::string Answer;
 };
 
-void TLUMXContext::LoadFromStream(std::istream& stream, bool ignore_version) {
+void TLUMXContext::LoadFromStream(std::istream& stream, bool ignore_version,
+                                  bool keep_for_failure) {
     TLUMXFiler filer(stream);
-    try {
-        if (filer.ReadString() != kSaveFileTag)
-            Damaged();
-        filer.ReadString();
-        filer.ReadDouble();
-        std::array<std::uint8_t, 16> digest{};
-        filer.ReadBytes(digest.data(), digest.size());
-        if (!ignore_version && digest != code_->Digest())
-            throw ELUMXRunTimeError(std::string("Файл сохранения от другой версии игры"_cp));
-    } catch (const EmoxStreamError&) {
-        Damaged();
-    }
+    LoadSave(filer, ignore_version, keep_for_failure);
+}
+
+void TLUMXContext::LoadFromBytes(std::string_view bytes, bool ignore_version,
+                                 bool keep_for_failure) {
+    TLUMXFiler filer(bytes);
+    LoadSave(filer, ignore_version, keep_for_failure);
+}
+
+void TLUMXContext::LoadState(std::string_view state) {
+    TLUMXFiler filer(state);
+    LoadSave(filer, true, false, false);
+}
+
+void TLUMXContext::LoadSave(TmoxFiler& filer, bool ignore_version, bool keep_for_failure,
+                            bool with_header) {
+    if (with_header)
+        ReadHeader(filer, code_->Digest(), ignore_version);
 
     // A derived context's own data is put back through its own save format;
     // the base state is put back as it was, unsaved parts included.
-    std::ostringstream snapshot;
-    {
+    std::string snapshot;
+    if (keep_for_failure) {
         TLUMXFiler out(snapshot);
         SaveToFiler(out);
     }
@@ -264,7 +279,7 @@ void TLUMXContext::LoadFromStream(std::istream& stream, bool ignore_version) {
 
     try {
         Reset();
-        const std::string location = filer.ReadString();
+        const std::string location = with_header ? filer.ReadString() : std::string();
         LoadFromFiler(filer);
         if (!location.empty()) {
             ForgetProcs();
@@ -279,9 +294,10 @@ void TLUMXContext::LoadFromStream(std::istream& stream, bool ignore_version) {
         }
     } catch (...) {
         try {
+            if (!keep_for_failure)
+                throw;
             Reset();
-            std::istringstream in(snapshot.str());
-            TLUMXFiler back(in);
+            TLUMXFiler back{std::string_view(snapshot)};
             LoadFromFiler(back);
         } catch (...) {
             // The base state below is restored all the same.

@@ -461,22 +461,33 @@ void TlxContext::ClearText() {
 }
 
 void TlxContext::PlayMusic(const std::string& file, int fade_ms) {
-    sound_.PlayMusic(file, GetVariable("music_looped").AsNumber() > 0, fade_ms);
+    music_.File = file;
+    music_.Loop = GetVariable("music_looped").AsNumber() > 0;
+    sound_.PlayMusic(file, music_.Loop, fade_ms);
 }
 
 void TlxContext::StopMusic(int fade_ms) {
+    music_ = {};
     sound_.StopMusic(fade_ms);
 }
 
 void TlxContext::PlaySound(const std::string& file, int volume, bool loop) {
+    const std::string key = cp1251::Lower(file);
+    if (loop)
+        looped_sounds_[key] = {file, volume};
+    else
+        looped_sounds_.erase(key);
     sound_.PlaySample(file, volume, loop);
 }
 
 void TlxContext::StopSound(const std::string& file) {
-    if (file.empty())
+    if (file.empty()) {
+        looped_sounds_.clear();
         sound_.StopAllSamples();
-    else
+    } else {
+        looped_sounds_.erase(cp1251::Lower(file));
         sound_.StopSample(file);
+    }
 }
 
 bool TlxContext::CallSystemProc(std::string_view name, const std::vector<TLUMXValue>& params) {
@@ -494,39 +505,6 @@ bool TlxContext::CallSystemProc(std::string_view name, const std::vector<TLUMXVa
     }
     SetVariable("_result", ColorValue(argb[0] << 24 | argb[1] << 16 | argb[2] << 8 | argb[3]));
     return true;
-}
-
-// --- Saving ----------------------------------------------------------------------------
-
-void TlxContext::SaveToFiler(TmoxFiler& filer) {
-    TLUMXContext::SaveToFiler(filer);
-    decorators_.SaveToFiler(filer);
-    pane_.SaveText(filer);
-    filer.WriteByte(button_menu_align_);
-    filer.WriteByte(link_menu_align_);
-}
-
-void TlxContext::LoadFromFiler(TmoxFiler& filer) {
-    restoring_ = true;
-    try {
-        TLUMXContext::LoadFromFiler(filer);
-    } catch (...) {
-        restoring_ = false;
-        throw;
-    }
-    restoring_ = false;
-    TlxDecoratorList decorators;
-    decorators.LoadFromFiler(filer, *this);
-    std::unique_ptr<IlxPaneText> text = pane_.ReadText(filer, *fonts_, pictures_);
-    const std::uint8_t button_menu_align = filer.ReadByte();
-    const std::uint8_t link_menu_align = filer.ReadByte();
-    decorators_.TakeFrom(decorators);
-    pane_.RestoreText(std::move(text));
-    const auto anchor = [](std::uint8_t code) -> std::uint8_t {
-        return code < kMenuAnchorCount ? code : static_cast<std::uint8_t>(maTL);
-    };
-    button_menu_align_ = anchor(button_menu_align);
-    link_menu_align_ = anchor(link_menu_align);
 }
 
 // --- Decorators ----------------------------------------------------------------------------

@@ -18,10 +18,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumbrix {
 
@@ -57,8 +59,11 @@ public:
     // --- The core's extension points -------------------------------------------
 
     bool ExecuteAction(TLUMXActionPtr action) override;
-    // After the core's state: the decorators, the pane's text and the two
-    // menu alignments. Nothing of them changes unless all of them read.
+    // After the core's state: the decorators, the pane's text, the two menu
+    // alignments, and blocks with the music, the voice and the looped
+    // sounds, and the spacing of text decorators. Nothing of them changes
+    // unless all of them read; a save without the blocks leaves the sound as
+    // it is and gives text decorators the pane's spacing.
     void LoadFromFiler(TmoxFiler& filer) override;
     void SaveToFiler(TmoxFiler& filer) override;
     std::optional<TLUMXValue> GetSystemVariable(std::string_view name) override;
@@ -137,6 +142,25 @@ public:
     void StopVoice();
     void FadeMusicVolume(int volume, int fade_ms);
 
+    // --- What plays -----------------------------------------------------------------
+
+    struct TMusic {
+        std::string File; // empty when none plays
+        bool Loop = false;
+    };
+    struct TLoopedSound {
+        std::string File;
+        int Volume = 255;
+    };
+    // The music the quest started last and has not stopped.
+    const TMusic& Music() const { return music_; }
+    // Looped sounds playing, by their lower-case names.
+    const std::map<std::string, TLoopedSound>& LoopedSounds() const { return looped_sounds_; }
+    // Plays what is given and stops what else plays: music of the same name
+    // plays on, and so do looped sounds of the same names.
+    void RestoreSound(const TMusic& music, const std::string& voice,
+                      const std::vector<TLoopedSound>& loops);
+
     // --- State the scene and the interpreter read ----------------------------------
 
     const TlxTextStyle& Style() const { return style_; }
@@ -199,6 +223,8 @@ private:
     std::uint8_t link_menu_align_ = 9;
     std::string text_log_;
     std::string voice_file_;
+    TMusic music_;
+    std::map<std::string, TLoopedSound> looped_sounds_;
     TmoxMenuStyle menu_style_;
     ImoxFontRef menu_font_;
     // HTML markup is read in dialects that have it, unless "html false".

@@ -187,8 +187,15 @@ bool TlxDecoratorList::KeyTargetAt(float x, float y, const TlxBaseDecorator* cur
 }
 
 void TlxDecoratorList::SaveToFiler(TmoxFiler& filer) const {
-    filer.WriteInt(Count());
+    // A decorator its script removed is gone, though the list drops it only
+    // at its next update.
+    int count = 0;
+    for (const TEntry& entry : entries_)
+        count += entry.Decorator->Dead() ? 0 : 1;
+    filer.WriteInt(count);
     for (const TEntry& entry : entries_) {
+        if (entry.Decorator->Dead())
+            continue;
         const TlxDecoratorType type = entry.Decorator->TypeCode();
         if (type == dtNone)
             throw std::logic_error(std::string("Запись неизвестного типа декоратора!"_cp));

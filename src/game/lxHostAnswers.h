@@ -1,6 +1,7 @@
 #pragma once
 // The reader's answers as the quest host takes them, one value each: what a
-// recording keeps and a replay gives back.
+// recording keeps and a replay gives back, and what the wait points keep of
+// the answers that led to them.
 
 #include "game/lxHostTypes.h"
 
@@ -37,6 +38,12 @@ struct TlxAnswer {
     std::string Key;  // an action key
     std::string Text; // cp1251
     TlxMenuPath Path;
+    // What the reader saw of an answer that moved the quest on (a button's
+    // caption, a link's text, a menu entry's echo, the text typed, a key's
+    // code), kept with the wait point it led to for the session's history.
+    std::string Shown;
+
+    bool operator==(const TlxAnswer&) const = default;
 
     static TlxAnswer Of(TKind kind, int number = 0) {
         TlxAnswer answer;
@@ -58,6 +65,11 @@ struct TlxAnswer {
     static TlxAnswer OfPath(TKind kind, TlxMenuPath path) {
         TlxAnswer answer = Of(kind);
         answer.Path = std::move(path);
+        return answer;
+    }
+    static TlxAnswer OfShown(TKind kind, std::string shown) {
+        TlxAnswer answer = Of(kind);
+        answer.Shown = std::move(shown);
         return answer;
     }
 };

@@ -66,6 +66,9 @@ enum class TlxWaitKind : std::uint8_t {
 struct TlxWait {
     TlxWaitKind Kind = TlxWaitKind::None;
     int TimeMs = 0;
+    // The wait a slot list interrupted, taken up again: nothing ran since,
+    // so typed text and running timers go on where they were.
+    bool Resumed = false;
 };
 
 struct TlxSlotInfo {
@@ -112,6 +115,12 @@ public:
     virtual void HostWaitChanged() {}
     virtual void HostTitleChanged(const std::string& /*title*/) {}
     virtual void HostSound(const TlxSoundRequest& /*request*/) {}
+    // A short message of the player's own (cp1251), such as "saved", shown
+    // for a while and kept out of the quest's text.
+    virtual void HostNotice(const std::string& /*text*/) {}
+    // A save file (a slot or the quick slot) has just been written: views
+    // that can draw the scene put its picture beside it.
+    virtual void HostSaved(const std::string& /*file_name*/) {}
 };
 
 } // namespace lumbrix

@@ -60,9 +60,12 @@ void TlxListenerPane::RestoreText(std::unique_ptr<IlxPaneText> text) {
         return;
     record_ = std::move(*record);
     listener_.HostClearText();
+    // One style for every chunk: its strings keep their room.
+    TlxTextStyle style;
+    const TlxTextStyle plain;
+    const std::string line_break = "\r\n";
     for (const TlxTextParagraph& paragraph : record_.Paragraphs()) {
         for (const TlxTextChunk& chunk : paragraph.Chunks) {
-            TlxTextStyle style;
             style.Font = chunk.Font;
             style.Color = chunk.Color;
             style.Align = paragraph.Align;
@@ -72,12 +75,14 @@ void TlxListenerPane::RestoreText(std::unique_ptr<IlxPaneText> text) {
                 style.LinkColor = chunk.LinkColor;
                 style.LinkHighlightColor = chunk.HighlightColor;
                 listener_.HostLink(chunk.Text, chunk.Target, style);
+                style.LinkColor = plain.LinkColor;
+                style.LinkHighlightColor = plain.LinkHighlightColor;
             } else {
                 listener_.HostText(chunk.Text, style);
             }
         }
         if (paragraph.Closed)
-            listener_.HostText("\r\n", TlxTextStyle{});
+            listener_.HostText(line_break, plain);
     }
 }
 

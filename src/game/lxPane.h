@@ -60,6 +60,13 @@ public:
     // Numbered choice buttons, chosen by the digit keys.
     virtual void SetNumberedButtons(bool numbered) = 0;
 
+    // Where the text is scrolled (0 at the top); below 0 when the pane does
+    // not scroll.
+    virtual float ScrollPosition() const { return -1; }
+    // Shows the text scrolled there at once, ending any scrolling; below 0:
+    // at the end of the text.
+    virtual void JumpToScroll(float /*position*/) {}
+
     virtual void SaveText(TmoxFiler& filer) = 0;
     // Reads what SaveText wrote, rebuilding fonts and pictures through the
     // providers, and changes nothing yet; damage raises EmoxStreamError or

@@ -10,6 +10,7 @@
 #include "game/lxHostVariables.h"
 #include "game/lxInterp.h"
 #include "game/lxMarkup.h"
+#include "game/lxQuestManifest.h"
 #include "game/lxQuestReader.h"
 #include "game/lxQuestValues.h"
 #include "game/lxTargetProcessor.h"
@@ -28,7 +29,8 @@ using namespace cp1251_literals;
 constexpr std::uint32_t kErrorColor = 0xFFFF0000;
 constexpr std::uint32_t kQuestErrorColor = 0xFFFF4800;
 constexpr std::uint32_t kDefaultEchoColor = 0xFF505050;
-constexpr int kSlotCount = 8;
+constexpr int kSlotCount = TlxSaveStore::kSlotCount;
+constexpr int kQuickSlot = TlxSaveStore::kQuickSlot;
 constexpr int kMaxAutomaticRounds = 1000;
 
 // A quest error as the text shows it. Out of the error handler's lambda:
@@ -199,10 +201,34 @@ void TlxQuestHost::LoadQuest(const std::filesystem::path& quest_file) {
     quest_errors_ = 0;
     code_ = std::move(code);
     disk_resources_.SetFolder(quest_file.parent_path());
-    const std::filesystem::path save_base =
-        save_folder_.empty() ? quest_file : save_folder_ / quest_file.filename();
-    slots_.SetBaseName(cp1251::PathFromUtf8(save_base.string()));
+    PlaceSaves(quest_file);
     NewContext(false);
+}
+
+void TlxQuestHost::PlaceSaves(const std::filesystem::path& quest_file) {
+    const std::optional<TlxQuestManifest> manifest = ReadQuestManifest(quest_file);
+    undo_enabled_ = !(manifest && manifest->Flag("lumbrix_undo") == false);
+    timeline_.SetLimits(undo_enabled_ ? TlxTimeline::kMaxPoints : 1, TlxTimeline::kMaxBytes);
+    // Beside the quest, or beside the file that carries it.
+    const std::filesystem::path beside =
+        carrier_.empty() ? quest_file : carrier_.parent_path() / quest_file.filename();
+    if (store_root_.empty()) {
+        const std::filesystem::path base =
+            save_folder_.empty() ? beside : save_folder_ / quest_file.filename();
+        store_.SetBase(cp1251::PathFromUtf8(base.string()), std::string());
+        return;
+    }
+    const std::string ifid =
+        manifest ? manifest->Field("urqw_game_ifid").value_or(std::string()) : std::string();
+    const std::filesystem::path folder =
+        store_root_ / "saves" / QuestStoreKey(carrier_.empty() ? quest_file : carrier_, ifid);
+    store_.SetBase(cp1251::PathFromUtf8((folder / quest_file.filename()).string()),
+                   cp1251::PathFromUtf8(beside.string()));
+    std::string reason;
+    if (!store_.MakeFolder(reason))
+        Notice(std::string("Сохранения недоступны: не удалось создать папку "_cp) +
+                   cp1251::PathFromUtf8(folder.string()) + " (" + cp1251::FromUtf8(reason) + ")",
+               true);
 }
 
 void TlxQuestHost::NewContext(bool clear_text) {
@@ -215,6 +241,14 @@ void TlxQuestHost::NewContext(bool clear_text) {
     context_ = setup_.MakeContext({*code_, folder, quest_title_, stage_});
     if (seed_)
         context_->SeedRandom(*seed_);
+    context_->SetSavedHook([this](const std::string& file) {
+        // The slots' saves get pictures; the debugging reload's file does not.
+        for (int slot = 0; slot <= kQuickSlot; ++slot)
+            if (file == store_.WriteFileName(slot) && listener_)
+                listener_->HostSaved(file);
+    });
+    timeline_.Clear();
+    pending_answers_.clear();
 
     stage_.Sound->StopMusic(0);
     stage_.Sound->StopAllSamples();
@@ -246,9 +280,7 @@ bool TlxQuestHost::Reload() {
     if (!code_ || !context_)
         return false;
     NoteAnswer(TlxAnswer::Of(TlxAnswer::Reload));
-    const std::filesystem::path folder =
-        save_folder_.empty() ? quest_file_.parent_path() : save_folder_;
-    const std::filesystem::path file = folder / kDebugSaveName;
+    const std::filesystem::path file = store_.Folder() / kDebugSaveName;
     const std::string file_name = cp1251::PathFromUtf8(file.string());
     const std::string location = context_->GetVariable("current_loc").AsText();
     if (!context_->SaveToFile(file_name, location, std::string())) {
@@ -285,6 +317,8 @@ void TlxQuestHost::RunQuest() {
         }
         DropChoices();
         DropActionMenu();
+        // New text first scrolls until its beginning reaches the top.
+        stage_.Pane->SetMoreMark();
         try {
             interpreter_->Execute(*context_);
         } catch (const ELUMXStatementLimit&) {
@@ -296,17 +330,16 @@ void TlxQuestHost::RunQuest() {
             context_->SetState(rsWaiting);
             ShowError(e.what());
         }
-        // Decorator clicks wait while the quest waits for typed input or a key.
-        if (auto* player = dynamic_cast<TlxContext*>(context_.get()))
-            player->SetActionSourcesActive(context_->State() != rsInput &&
-                                           context_->State() != rsAnyKey);
+        ActivateActionSources();
         switch (context_->State()) {
         case rsInput:
             DisableInventory();
+            RecordPoint();
             SetWait({TlxWaitKind::Input, 0});
             return;
         case rsAnyKey:
             DisableInventory();
+            RecordPoint();
             SetWait({TlxWaitKind::AnyKey,
                      context_->OpArg(2).empty() ? 0 : WaitMilliseconds(context_->OpArg(2))});
             return;
@@ -316,6 +349,7 @@ void TlxQuestHost::RunQuest() {
             return;
         case rsPause:
             ShowChoices();
+            RecordPoint();
             SetWait({TlxWaitKind::Pause, WaitMilliseconds(context_->OpArg(1))});
             return;
         case rsSave:
@@ -324,7 +358,7 @@ void TlxQuestHost::RunQuest() {
             continue;
         case rsLoad:
             resume_wait_ = {TlxWaitKind::LoadSlot, 0};
-            if (!slots_.OnlyAutoSaveExists()) {
+            if (!store_.OnlyAutoSaveExists()) {
                 OpenSlotList(TSlotMode::Load);
                 return;
             }
@@ -335,10 +369,17 @@ void TlxQuestHost::RunQuest() {
             continue;
         default:
             ShowChoices();
+            RecordPoint();
             SetWait({TlxWaitKind::Choice, 0});
             return;
         }
     }
+}
+
+void TlxQuestHost::ActivateActionSources() {
+    if (auto* player = dynamic_cast<TlxContext*>(context_.get()))
+        player->SetActionSourcesActive(context_->State() != rsInput &&
+                                       context_->State() != rsAnyKey);
 }
 
 bool TlxQuestHost::PrepareSave() {
@@ -349,7 +390,7 @@ bool TlxQuestHost::PrepareSave() {
         int slot = 0;
         if (number && *number >= 0 && *number <= kSlotCount - 1)
             slot = static_cast<int>(*number);
-        Answer(slots_.SlotFileName(slot));
+        Answer(store_.WriteFileName(slot));
         return true;
     }
     if (!caption.empty()) {
@@ -357,9 +398,9 @@ bool TlxQuestHost::PrepareSave() {
         OpenSlotList(TSlotMode::Save);
         return false;
     }
-    const std::string file = slots_.SlotFileName(0);
+    const std::string file = store_.WriteFileName(0);
     Answer(file);
-    context_->OpArg(2) = slots_.DefaultCaption(0);
+    context_->OpArg(2) = TlxSaveStore::DefaultCaption(0);
     if (!Hides(lxvar::kHideSaveEcho))
         Echo(std::string("Сохранение в "_cp) + file);
     return true;
@@ -506,7 +547,21 @@ void TlxQuestHost::ShowError(const std::string& text) {
         listener_->HostError(line, kErrorColor);
 }
 
+void TlxQuestHost::Notice(const std::string& text, bool log) {
+    if (log && log_sink_)
+        log_sink_(text);
+    if (listener_)
+        listener_->HostNotice(text);
+}
+
 // --- The player's answers ------------------------------------------------------
+
+void TlxQuestHost::KeepAnswer(TlxAnswer answer) {
+    if (pending_answers_.empty())
+        if (TlxWaitPoint* point = timeline_.Current())
+            point->Scroll = stage_.Pane->ScrollPosition();
+    pending_answers_.push_back(std::move(answer));
+}
 
 bool TlxQuestHost::ChooseButton(int number) {
     if (!ChoiceWait() || number < 1 || number > static_cast<int>(choices_.size()))
@@ -519,6 +574,7 @@ bool TlxQuestHost::ChooseButton(int number) {
         ShowActionMenu(choice.Key, TEchoKind::Button, choice.Caption);
         return true;
     }
+    KeepAnswer(TlxAnswer::OfShown(TlxAnswer::Button, choice.Caption));
     Answer("b:" + choice.Key);
     context_->SetVariable(lxvar::kLastBtnCaption, TLUMXValue(choice.Caption));
     DropChoices();
@@ -537,6 +593,7 @@ bool TlxQuestHost::ChooseLink(const std::string& key, const std::string& link_te
         ShowActionMenu(key, TEchoKind::Link, link_text);
         return true;
     }
+    KeepAnswer(TlxAnswer::OfShown(TlxAnswer::Link, link_text));
     Answer("b:" + key);
     context_->SetVariable(lxvar::kLastBtnCaption, TLUMXValue(link_text));
     DropChoices();
@@ -555,6 +612,7 @@ bool TlxQuestHost::ChooseDecoratorAction(const std::string& key) {
         ShowActionMenu(key, TEchoKind::Decorator, std::string());
         return true;
     }
+    KeepAnswer(TlxAnswer::OfShown(TlxAnswer::Decorator, {}));
     Answer("b:" + key);
     DropChoices();
     RunQuest();
@@ -606,6 +664,7 @@ bool TlxQuestHost::ChooseMenuEntry(const TlxMenuPath& path) {
     NoteAnswer(TlxAnswer::OfPath(TlxAnswer::MenuEntry, path));
     const std::string key = entry->Key;
     const std::string caption = entry->Caption;
+    KeepAnswer(TlxAnswer::OfShown(TlxAnswer::MenuEntry, echo));
     Answer("b:" + key);
     context_->SetVariable(lxvar::kLastBtnCaption, TLUMXValue(caption));
     DropChoices();
@@ -636,6 +695,7 @@ bool TlxQuestHost::ChooseInventoryEntry(const TlxMenuPath& path) {
     if (entry->IsSubmenu() || !entry->Enabled || entry->LabelIndex < 0)
         return false;
     NoteAnswer(TlxAnswer::OfPath(TlxAnswer::InventoryEntry, path));
+    KeepAnswer(TlxAnswer::OfShown(TlxAnswer::InventoryEntry, echo));
     Answer("i:" + std::to_string(entry->LabelIndex));
     DropChoices();
     DropActionMenu();
@@ -649,6 +709,7 @@ bool TlxQuestHost::SubmitInput(const std::string& text) {
     if (!context_ || wait_.Kind != TlxWaitKind::Input)
         return false;
     NoteAnswer(TlxAnswer::OfText(TlxAnswer::Input, text));
+    KeepAnswer(TlxAnswer::OfShown(TlxAnswer::Input, text));
     Answer(text);
     RunQuest();
     return true;
@@ -663,6 +724,7 @@ bool TlxQuestHost::PressKey(int code, bool is_syskey) {
     context_->SetVariable(lxvar::kIsSyskey, TLUMXValue(is_syskey ? 1 : 0));
     if (code == 0)
         return true;
+    KeepAnswer(TlxAnswer::OfShown(TlxAnswer::KeyPress, std::to_string(code)));
     Answer(std::to_string(code));
     RunQuest();
     return true;
@@ -672,6 +734,7 @@ bool TlxQuestHost::PressMouseButton(int button) {
     if (!context_ || wait_.Kind != TlxWaitKind::AnyKey || button < 0 || button > 2)
         return false;
     NoteAnswer(TlxAnswer::Of(TlxAnswer::MouseButton, button));
+    KeepAnswer(TlxAnswer::OfShown(TlxAnswer::MouseButton, std::to_string(256 + button)));
     Answer(std::to_string(256 + button));
     RunQuest();
     return true;
@@ -688,6 +751,7 @@ bool TlxQuestHost::TimerElapsed() {
         return false;
     }
     NoteAnswer(TlxAnswer::Of(TlxAnswer::Timer));
+    KeepAnswer(TlxAnswer::Of(TlxAnswer::Timer));
     RunQuest();
     return true;
 }
@@ -699,11 +763,11 @@ bool TlxQuestHost::ChooseSlot(int slot) {
     const TSlotMode mode = slot_mode_;
     slot_mode_ = TSlotMode::None;
     if (mode == TSlotMode::Save) {
-        Answer(slot > 0 && slot < kSlotCount ? slots_.SlotFileName(slot) : std::string());
+        Answer(slot > 0 && slot < kSlotCount ? store_.WriteFileName(slot) : std::string());
         RunQuest();
         return true;
     }
-    if (slot >= 0 && slot < kSlotCount) {
+    if (slot >= 0 && slot < TlxSaveStore::kAllSlots) {
         const TInnerAnswer inner(inner_answer_);
         return LoadGame(slot);
     }
@@ -723,8 +787,10 @@ bool TlxQuestHost::SaveGame(int slot) {
         wait_.Kind == TlxWaitKind::SaveSlot || wait_.Kind == TlxWaitKind::LoadSlot)
         return false;
     NoteAnswer(TlxAnswer::Of(TlxAnswer::Save, slot));
-    return context_->SaveToFile(slots_.SlotFileName(slot), std::string(),
-                                slots_.DefaultCaption(slot));
+    std::string reason;
+    store_.MakeFolder(reason);
+    return context_->SaveToFile(store_.WriteFileName(slot), std::string(),
+                                TlxSaveStore::DefaultCaption(slot));
 }
 
 void TlxQuestHost::OpenLoadMenu() {
@@ -733,7 +799,7 @@ void TlxQuestHost::OpenLoadMenu() {
     NoteAnswer(TlxAnswer::Of(TlxAnswer::LoadMenu));
     if (wait_.Kind != TlxWaitKind::LoadSlot && wait_.Kind != TlxWaitKind::SaveSlot)
         resume_wait_ = wait_;
-    if (slots_.OnlyAutoSaveExists()) {
+    if (store_.OnlyAutoSaveExists()) {
         const TInnerAnswer inner(inner_answer_);
         LoadGame(0);
         return;
@@ -752,15 +818,17 @@ bool TlxQuestHost::LoadGame(int slot) {
         ResumeAfterFailedLoad();
         return false;
     }
+    // A loaded game has no later points.
+    timeline_.ClearRedo();
     RunQuest();
     return true;
 }
 
 bool TlxQuestHost::LoadSave(int slot) {
-    if (!context_ || slot < 0 || slot >= kSlotCount)
+    if (!context_ || slot < 0 || slot >= TlxSaveStore::kAllSlots)
         return false;
     try {
-        slots_.LoadSlot(*context_, slot, debug_);
+        context_->LoadFromFile(store_.SlotFileName(slot), debug_);
     } catch (const ELUMXStatementLimit&) {
         throw;
     } catch (const std::exception& e) {
@@ -774,6 +842,7 @@ void TlxQuestHost::ResumeAfterFailedLoad() {
     DropChoices();
     if (context_->State() == rsLoad) {
         // The quest's LOAD shows the choices it had; any of them resumes it.
+        ActivateActionSources();
         ShowChoices();
         SetWait({TlxWaitKind::Choice, 0});
         return;
@@ -787,18 +856,22 @@ void TlxQuestHost::ResumeWait() {
         OpenSlotList(TSlotMode::Save);
         return;
     }
+    // A failed load may have put back the decorators, inactive.
+    ActivateActionSources();
     if (resume_wait_.Kind == TlxWaitKind::Choice || resume_wait_.Kind == TlxWaitKind::Pause)
         RebuildChoices();
-    SetWait(resume_wait_);
+    TlxWait wait = resume_wait_;
+    wait.Resumed = true;
+    SetWait(wait);
 }
 
 std::vector<TlxSlotInfo> TlxQuestHost::Slots() const {
-    std::vector<TlxSlotInfo> slots(kSlotCount);
-    for (int i = 0; i < kSlotCount; ++i) {
+    std::vector<TlxSlotInfo> slots(TlxSaveStore::kAllSlots);
+    for (int i = 0; i < TlxSaveStore::kAllSlots; ++i) {
         TlxSlotInfo& info = slots[static_cast<std::size_t>(i)];
-        info.FileName = slots_.SlotFileName(i);
+        info.FileName = store_.SlotFileName(i);
         try {
-            info.Exists = slots_.SlotInfo(i, info.Caption, info.SavedAt);
+            info.Exists = store_.SlotInfo(i, info.Caption, info.SavedAt);
         } catch (const std::exception&) {
             info.Exists = false;
         }

@@ -10,13 +10,14 @@
 #include "core/lumxCode.h"
 #include "core/lumxContext.h"
 #include "core/lumxErrors.h"
-#include "core/lxSaveLoadManager.h"
 #include "game/lxHostAnswers.h"
 #include "game/lxHostTypes.h"
 #include "game/lxListenerPane.h"
 #include "game/lxQuestDialect.h"
 #include "game/lxResources.h"
+#include "game/lxSaveStore.h"
 #include "game/lxStage.h"
+#include "game/lxTimeline.h"
 #include "game/lxWindow.h"
 
 #include <cstdint>
@@ -95,6 +96,15 @@ public:
     // Puts save slots into this folder instead of beside the quest (for
     // tests and automatic play); empty: beside the quest.
     void SetSaveFolder(std::filesystem::path folder) { save_folder_ = std::move(folder); }
+    // Puts saves into the quest's own folder of the save store under
+    // `data_folder` (the user's, see UserDataFolder): "saves/<quest key>";
+    // saves beside the quest are still read. Wins over SetSaveFolder; takes
+    // effect with the next LoadQuest.
+    void UseSaveStore(std::filesystem::path data_folder) { store_root_ = std::move(data_folder); }
+    // A packed quest: the archive or program file that carries it, whose
+    // path names the quest in the store and beside which its older saves
+    // lie.
+    void SetQuestCarrier(std::filesystem::path carrier) { carrier_ = std::move(carrier); }
     // Takes the ".qs2" key set from this file instead of beside the program.
     void SetQs2KeyFile(std::filesystem::path path) { qs2_key_file_ = std::move(path); }
     // A packed quest: its files are read from these packs only; null: from
@@ -129,6 +139,12 @@ public:
     void RunQuest();
     // The Restart menu item: NewContext with a clear screen, RunQuest.
     void Restart();
+    // After LoadQuest: the game goes on from the continue point the last
+    // session left (true, with a notice). A continue point of another
+    // version of the quest, or a damaged one, is set aside under another
+    // name with a notice, and nothing is loaded (false): the caller starts
+    // the quest afresh.
+    bool ResumeFromContinue();
     // Loads the quest's files again and goes on where the quest stands, with
     // its variables (a debugging aid): the state passes through the file
     // kDebugSaveName beside the saves, which is deleted afterwards. False
@@ -175,8 +191,44 @@ public:
     // game goes on unchanged.
     bool LoadGame(int slot);
     // Loads `slot` into the context without running; false (with the error
-    // shown) when the file is refused.
+    // shown) when the file is refused. Slots 0 to 7, the quick slot and the
+    // continue point.
     bool LoadSave(int slot);
+    // F5 and F9: the quick slot, each with a notice.
+    bool QuickSave();
+    bool QuickLoad();
+
+    // --- The states at the waits: Continue, undo and redo ---------------------
+
+    // The quest's state is taken at every wait it reaches (a choice, INPUT,
+    // ANYKEY, PAUSE) when it changed since the wait before.
+    const TlxTimeline& Timeline() const { return timeline_; }
+    TlxTimeline& Timeline() { return timeline_; }
+    // Grows whenever the point the quest stands at changes (a new wait,
+    // undo, redo): the continue point is written again.
+    std::uint64_t PointSerial() const { return point_serial_; }
+    // The continue file's bytes for the point the quest stands at, with the
+    // pane's scroll of this moment; empty when there is no point.
+    std::string ContinueBytes();
+    // Writes them into the store at once (atomically); false, with a notice
+    // the first time, when that fails.
+    bool WriteContinue();
+    // The point the quest stands at keeps where the pane is scrolled now,
+    // unless the reader has gone on from it (before the session ends).
+    void KeepScroll();
+    // The file the continue point is written to.
+    std::string ContinueFileName() const {
+        return store_.WriteFileName(TlxSaveStore::kContinueSlot);
+    }
+    // The state of the quest as it stands, as a wait point (without answers).
+    TlxWaitPoint CapturePoint();
+    // Undo unless the quest's manifest switches it off ("lumbrix_undo": false).
+    bool UndoEnabled() const { return undo_enabled_; }
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Back to the wait before, or forward again, exactly as it was.
+    bool Undo();
+    bool Redo();
 
     // --- What the player sees -------------------------------------------------
 
@@ -198,8 +250,9 @@ public:
     const std::string& Title() const { return title_; }
     // The quest file's name without folder, the default title.
     const std::string& QuestTitle() const { return quest_title_; }
+    // Slots 0 to 7, the quick slot and the continue point.
     std::vector<TlxSlotInfo> Slots() const;
-    const TlxSaveLoadManager& SlotManager() const { return slots_; }
+    const TlxSaveStore& SaveStore() const { return store_; }
 
     // Quest run-time errors reported since the quest was loaded.
     int QuestErrorCount() const { return quest_errors_; }
@@ -219,6 +272,8 @@ public:
     void Echo(const std::string& text);
     // An error line in red, also written to the engine log when the engine runs.
     void ShowError(const std::string& text);
+    // A notice, also written to the engine log when `log` is set.
+    void Notice(const std::string& text, bool log = false);
 
 private:
     enum class TEchoKind : std::uint8_t { Link, Button, Decorator };
@@ -241,6 +296,8 @@ private:
     };
 
     bool Hides(const char* variable);
+    // The quest waits for the reader: a choice, typed text, a key, a pause.
+    bool AtWait() const;
     bool ChoiceWait() const;
     void SetWait(TlxWait wait);
     void DropChoices();
@@ -258,6 +315,27 @@ private:
     void ResumeAfterFailedLoad();
     // Back to the wait a player's slot list interrupted.
     void ResumeWait();
+    // Decorator clicks wait while the quest waits for typed input or a key.
+    void ActivateActionSources();
+    // An answer that moved the quest on, kept for the next wait point; the
+    // first one at a wait notes where the pane stood.
+    void KeepAnswer(TlxAnswer answer);
+    void RecordPoint();
+    // Loads a point's state and takes up its wait; false (with the error
+    // shown) when it cannot be loaded.
+    bool RestorePoint(const TlxWaitPoint& point);
+    // After a point's state is loaded: runs the quest to its wait without
+    // taking a new point, then puts back the generator and the pane's scroll.
+    void TakeUpWait(const std::string& random, float scroll);
+    // Undo (`back`) or redo, the timeline already able to.
+    bool StepThroughTimeline(bool back);
+    // The header of a save file, without the context's state.
+    std::string SaveHeader(const std::string& caption) const;
+    // Names the save store for the loaded quest.
+    void PlaceSaves(const std::filesystem::path& quest_file);
+    // Moves a continue file that cannot be used out of the way; the name it
+    // got, or empty when it could not be moved.
+    std::string SetAside(const std::string& file_name);
     void OpenSlotList(TSlotMode mode);
     std::uint32_t EchoColor();
     // Tells the answer observer, unless the answer comes from within another.
@@ -281,6 +359,8 @@ private:
     std::uint64_t statement_limit_ = 0;
     std::filesystem::path qs2_key_file_;
     std::filesystem::path save_folder_;
+    std::filesystem::path store_root_;
+    std::filesystem::path carrier_;
     std::function<void(const std::string&)> log_sink_;
     std::optional<TLUMXDialect> forced_dialect_;
     TlxDialectChoice dialect_choice_;
@@ -291,7 +371,13 @@ private:
     std::unique_ptr<TLUMXCode> code_;
     std::unique_ptr<TLUMXInterpreter> interpreter_;
     std::unique_ptr<TLUMXContext> context_;
-    TlxSaveLoadManager slots_;
+    TlxSaveStore store_;
+    TlxTimeline timeline_;
+    std::vector<TlxAnswer> pending_answers_;
+    std::uint64_t point_serial_ = 0;
+    bool restoring_point_ = false;
+    bool undo_enabled_ = true;
+    bool continue_failed_ = false;
 
     TlxWait wait_;
     TlxWait resume_wait_; // the wait to go back to when a slot list closes

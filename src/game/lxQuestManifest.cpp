@@ -2,10 +2,15 @@
 
 #include "base/cp1251.h"
 
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace lumbrix {
 namespace {
+
+// Manifests are a few hundred bytes; anything far larger is not one.
+constexpr std::uintmax_t kMaxManifestSize = 1 << 20;
 
 class TJsonReader {
 public:
@@ -37,6 +42,8 @@ public:
                 if (!ReadString(value))
                     return Fail(error, "an unterminated string");
                 manifest.Fields[name] = std::move(value);
+            } else if (const std::optional<bool> flag = ReadLiteralBool()) {
+                manifest.Flags[name] = *flag;
             } else if (!SkipValue()) {
                 return Fail(error, "a malformed value");
             }
@@ -165,6 +172,23 @@ private:
         return false;
     }
 
+    // "true" or "false" standing alone; nothing read otherwise.
+    std::optional<bool> ReadLiteralBool() {
+        for (const bool value : {true, false}) {
+            const std::string_view word = value ? "true" : "false";
+            if (text_.substr(pos_, word.size()) != word)
+                continue;
+            const std::size_t end = pos_ + word.size();
+            const char next = end < text_.size() ? text_[end] : '\0';
+            if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
+                (next >= '0' && next <= '9') || next == '_')
+                return std::nullopt;
+            pos_ = end;
+            return value;
+        }
+        return std::nullopt;
+    }
+
     // A number, a literal, or a nested object or array, without recursion.
     bool SkipValue() {
         int depth = 0;
@@ -204,6 +228,13 @@ std::optional<std::string> TlxQuestManifest::Field(const std::string& name) cons
     return it->second;
 }
 
+std::optional<bool> TlxQuestManifest::Flag(const std::string& name) const {
+    const auto it = Flags.find(name);
+    if (it == Flags.end())
+        return std::nullopt;
+    return it->second;
+}
+
 std::optional<TlxQuestManifest> ParseQuestManifest(std::string_view json, std::string* error) {
     return TJsonReader(json).ReadObject(error);
 }
@@ -219,6 +250,25 @@ std::optional<std::filesystem::path> FindQuestManifest(const std::filesystem::pa
             return it->path();
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ReadManifestText(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxManifestSize)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<TlxQuestManifest> ReadQuestManifest(const std::filesystem::path& quest_file) {
+    const auto path = FindQuestManifest(quest_file);
+    if (!path)
+        return std::nullopt;
+    const auto text = ReadManifestText(*path);
+    return text ? ParseQuestManifest(*text, nullptr) : std::nullopt;
 }
 
 } // namespace lumbrix

@@ -252,8 +252,8 @@ std::unique_ptr<TlxTextDecorator> TlxTextDecorator::Load(TmoxFiler& filer, TlxCo
     block.SetWidth(width);
     block.SetLinkColor(link_color);
     block.SetHighlightColor(highlight_color);
-    // Saved games keep no spacing of their own: the block takes the pane's,
-    // as a new one does.
+    // The pane's spacing, as a new one takes; the context gives the saved
+    // spacing where the save keeps it.
     block.SetLineSpacing(context.Pane().LineSpacing());
     block.SetParaSpacing(context.Pane().ParaSpacing());
     text->active_ = false;

@@ -255,6 +255,18 @@ void TmoxTextPane::SetScrollY(float y) {
     root_.SetScrollY(y);
 }
 
+void TmoxTextPane::JumpTo(float y) {
+    const float end = std::max(0.0f, root_.Height() - height_);
+    if (state_ == psScrolling || state_ == psPaused)
+        SetState(return_state_);
+    next_stop_ = -1;
+    more_mark_ = -1;
+    scroll_target_ = y < 0 ? end : std::min(y, end);
+    SetScrollY(scroll_target_);
+    root_.DropLinkCache();
+    GuiRefreshMousePos();
+}
+
 void TmoxTextPane::StartScroll(bool stops, float speed, float target) {
     if (state_ != psIdle && state_ != psInput)
         return;

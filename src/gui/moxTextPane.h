@@ -104,6 +104,9 @@ public:
     // A key or a click would finish the running scroll; true when it is
     // spent on that (the scroll crawled to new text, or stopped at a page).
     bool FinishScroll();
+    // Shows the text scrolled to `y` at once (kept within the text; below 0:
+    // the end), ending any scrolling and page stop.
+    void JumpTo(float y);
 
     // Typed input at the end of the text, in that font, colour and alignment.
     // Text printed while it is open goes before it; the typed text moves on

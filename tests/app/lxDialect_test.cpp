@@ -61,9 +61,10 @@ TEST_F(DialectCommandLine, TextFrontEndPlaysInTheDialectNamed) {
     Write("quest.qst", ":start\na = 1\nif a == 2 then pln equal else pln differ\n"
                        "pln <b>bold</b>\nend\n");
     const std::string quest = (root_ / "quest.qst").string();
-    EXPECT_EQ(Run({"--text", quest}).out, "equal \n<b>bold</b>\n");
-    EXPECT_EQ(Run({"--text", "--dialect", "dosurq", quest}).out, "differ\n<b>bold</b>\n");
-    EXPECT_EQ(Run({"--text", "--dialect", "urqw", quest}).out, "differ\nbold\n");
+    // Each afresh: not where the run before stopped.
+    EXPECT_EQ(Run({"--text", "--new", quest}).out, "equal \n<b>bold</b>\n");
+    EXPECT_EQ(Run({"--text", "--new", "--dialect", "dosurq", quest}).out, "differ\n<b>bold</b>\n");
+    EXPECT_EQ(Run({"--text", "--new", "--dialect", "urqw", quest}).out, "differ\nbold\n");
     EXPECT_EQ(Run({"--text", "--dialect", "bad", quest}).status, 2);
     EXPECT_EQ(Run({"--text", "--dialect"}).status, 2);
 }

@@ -3,11 +3,13 @@
 // text, and with a key wait's indicator.
 
 #include "app/lxMainScene.h"
+#include "app/lxSaveLoadScene.h"
 #include "base/contrast.h"
 #include "base/cp1251.h"
 #include "engine/fontTestData.h"
 #include "engine/moxCore.h"
 #include "engine/pixelChecks.h"
+#include "engine/resources/moxImageDecoder.h"
 #include "engine/scenes/moxApplication.h"
 #include "frameShots.h"
 #include "gui/lxTextPane.h"
@@ -17,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <span>
 #include <unistd.h>
 
 using namespace lumbrix;
@@ -172,6 +176,46 @@ TEST_F(MainSceneRender, EachThemeRecoloursTheScreenAndKeepsTheTextReadable) {
         scene_->Dispose();
         scene_.reset();
     }
+}
+
+// F5 leaves a picture of the scene beside the save, without the player's
+// notices, and the slot list shows it beside the slot.
+TEST_F(MainSceneRender, ASaveLeavesAPictureThatTheSlotListShows) {
+    if (!started_)
+        LUMBRIX_NO_GL("no OpenGL 3.3 core context here");
+    Start(":start\ndecoradd red(0, 300, 1) rect 800, 300, 0xFFC02020\npln Saved here.\n"
+          "btn start, Stay\nend\n");
+    scene_->QuickLoad(); // nothing to load: a notice stays on the screen
+    ASSERT_FALSE(scene_->Notices().Texts().empty());
+    scene_->QuickSave();
+    const std::string bytes = test::ReadFileText(folder_ / "quest.quick.png");
+    const std::optional<TmoxImage> picture =
+        DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width, 200);
+    EXPECT_EQ(picture->Height, 150);
+    test::SaveShot(*picture, "save-picture");
+    EXPECT_TRUE(test::RgbNear(picture->At(100, 120), 0xC0, 0x20, 0x20)) << "the decorator";
+    EXPECT_TRUE(test::RgbNear(picture->At(100, 6), 0x16, 0x14, 0x0F, 6)) << "no notice on it";
+
+    scene_->OpenLoad();
+    scene_->Update(0.1f);
+    TlxSaveLoadScene* slots = scene_->SaveLoadScene();
+    ASSERT_EQ(scene_->Child(), slots);
+    ASSERT_EQ(slots->PreviewSlot(), TlxSaveLoadScene::kQuickSlot);
+    ASSERT_TRUE(slots->HasPicture(TlxSaveLoadScene::kQuickSlot));
+    TmoxImage image;
+    ASSERT_TRUE(gCore->Gfx_BeginScene());
+    scene_->Render();
+    slots->Render();
+    ASSERT_TRUE(gCore->ReadFrame(image));
+    gCore->EndScene();
+    test::SaveShot(image, "slot-list");
+    const TmoxRect frame = slots->PictureFrame();
+    EXPECT_TRUE(
+        test::RgbNear(image.At(static_cast<int>(frame.X1) + 100, static_cast<int>(frame.Y1) + 120),
+                      0xC0, 0x20, 0x20))
+        << "the picture beside the list";
 }
 
 } // namespace

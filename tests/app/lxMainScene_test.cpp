@@ -1,3 +1,4 @@
+#include "app/lxConfirmScene.h"
 #include "app/lxKeySheetScene.h"
 #include "app/lxMainScene.h"
 #include "app/lxSaveLoadScene.h"
@@ -12,6 +13,7 @@
 #include "game/lxContext.h"
 #include "gui/lxTextPane.h"
 #include "gui/lxTheme.h"
+#include "gui/moxFramedTextButton.h"
 #include "gui/moxGUI.h"
 #include "gui/moxMenu.h"
 #include "mainSceneFixture.h"
@@ -53,10 +55,10 @@ TEST_F(MainScene, BuildsTheScreenFromTheSkinsMainElement) {
     EXPECT_EQ(scene_->SystemMenuPlace().Y, 60);
     EXPECT_EQ(scene_->SystemMenuPlace().Datum, maTR);
     EXPECT_EQ(scene_->InventoryMenuPlace().Y, 100);
-    EXPECT_EQ(
-        Captions(*scene_->SystemMenu()),
-        (std::vector<std::string>{"Начать игру заново", "Загрузить сохранение", "-", "Настройки",
-                                  "Начать запись лога", "Играть без звука", "-", "Выход"}));
+    EXPECT_EQ(Captions(*scene_->SystemMenu()),
+              (std::vector<std::string>{"Назад", "Начать игру заново", "Загрузить сохранение", "-",
+                                        "Настройки", "Начать запись лога", "Играть без звука", "-",
+                                        "Выход"}));
     EXPECT_TRUE(scene_->SystemItems().Mute->Checkable());
     EXPECT_EQ(scene_->GUI()->Focused(), pane);
     EXPECT_THAT(scene_->PaneLines(), ElementsAre("Hello"));
@@ -519,6 +521,174 @@ TEST_F(MainScene, CtrlRInAPackedQuestIsRefused) {
     EXPECT_THAT(Text(), HasSubstr("Файл missing.qst не найден"));
     Key('R', 0, 0, efCtrl);
     EXPECT_THAT(Text(), HasSubstr("Ctrl+R не поддерживается в QSZ"));
+}
+
+// --- Continue, quick saves, undo ----------------------------------------------------------
+
+TEST_F(MainScene, TheNextSessionGoesOnWhereThisOneStoppedUnlessStartedAfresh) {
+    Start(":start\nn = n + 1\npln n=#n$\nbtn start, Again\nend\n");
+    Frames(1);
+    ClickChoice(1);
+    Frames(5);
+    const std::string text = Text();
+    ASSERT_THAT(text, HasSubstr("n=2|"));
+    Launch();
+    Frames(5);
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(Num("n"), 2);
+    EXPECT_THAT(Notices(), ElementsAre(HasSubstr("продолжена")));
+    ASSERT_TRUE(scene_->ChoiceButtonRect(1).has_value()) << "its buttons work";
+    ClickChoice(1);
+    EXPECT_EQ(Num("n"), 3);
+    Launch(false, nullptr, true);
+    EXPECT_EQ(Num("n"), 1) << "--new";
+}
+
+TEST_F(MainScene, UndoAndRedoByKeysAndTheBackItem) {
+    Start(":start\npln Here.\nbtn next, Go\nend\n"
+          ":next\npln There.\nname = \"\"\ninput name\npln Hi #%name$\nbtn start, Back\nend\n");
+    Frames(2);
+    const std::string before = Text();
+    ClickChoice(1);
+    Frames(2);
+    ASSERT_EQ(scene_->Pane()->State(), psInput);
+    const std::string after = Text();
+    // Backspace types at an INPUT.
+    Key('A', 'a');
+    Key(vk::Back);
+    EXPECT_EQ(scene_->Host()->Wait().Kind, TlxWaitKind::Input);
+    Key('Z', 0, 0, efCtrl);
+    Frames(1);
+    EXPECT_EQ(Text(), before);
+    Key('Y', 0, 0, efCtrl);
+    Frames(1);
+    EXPECT_EQ(Text(), after);
+    EXPECT_EQ(scene_->Pane()->State(), psInput);
+    Key('Z', 0, 0, efCtrl);
+    Frames(1);
+    EXPECT_TRUE(Notices().empty());
+    Key('Z', 0, 0, efCtrl);
+    EXPECT_THAT(Notices(), ElementsAre("Назад некуда"));
+    // At a choice Backspace goes back, and so does "Назад".
+    ClickChoice(1);
+    Frames(2);
+    Key('B', 'b');
+    Key(vk::Return, '\r');
+    Frames(2);
+    ASSERT_THAT(Text(), HasSubstr("Hi b|"));
+    Key(vk::Back);
+    Frames(1);
+    EXPECT_EQ(Text(), after);
+    scene_->OpenSystemMenu();
+    Frames(1);
+    ASSERT_NE(scene_->SystemItems().Undo, nullptr);
+    EXPECT_EQ(cp1251::ToUtf8(scene_->SystemItems().Undo->Caption()), "Назад");
+    ASSERT_TRUE(scene_->SystemItems().Undo->Enabled());
+    scene_->SystemItems().Undo->Click();
+    scene_->RunPending();
+    Frames(1);
+    EXPECT_EQ(Text(), before);
+}
+
+TEST_F(MainScene, AQuestWithoutUndoHasNoBackItemAndTheKeysDoNothing) {
+    Write("manifest.json", R"({"lumbrix_undo": false})");
+    Start(":start\nn = n + 1\nbtn start, Again\nend\n");
+    Frames(1);
+    ClickChoice(1);
+    EXPECT_EQ(scene_->SystemItems().Undo, nullptr);
+    Key('Z', 0, 0, efCtrl);
+    Key(vk::Back);
+    Frames(1);
+    EXPECT_EQ(Num("n"), 2);
+    EXPECT_TRUE(Notices().empty());
+}
+
+TEST_F(MainScene, F5AndF9SaveAndLoadTheQuickSlotWithNotices) {
+    Start(":start\nn = n + 1\npln n=#n$\nbtn start, Again\nend\n");
+    Frames(1);
+    Key(vk::F9);
+    EXPECT_THAT(Notices(), ElementsAre("Быстрого сохранения нет"));
+    Key(vk::F5);
+    EXPECT_EQ(Notices().back(), "Быстрое сохранение записано");
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "quest.quick"));
+    ClickChoice(1);
+    ClickChoice(1);
+    EXPECT_EQ(Num("n"), 3);
+    Key(vk::F9);
+    EXPECT_EQ(Num("n"), 1);
+    EXPECT_EQ(Notices().back(), "Загружено быстрое сохранение");
+    // Notices go after a while.
+    Frames(120);
+    EXPECT_TRUE(Notices().empty());
+}
+
+TEST_F(MainScene, RestartAsksFirst) {
+    Start(":start\nn = n + 1\nbtn start, Again\nend\n");
+    Frames(1);
+    ClickChoice(1);
+    const auto ask = [&] {
+        Key(vk::Escape);
+        Frames(1);
+        scene_->SystemItems().Restart->Click();
+        scene_->RunPending();
+        ASSERT_EQ(scene_->Child(), scene_->ConfirmScene());
+        EXPECT_EQ(scene_->ConfirmScene()->Question().rfind("Начать игру заново?"_cp, 0), 0u);
+    };
+    ask();
+    scene_->ConfirmScene()->NoButton()->Click();
+    scene_->CloseChild();
+    Frames(1);
+    EXPECT_EQ(Num("n"), 2) << "no";
+    ask();
+    scene_->ConfirmScene()->YesButton()->Click();
+    scene_->CloseChild();
+    Frames(1);
+    EXPECT_EQ(Num("n"), 1) << "yes";
+}
+
+TEST_F(MainScene, GoingBackFromTheSlotListKeepsTypedTextAndTimers) {
+    Start(":start\nname = \"\"\ninput name\npln Hi #name$\npause 3000\npln late\nend\n");
+    Frames(1);
+    Key('A', 'A');
+    Key('N', 'n');
+    scene_->OpenLoad();
+    Frames(1);
+    ASSERT_EQ(scene_->Child(), scene_->SaveLoadScene());
+    scene_->CloseChild(); // the list went back without a choice
+    Frames(1);
+    Key('N', 'n');
+    Key(vk::Return, '\r');
+    Frames(1);
+    EXPECT_EQ(Var("name"), "Ann");
+    Frames(10); // a second of the three
+    ASSERT_TRUE(scene_->WaitTimer().has_value());
+    const float left = *scene_->WaitTimer();
+    scene_->OpenLoad();
+    Frames(1);
+    ASSERT_EQ(scene_->Child(), scene_->SaveLoadScene());
+    scene_->CloseChild();
+    Frames(1);
+    ASSERT_TRUE(scene_->WaitTimer().has_value());
+    EXPECT_NEAR(*scene_->WaitTimer(), left - 0.1f, 0.01f) << "not from full";
+}
+
+TEST_F(MainScene, AClickOnAControlDoesNotAnswerAKeyWait) {
+    Start(":start\npln Press\nanykey k\npln got #k$\nend\n");
+    Frames(2);
+    ASSERT_NE(scene_->SystemButton(), nullptr);
+    const TmoxBitButton& button = *scene_->SystemButton();
+    ClickAt(InitRect(button.X(), button.Y(), button.X() + button.Width(),
+                     button.Y() + button.Height()));
+    Frames(1);
+    EXPECT_TRUE(scene_->SystemMenu()->Visible());
+    EXPECT_THAT(Text(), Not(HasSubstr("got")));
+    // Nor does the click that closes the menu.
+    Mouse(etButtonDown, 300, 300);
+    Mouse(etButtonUp, 300, 300);
+    Frames(1);
+    EXPECT_THAT(Text(), Not(HasSubstr("got")));
+    Mouse(etButtonDown, 300, 300);
+    EXPECT_THAT(Text(), HasSubstr("got 256|"));
 }
 
 } // namespace

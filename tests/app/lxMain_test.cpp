@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override {
         lumbrix::test::UseScratchUserFolders(user_.Path());
-        // A copy: the demo saves beside itself.
+        // A copy: the path names the quest's saves.
         fs::copy_file(fs::path(LUMBRIX_SOURCE_DIR) / "examples" / "demo" / "demo.qst",
                       root_ / "demo.qst");
     }
@@ -42,7 +42,12 @@ TEST_F(CommandLine, PlaysTheDemoFromStandardInput) {
     EXPECT_TRUE(o.out.starts_with("Добро пожаловать в демонстрационный квест Lumbrix!\n")) << o.out;
     EXPECT_NE(o.out.find("у порога лежит камень[1].\n» 1. Войти в дом\n"), std::string::npos);
     EXPECT_NE(o.out.find("\n[Сохранить игру]\n"), std::string::npos);
-    EXPECT_TRUE(fs::exists(root_ / "demo.sav"));
+    // The save is in the quest's folder of the save store.
+    bool saved = false;
+    for (const auto& entry : fs::recursive_directory_iterator(root_ / "xdg-data" / "lumbrix"))
+        saved = saved || entry.path().filename() == "demo.sav";
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(fs::exists(root_ / "demo.sav"));
 }
 
 TEST_F(CommandLine, WalksRepeatWithTheirSeedAndEndWithASummary) {

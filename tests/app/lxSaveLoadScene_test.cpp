@@ -2,6 +2,7 @@
 #include "app/lxSlotTime.h"
 #include "base/cp1251_literal.h"
 #include "engine/fontTestData.h"
+#include "engine/imageBuilder.h"
 #include "engine/input/moxKeyCodes.h"
 #include "engine/moxCore.h"
 #include "engine/moxFakePlatform.h"
@@ -168,7 +169,7 @@ TEST_F(SaveLoadScreen, LoadModeListsEverySlotWithCaptionsAndTimes) {
     scene_->LoadScene();
     EXPECT_EQ(cp1251::ToUtf8(scene_->Title()), "Загрузка игры");
     const auto buttons = SlotButtons();
-    ASSERT_EQ(buttons.size(), 8u) << "slot 0 holds a save";
+    ASSERT_EQ(buttons.size(), 10u) << "slot 0 holds a save; the quick slot and the continue point";
     EXPECT_EQ(Caption(buttons[0]), "Автосохранение (15 мар 2023, 09:05:07)");
     EXPECT_EQ(Caption(buttons[3]), "Before the bridge (1 янв 2024, 23:59:59)");
     for (int slot = 0; slot < 8; ++slot) {
@@ -180,11 +181,14 @@ TEST_F(SaveLoadScreen, LoadModeListsEverySlotWithCaptionsAndTimes) {
             EXPECT_EQ(Caption(buttons[static_cast<std::size_t>(slot)]), "[пусто]");
         }
     }
+    EXPECT_EQ(Caption(buttons[8]), "Быстрое сохранение [пусто]");
+    EXPECT_EQ(Caption(buttons[9]), "Продолжение [пусто]");
+    EXPECT_FALSE(buttons[9]->Enabled());
     EXPECT_EQ(scene_->GUI()->Focused(), buttons[0]);
     EXPECT_EQ(scene_->ChosenSlot(), -1);
 }
 
-TEST_F(SaveLoadScreen, SaveModeShowsSevenSlotsInOneCentredColumnUnderTheTitle) {
+TEST_F(SaveLoadScreen, SaveModeShowsSevenSlotsInAColumnBesideThePictureUnderTheTitle) {
     scene_->SetMode(TlxSaveLoadScene::smSave);
     scene_->SetSlotCaption(0, std::string("Автосохранение"_cp));
     scene_->SetSlotCaption(2, "A");
@@ -202,7 +206,8 @@ TEST_F(SaveLoadScreen, SaveModeShowsSevenSlotsInOneCentredColumnUnderTheTitle) {
         EXPECT_TRUE(buttons[i]->Enabled()) << "every slot takes a save";
         EXPECT_FALSE(buttons[i]->AutoSize());
         EXPECT_EQ(buttons[i]->Width(), width) << "the widest width for all";
-        EXPECT_EQ(buttons[i]->X(), static_cast<float>((800 - static_cast<int>(width)) / 2));
+        // The column and the picture's frame, centred together.
+        EXPECT_EQ(buttons[i]->X(), static_cast<float>((800 - (static_cast<int>(width) + 224)) / 2));
         EXPECT_EQ(buttons[i]->Y(), buttons[0]->Y() + step * static_cast<float>(i));
     }
     const ImoxFontRef title_font = skin_->GetFont("title");
@@ -213,6 +218,12 @@ TEST_F(SaveLoadScreen, SaveModeShowsSevenSlotsInOneCentredColumnUnderTheTitle) {
     EXPECT_EQ(scene_->TitlePos().Y, static_cast<float>((600 - total) / 2));
     EXPECT_EQ(scene_->TitlePos().X, std::nearbyint((800 - title.Width) / 2));
     EXPECT_EQ(buttons[0]->Y(), scene_->TitlePos().Y + static_cast<float>(th + 22));
+    const TmoxRect frame = scene_->PictureFrame();
+    EXPECT_EQ(frame.X1, buttons[0]->X() + width + 24);
+    EXPECT_EQ(frame.Y1, buttons[0]->Y());
+    EXPECT_EQ(frame.X2 - frame.X1, 200);
+    EXPECT_EQ(frame.Y2 - frame.Y1, 150);
+    EXPECT_EQ(scene_->PreviewSlot(), 1) << "the focused slot's";
 }
 
 TEST_F(SaveLoadScreen, ALongCaptionIsShortenedToFitWithItsTime) {
@@ -224,11 +235,11 @@ TEST_F(SaveLoadScreen, ALongCaptionIsShortenedToFitWithItsTime) {
     scene_->SetSlotTime(1, kMarch);
     scene_->LoadScene();
     const auto buttons = SlotButtons();
-    ASSERT_EQ(buttons.size(), 7u);
+    ASSERT_EQ(buttons.size(), 9u);
     const std::string shown = Caption(buttons[0]);
     EXPECT_NE(shown.find("... (15 мар 2023, 09:05:07)"), std::string::npos) << shown;
     const auto view = skin_->GetButtonView("choice");
-    const int avail = 800 - view->MinWidth();
+    const int avail = 800 - 224 - view->MinWidth();
     EXPECT_LE(view->CalcWidth(buttons[0]->Caption()), avail);
     EXPECT_LE(buttons[0]->Width(), 800);
 }
@@ -324,7 +335,8 @@ TEST_F(SaveLoadScreen, SavingThenLoadingThroughTheScreenGivesBackTheSameGame) {
     // after SAVE with the variables as they were before it.
     EXPECT_NE(recorder_.screen.find("n=3"), std::string::npos) << recorder_.screen;
     EXPECT_EQ(recorder_.screen.find("n=4"), std::string::npos) << recorder_.screen;
-    EXPECT_NE(recorder_.screen.find("kept 0 at 3"), std::string::npos) << recorder_.screen;
+    // It finds the save it made.
+    EXPECT_NE(recorder_.screen.find("kept 1 at 3"), std::string::npos) << recorder_.screen;
     EXPECT_EQ(recorder_.screen.find("not loaded"), std::string::npos);
     EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
 }
@@ -356,7 +368,7 @@ TEST_F(SaveLoadScreen, DamagedSaveFilesAreShownAsUnusableAndRefusedWithoutACrash
     EXPECT_EQ(scene_->Mode(), TlxSaveLoadScene::smLoad);
     scene_->LoadScene();
     const auto buttons = SlotButtons();
-    ASSERT_EQ(buttons.size(), 7u);
+    ASSERT_EQ(buttons.size(), 9u);
     EXPECT_TRUE(buttons[0]->Enabled());
     const double saved_at = host_.Slots()[1].SavedAt;
     EXPECT_GT(saved_at, 40000) << "written just now";
@@ -378,6 +390,90 @@ TEST_F(SaveLoadScreen, DamagedSaveFilesAreShownAsUnusableAndRefusedWithoutACrash
     scene_->SetMode(TlxSaveLoadScene::smSave);
     scene_->LoadScene();
     EXPECT_TRUE(SlotButtons()[4]->Enabled());
+}
+
+TEST_F(SaveLoadScreen, SavingOverASaveAsksFirst) {
+    scene_->SetMode(TlxSaveLoadScene::smSave);
+    scene_->SetSlotCaption(2, "Keep me");
+    scene_->SetSlotTime(2, kMarch);
+    scene_->LoadScene();
+    const auto buttons = SlotButtons();
+    buttons[1]->Click();
+    ASSERT_EQ(scene_->Child(), scene_->Confirm());
+    EXPECT_EQ(cp1251::ToUtf8(scene_->Confirm()->Question()),
+              "Записать поверх сохранения?\nKeep me (15 мар 2023, 09:05:07)");
+    scene_->Confirm()->NoButton()->Click();
+    scene_->CloseChild();
+    EXPECT_EQ(scene_->ChosenSlot(), -1) << "the list stays, nothing chosen";
+    buttons[1]->Click();
+    scene_->Confirm()->YesButton()->Click();
+    scene_->CloseChild();
+    EXPECT_EQ(scene_->ChosenSlot(), 2);
+    // An empty slot takes the save at once.
+    scene_->UnloadScene();
+    scene_->LoadScene();
+    SlotButtons()[3]->Click();
+    EXPECT_EQ(scene_->Child(), nullptr);
+    EXPECT_EQ(scene_->ChosenSlot(), 4);
+}
+
+TEST_F(SaveLoadScreen, EachSaveShowsItsPictureAndAMissingOrDamagedOneAnEmptyFrame) {
+    const test::ImageBytes png =
+        test::MakePng(200, 150, std::vector<std::uint32_t>(200 * 150, 0xFFC02020));
+    std::ofstream(folder_ / "good.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(folder_ / "bad.png", std::ios::binary) << "not a picture";
+    scene_->SetMode(TlxSaveLoadScene::smLoad);
+    for (int slot : {1, 2, 3}) {
+        scene_->SetSlotCaption(slot, "save");
+        scene_->SetSlotTime(slot, kMarch);
+    }
+    scene_->SetSlotPicture(1, folder_ / "good.png");
+    scene_->SetSlotPicture(2, folder_ / "bad.png");
+    scene_->SetSlotPicture(3, folder_ / "missing.png");
+    scene_->LoadScene();
+    EXPECT_TRUE(scene_->HasPicture(1));
+    EXPECT_FALSE(scene_->HasPicture(2));
+    EXPECT_FALSE(scene_->HasPicture(3));
+    // The picture follows the focus, and drawing an empty frame is fine.
+    TmoxInputEvent key;
+    key.Type = etKeyDown;
+    key.Key = vk::Down;
+    scene_->ProcessEvent(key);
+    EXPECT_EQ(scene_->PreviewSlot(), 2);
+    ASSERT_TRUE(gCore->Gfx_BeginScene());
+    scene_->Render();
+    gCore->EndScene();
+}
+
+// The host's slots fill the list: the quick slot and the continue point
+// with the others, each with its picture's file.
+TEST_F(SaveLoadScreen, TheHostsQuickSlotAndContinuePointAreLoadable) {
+    host_.UseSaveStore(folder_ / "data");
+    Start(":start\nn = n + 1\nbtn start, Again\nend\n");
+    ASSERT_TRUE(host_.QuickSave());
+    ASSERT_TRUE(Choose("Again"));
+    ASSERT_TRUE(host_.WriteContinue());
+    ASSERT_TRUE(Choose("Again"));
+    host_.OpenLoadMenu();
+    ASSERT_EQ(host_.Wait().Kind, TlxWaitKind::LoadSlot) << "the quick save is a save to choose";
+    scene_->ShowSlots(host_);
+    scene_->LoadScene();
+    const auto buttons = SlotButtons();
+    ASSERT_EQ(buttons.size(), 9u);
+    EXPECT_EQ(Caption(buttons[7]).rfind("Быстрое сохранение (", 0), 0u);
+    EXPECT_EQ(Caption(buttons[8]).rfind("Продолжение (", 0), 0u);
+    buttons[8]->Click();
+    scene_->UnloadScene();
+    ASSERT_TRUE(scene_->Apply(host_));
+    EXPECT_EQ(Var("n"), "2");
+    host_.OpenLoadMenu();
+    scene_->ShowSlots(host_);
+    scene_->LoadScene();
+    SlotButtons()[7]->Click();
+    scene_->UnloadScene();
+    ASSERT_TRUE(scene_->Apply(host_));
+    EXPECT_EQ(Var("n"), "1");
 }
 
 } // namespace

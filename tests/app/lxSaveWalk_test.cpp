@@ -109,9 +109,10 @@ int CheckSavesAlongWalk(const fs::path& quest, std::uint32_t seed, std::uint64_t
     options.BeforeStep = [&](std::uint64_t step) {
         if (chance() % 5 != 0)
             return;
-        const Snapshot before(*host.Context());
         if (!host.SaveGame(7))
             return;
+        // As the game stands after saving (save_success is 1 in both).
+        const Snapshot before(*host.Context());
         ASSERT_TRUE(mirror.LoadSave(7)) << "step " << step;
         const Snapshot after(*mirror.Context());
         EXPECT_EQ(after, before) << quest << " seed " << seed << " step " << step;
@@ -165,13 +166,13 @@ TEST(SaveAlongWalks, SavesInAChainAndInAProcedureResumeWhereTheyStopped) {
     host.SetSaveFolder(folder);
     host.Start(folder / "quest.qst");
     ASSERT_EQ(host.Wait().Kind, TlxWaitKind::AnyKey);
-    const Snapshot in_chain(*host.Context());
     ASSERT_TRUE(host.SaveGame(1));
+    const Snapshot in_chain(*host.Context());
     ASSERT_TRUE(host.PressKey('k', false));
     ASSERT_EQ(host.Wait().Kind, TlxWaitKind::Input);
+    ASSERT_TRUE(host.SaveGame(2));
     const Snapshot in_proc(*host.Context());
     EXPECT_EQ(in_proc.stack.size(), 2u);
-    ASSERT_TRUE(host.SaveGame(2));
 
     lumbrix::testing::HostRecorder recorder;
     TlxQuestHost mirror;

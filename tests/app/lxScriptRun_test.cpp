@@ -79,6 +79,55 @@ TEST_F(ScriptRun, PlaysTheDemoPastItsSplashAndTakesPictures) {
     EXPECT_TRUE(fs::exists(root_ / "pane.txt"));
 }
 
+// Played, closed and started again with the same store, the quest comes
+// back as it stood; Ctrl+Z takes a choice back to the very screen before it.
+TEST_F(ScriptRun, TheNextRunGoesOnAsItStoodAndCtrlZTakesBackAChoice) {
+    std::ofstream(root_ / "walk.qst", std::ios::binary)
+        << ":start\nnumbuttons = 1\npln At the gate. The night is cold.\n"
+           "btn yard, Into the yard\nbtn road, Down the road\nend\n"
+           ":yard\nx = rnd\npln The yard, lot #x$.\nbtn start, Back\nbtn road, The road\nend\n"
+           ":road\npln The road runs on.\nbtn yard, The yard\nend\n";
+    const auto play = [&](const std::string& script) {
+        std::ofstream(root_ / "script.txt", std::ios::binary) << script;
+        return lumbrix::test::RunProgramAt(
+            fs::path(LUMBRIX_BINARY_DIR) / "lumbrix",
+            {"--script", "script.txt", (root_ / "walk.qst").string()}, root_, "", root_);
+    };
+    auto o = play("wait 3000\nshot before.png\nkey 1\nwait 1500\nshot after.png\n"
+                  "key Ctrl+Z\nwait 500\nshot undone.png\n"
+                  "key 2\nwait 1500\nshot last.png\ntext last.txt\n");
+    if (o.status == 1 && o.err.find("could not be opened") != std::string::npos)
+        LUMBRIX_NO_GL(o.err);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto before = ReadPng(root_ / "before.png");
+    const auto after = ReadPng(root_ / "after.png");
+    const auto undone = ReadPng(root_ / "undone.png");
+    ASSERT_TRUE(before && after && undone);
+    lumbrix::test::SaveShot(*undone, "undone");
+    EXPECT_NE(after->Pixels, before->Pixels);
+    EXPECT_EQ(undone->Pixels, before->Pixels) << "the screen before the choice";
+
+    // The next run, after its notice has gone.
+    o = play("wait 9000\nshot again.png\ntext again.txt\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto last = ReadPng(root_ / "last.png");
+    const auto again = ReadPng(root_ / "again.png");
+    ASSERT_TRUE(last && again);
+    lumbrix::test::SaveShot(*again, "again");
+    EXPECT_EQ(lumbrix::test::ReadFileText(root_ / "again.txt"),
+              lumbrix::test::ReadFileText(root_ / "last.txt"));
+    EXPECT_EQ(again->Pixels, last->Pixels) << "the same screen";
+    // "--new" starts afresh.
+    std::ofstream(root_ / "script.txt", std::ios::binary) << "wait 3000\nshot fresh.png\n";
+    o = lumbrix::test::RunProgramAt(
+        fs::path(LUMBRIX_BINARY_DIR) / "lumbrix",
+        {"--script", "script.txt", "--new", (root_ / "walk.qst").string()}, root_, "", root_);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto fresh = ReadPng(root_ / "fresh.png");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->Pixels, before->Pixels);
+}
+
 TEST_F(ScriptRun, MistakesEndTheRunWithTheirLine) {
     const auto parse = Play("wait 10\n\nfrob 1 2\n");
     EXPECT_EQ(parse.status, 2);

@@ -29,6 +29,24 @@ protected:
         return out.str();
     }
 
+    // A session of the terminal player with the save store: it goes on
+    // where the last one stopped unless `fresh`, as "lumbrix --text" does.
+    std::string Session(const std::string& commands, bool fresh = false) {
+        TlxQuestHost host;
+        std::ostringstream out;
+        TlxTextView view(host, out, err_);
+        host.SetListener(&view);
+        host.UseSaveStore(folder_ / "data");
+        host.LoadQuest(folder_ / "quest.qst");
+        if (fresh || !host.ResumeFromContinue())
+            host.RunQuest();
+        TlxTextFrontEnd front_end(host, view);
+        front_end.SetKeepContinue(true);
+        std::istringstream in(commands);
+        status_ = front_end.Play(in);
+        return out.str();
+    }
+
     test::TempFolder folder_{"text"};
     std::ostringstream err_;
     int status_ = -1;
@@ -107,7 +125,7 @@ Deep down.
 » 2. Room
 » 3. Ghost //phantom
 » > x
-» Команды: N - кнопка, l N - ссылка, d N - декоратор, i - инвентарь, save N, load N, restart, quit.
+» Команды: N - кнопка, l N - ссылка, d N - декоратор, i - инвентарь, save N, load N, undo, redo, new, quit.
 » > 2
 
 [Room]
@@ -178,6 +196,37 @@ TEST_F(TextFrontEnd, DebugModeWritesQuestErrorsWithTheirPlace) {
     host.Start(folder_ / "quest.qst");
     EXPECT_EQ(err_.str(), "ОШИБКА: \"Неизвестный оператор: \"frob\"\" в quest.qst строка 2\n");
     EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(TextFrontEnd, TheNextSessionGoesOnAndNewStartsAfresh) {
+    std::ofstream(folder_ / "quest.qst", std::ios::binary)
+        << ":start\nn = n + 1\npln n=#n$\nbtn start, Again\nend\n";
+    Session("1\n1\n");
+    const std::string next = Session("");
+    EXPECT_NE(next.find("» Игра продолжена"), std::string::npos) << next;
+    EXPECT_NE(next.find("n=3"), std::string::npos) << "the text as it stood";
+    const std::string fresh = Session("new\n");
+    EXPECT_NE(fresh.find("n=3\n» Игра продолжена с того места, где вы остановились\n» 1. Again\n"
+                         "» > new\nn=1\n"),
+              std::string::npos)
+        << fresh;
+    EXPECT_NE(Session("", true).find("n=1\n» 1. Again"), std::string::npos);
+}
+
+TEST_F(TextFrontEnd, UndoAndRedoCommands) {
+    std::ofstream(folder_ / "quest.qst", std::ios::binary)
+        << ":start\nn = n + 1\npln n=#n$\nbtn start, Again\nend\n";
+    const std::string out = Session("1\nundo\nundo\nundo\nredo\nredo\n", true);
+    // Each step shows the screen as it was again.
+    EXPECT_NE(out.find("» > undo\nn=1\n» 1. Again\n» > undo\n» Назад некуда."), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("» > redo\nn=1\n\n[Again]\n\nn=2\n» 1. Again\n» > redo\n» Вперёд некуда."),
+              std::string::npos)
+        << out;
+
+    std::ofstream(folder_ / "manifest.json") << R"({"lumbrix_undo": false})";
+    EXPECT_NE(Session("undo\n", true).find("» Этот квест не даёт возвращаться назад."),
+              std::string::npos);
 }
 
 TEST(KeyOfLine, FirstCharacterInCp1251OrEnter) {

@@ -6,6 +6,7 @@
 #include "base/cp1251.h"
 #include "engine/resources/moxImageDecoder.h"
 #include "frameShots.h"
+#include "game/lxSaveStore.h"
 #include "programRun.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ struct TPlay {
     const char* Script;    // under tests/app/scripts/
     std::vector<TPaneCheck> Checks;
     std::vector<std::pair<const char*, const char*>> SameText = {}; // pairs of equal files
-    std::vector<const char*> Made = {}; // files the run leaves beside the quest
+    std::vector<const char*> Made = {}; // files the run leaves in the quest's save store
     const char* Shot = nullptr;         // a shot held against tests/app/reference/<Shot>
 };
 
@@ -201,8 +202,11 @@ TEST_P(WindowPlay, ScriptedRun) {
                   lumbrix::test::ReadFileText(root_ / other))
             << one << " against " << other;
 
+    // The quest's folder in the run's save store.
+    const fs::path store = root_ / "xdg-data" / "lumbrix" / "saves" /
+                           lumbrix::QuestStoreKey(root_ / play.Quest, std::string());
     for (const char* file : play.Made)
-        EXPECT_TRUE(fs::exists(root_ / file)) << file;
+        EXPECT_TRUE(fs::exists(store / file)) << file;
 
     if (play.Shot) {
         const std::optional<TmoxImage> actual = ReadPng(root_ / play.Shot);
@@ -278,7 +282,7 @@ const TPlay kPlays[] = {
          {"loaded.txt", {"A quiet room, n is 7."}, {"A changed room"}},
      },
      {{"saved.txt", "loaded.txt"}},
-     {"save.s02"}},
+     {"save.s02", "save.s02.png", "save.continue"}},
     {"Menus",
      nullptr,
      kMenuQuest,

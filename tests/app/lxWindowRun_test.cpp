@@ -25,6 +25,7 @@ TEST(WindowArgs, OptionLettersInAnyOrderAndTheFirstQuest) {
         std::string quest;
         bool debug;
         bool log;
+        bool fresh = false;
     } cases[] = {
         {{"-d", "q.qst"}, "q.qst", true, false},
         {{"q.qst", "-D"}, "q.qst", true, false},
@@ -33,12 +34,16 @@ TEST(WindowArgs, OptionLettersInAnyOrderAndTheFirstQuest) {
         {{"-xl"}, "", false, true},
         {{"-", "-d"}, "-", true, false},
         {{}, "", false, false},
+        // "--new" is no set of letters: not "n", "e", "w", nor a debug mode.
+        {{"--new", "q.qst"}, "q.qst", false, false, true},
+        {{"q.qst", "-l", "--new"}, "q.qst", false, true, true},
     };
     for (const auto& c : cases) {
         const TlxWindowArgs args = ParseWindowArgs(c.args);
         EXPECT_EQ(args.QuestFile, c.quest);
         EXPECT_EQ(args.Debug, c.debug);
         EXPECT_EQ(args.Log, c.log);
+        EXPECT_EQ(args.Fresh, c.fresh);
     }
 }
 

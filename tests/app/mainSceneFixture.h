@@ -66,15 +66,29 @@ protected:
     // Starts the quest (UTF-8 source) in a new scene.
     void Start(const std::string& source, bool debug = false, const TlxSkin* skin = nullptr) {
         Write("quest.qst", source);
+        Launch(debug, skin, true);
+    }
+    // A new scene of the quest written last, as the next session of the
+    // player: it goes on where the last one stopped unless `fresh`.
+    void Launch(bool debug = false, const TlxSkin* skin = nullptr, bool fresh = false) {
+        if (scene_)
+            scene_->Dispose();
         TlxQuestLaunch launch;
         launch.QuestFile = cp1251::PathFromUtf8((folder_ / "quest.qst").string());
         launch.Debug = debug;
+        launch.Fresh = fresh;
         scene_ = std::make_unique<TlxMainScene>(*app_, skin ? *skin : *skin_, defaults_, launch);
         scene_->SetSaveFolder(folder_);
         scene_->SetSeed(1);
         if (store_)
             scene_->SetSettingsStore(store_.get());
         scene_->LoadScene();
+    }
+    std::vector<std::string> Notices() const {
+        std::vector<std::string> texts;
+        for (const std::string& text : scene_->Notices().Texts())
+            texts.push_back(cp1251::ToUtf8(text));
+        return texts;
     }
     // The pane's text, lines joined by "|", in UTF-8.
     std::string Text() const {

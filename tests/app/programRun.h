@@ -19,14 +19,17 @@ struct TProgramOutcome {
 };
 
 // Runs `program` (a path) in the folder `workdir`, or where the test runs
-// when it is empty.
+// when it is empty. The user's data and settings folders are "xdg-data" and
+// "xdg-config" in `scratch`, so runs with one scratch folder share them.
 inline TProgramOutcome RunProgramAt(const std::filesystem::path& program,
                                     const std::vector<std::string>& args,
                                     const std::filesystem::path& scratch,
                                     const std::string& input = "",
                                     const std::filesystem::path& workdir = {}) {
     std::ofstream(scratch / "stdin", std::ios::binary) << input;
-    std::string command = "'" + program.string() + "'";
+    std::string command = "XDG_DATA_HOME='" + (scratch / "xdg-data").string() +
+                          "' XDG_CONFIG_HOME='" + (scratch / "xdg-config").string() + "' '" +
+                          program.string() + "'";
     if (!workdir.empty())
         command = "cd '" + workdir.string() + "' && " + command;
     for (const auto& arg : args)

@@ -333,9 +333,10 @@ TEST_F(SaveFileRefusal, DeeplyNestedConditionsAreRefused) {
 TEST_F(SaveFile, FilesAreWrittenWholeOrNotAtAll) {
     auto c = Started();
     const std::string name = FileName(S("игра"_cp) + ".sav");
-    const std::string first_state = StateBytes(*c);
     EXPECT_TRUE(c->SaveToFile(name, "", "first"));
     EXPECT_EQ(c->GetVariable("save_success"), TLUMXValue(1));
+    // The file holds the game as it stands after saving, save_success 1.
+    const std::string first_state = StateBytes(*c);
     EXPECT_TRUE(fs::exists(dir_ / fs::path(u8"игра.sav")));
 
     std::string caption;
@@ -395,11 +396,12 @@ TEST_F(SaveFile, SaveOperatorWritesTheFileTheHostNames) {
     ASSERT_TRUE(TLUMXContext::ReadSaveHeader(FileName("q.s02"), caption, saved_at));
     EXPECT_EQ(caption, "mine");
 
-    // Loading the save resumes after the SAVE, which has been answered.
+    // Loading the save resumes after the SAVE, which has been answered: the
+    // quest finds the success it found when it saved.
     auto loaded = std::make_unique<test::RecordingContext>(code_);
     loaded->LoadFromFile(FileName("q.s02"), false);
     interp_.Execute(*loaded);
-    EXPECT_EQ(loaded->Output, "after 0");
+    EXPECT_EQ(loaded->Output, "after 1");
 }
 
 // --- Slots ----------------------------------------------------------------------------

@@ -81,6 +81,25 @@ TEST_F(Render, TexturesMapTexelForPixelAtTheirOwnSize) {
     }
 }
 
+// A texture freed after it was the last one drawn leaves nothing stale: the
+// next texture made does not bind the deleted one again, which would be an
+// error of the graphics stack that the next read-back reports.
+TEST_F(Render, ATextureMadeAfterTheLastDrawnOneWasFreedLeavesNoError) {
+    LUMBRIX_START_GL();
+    TmoxImage pixels(2, 2, 0xFFC02020);
+    auto first = Texture(pixels, true);
+    // Drawn, then something without a texture, so that the device lets it go.
+    Frame([&] {
+        core_->RenderQuad(Quad(0, 0, 2, 2, 0xFFFFFFFF, bmDefault, first));
+        core_->FillRect(InitRect(4, 4, 8, 8), 0xFF2020C0);
+    });
+    first.reset();
+    const auto second = Texture(TmoxImage(2, 2, 0xFF20C020), true);
+    const TmoxImage image =
+        Frame([&] { core_->RenderQuad(Quad(0, 0, 2, 2, 0xFFFFFFFF, bmDefault, second)); });
+    EXPECT_EQ(image.At(1, 1), 0xFF20C020u);
+}
+
 TEST_F(Render, PointAndLinearFiltering) {
     LUMBRIX_START_GL();
     TmoxImage pixels(2, 1);

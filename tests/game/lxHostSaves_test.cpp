@@ -219,6 +219,34 @@ TEST_F(HostSaves, RefusedSavesLeaveTheGameAsItWas) {
     EXPECT_EQ(host_.Wait().Kind, TlxWaitKind::Choice);
 }
 
+TEST_F(HostSaves, AQuestThatChecksSaveSuccessAfterSaveFindsItInTheLoadedGame) {
+    Start(":start\nn = n + 1\nsave \"mine\", 1\npln saved #save_success$ n=#n$\n"
+          "btn start, Again\nend\n");
+    ASSERT_TRUE(Choose("Again")); // n = 2, and slot 1 now holds it
+    ASSERT_TRUE(host_.LoadGame(1));
+    // The game goes on after SAVE, as it did when it saved.
+    EXPECT_NE(recorder_.screen.find("saved 1 n=2"), std::string::npos) << recorder_.screen;
+    EXPECT_EQ(recorder_.screen.find("saved 0"), std::string::npos) << recorder_.screen;
+}
+
+TEST_F(HostSaves, TextDecoratorLinksStayAliveAfterAFailedLoad) {
+    Start(":start\ndecoradd t(0, 0) text \"[[go|room]]\"\nbtn start, Stay\nend\n"
+          ":room\npln in room\nend\n");
+    ASSERT_TRUE(host_.SaveGame(1));
+    std::string bytes;
+    {
+        std::ifstream in(Slot(1), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // Cut in the player's part, after the variables have been read.
+    Write("quest.s01", bytes.substr(0, bytes.size() - 30));
+    ASSERT_FALSE(host_.LoadGame(1));
+    const std::vector<TlxChoice> clickable = host_.DecoratorChoices();
+    ASSERT_EQ(clickable.size(), 1u) << "the text's link still works";
+    ASSERT_TRUE(host_.ChooseDecoratorAction(clickable[0].Key));
+    EXPECT_NE(recorder_.screen.find("in room"), std::string::npos);
+}
+
 TEST_F(HostSaves, TheLoadMenuOffersTheSlots) {
     Start(":start\nbtn start, Stay\nend\n");
     host_.OpenLoadMenu();

@@ -27,6 +27,8 @@ public:
     std::vector<std::string> quest_errors;
     std::vector<std::string> sounds;
     std::vector<std::string> titles;
+    std::vector<std::string> notices;
+    std::vector<std::string> saved; // files, cp1251
     int clears = 0;
     int links_disabled = 0;
 
@@ -58,6 +60,8 @@ public:
     void HostTitleChanged(const std::string& title) override {
         titles.push_back(cp1251::ToUtf8(title));
     }
+    void HostNotice(const std::string& text) override { notices.push_back(cp1251::ToUtf8(text)); }
+    void HostSaved(const std::string& file) override { saved.push_back(file); }
     void HostSound(const TlxSoundRequest& request) override {
         static const char* kinds[] = {"music", "stop music", "sound", "stop sound", "music volume"};
         std::string line = kinds[request.What];

@@ -163,6 +163,31 @@ TEST_F(PlayerSaves, EveryKindComesBackExactly) {
     EXPECT_EQ(txt.LinkHighlightColor(), 0xFF0000FFu);
 }
 
+TEST_F(PlayerSaves, TextDecoratorsKeepTheirOwnSpacingAndRemovedOnesStayGone) {
+    Load(":start\nlinespacing = 2\nparaspacing = 3\n"
+         "decoradd own(0, 0) text \"own\"\ndecor_own_linespacing = 9\ndecor_own_paraspacing = 7\n"
+         "decoradd plain(0, 20) text \"plain\"\n"
+         "decoradd gone(0, 40) rect 5, 5, 0xFFFFFFFF\ndecor_gone_script = \"del\"\n"
+         "btn start, Again\nend\n");
+    interpreter_.Execute(*context_);
+    // Its script removed "gone" in this very step; the list lets it go at
+    // the next update, after the save.
+    ASSERT_NE(context_->FindDecorator("gone"), nullptr);
+    ASSERT_TRUE(context_->FindDecorator("gone")->Dead());
+    const std::string saved = Save();
+    Set("linespacing", TLUMXValue(0));
+    LoadInto(saved);
+    auto* own = dynamic_cast<TlxTextDecorator*>(context_->FindDecorator("own"));
+    auto* plain = dynamic_cast<TlxTextDecorator*>(context_->FindDecorator("plain"));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(own->LineSpacing(), 9);
+    EXPECT_EQ(own->ParaSpacing(), 7);
+    EXPECT_EQ(plain->LineSpacing(), 2) << "the pane's when it was made";
+    EXPECT_EQ(plain->ParaSpacing(), 3);
+    EXPECT_EQ(context_->FindDecorator("gone"), nullptr);
+}
+
 TEST_F(PlayerSaves, APictureButtonWhosePictureIsGoneRefusesTheSave) {
     Play();
     WritePng("gone.png", 40, 10);
@@ -194,10 +219,17 @@ TEST_F(PlayerSaves, EveryTruncationOfThePlayerBlockIsRefusedWithoutChange) {
     interpreter_.Execute(*context_);
     Set("decor_rect_x", TLUMXValue(77));
     const std::string before = Dump(*context_);
+    // Cut where the named blocks begin, it is a save from before they were
+    // kept, and loads; cut anywhere else it is refused.
+    const std::size_t blocks = saved.rfind(std::string("\x05\0\0\0sound", 9));
+    ASSERT_NE(blocks, std::string::npos);
     for (std::size_t cut = start; cut < saved.size(); ++cut) {
+        if (cut == blocks)
+            continue;
         EXPECT_THROW(LoadInto(saved.substr(0, cut)), ELUMXRunTimeError) << cut;
         ASSERT_EQ(Dump(*context_), before) << "changed by a save cut at " << cut;
     }
+    EXPECT_NO_THROW(LoadInto(saved.substr(0, blocks)));
 }
 
 TEST_F(PlayerSaves, DamagedPlayerBlocksAreRefused) {

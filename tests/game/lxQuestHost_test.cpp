@@ -4,6 +4,8 @@
 #include "game/lxHostMenus.h"
 #include "lxHostTestFixture.h"
 
+#include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -318,6 +320,34 @@ TEST_F(Host, ButtonsAndLinksOfTextsAreChoicesOfTheTerminal) {
     EXPECT_TRUE(host_.ChooseDecoratorAction(host_.DecoratorChoices()[1].Key));
     ASSERT_TRUE(host_.ActionMenuOpen());
     EXPECT_THAT(Captions(host_.ActionMenu()), ::testing::ElementsAre("In menu"));
+}
+
+// New text after a resume stops where it begins: the page-stop mark is set
+// at every run, not only when a location starts.
+TEST(HostPageStop, IsMarkedAtEveryResume) {
+    class TCountingPane : public TlxListenerPane {
+    public:
+        using TlxListenerPane::TlxListenerPane;
+        void SetMoreMark() override { ++marks; }
+        int marks = 0;
+    };
+    HostRecorder recorder;
+    TCountingPane pane(recorder);
+    TlxHostSetup setup;
+    setup.Stage.Pane = &pane;
+    TlxQuestHost host(setup);
+    test::TempFolder folder("pagestop");
+    std::ofstream(folder / "quest.qst", std::ios::binary)
+        << ":start\npln a\npause 10\npln b\ninput v\npln c\nanykey\npln d\nend\n";
+    host.Start(folder / "quest.qst");
+    ASSERT_EQ(host.Wait().Kind, TlxWaitKind::Pause);
+    for (const std::function<bool()>& answer : std::vector<std::function<bool()>>{
+             [&] { return host.TimerElapsed(); }, [&] { return host.SubmitInput("x"); },
+             [&] { return host.PressKey(65, false); }}) {
+        const int before = pane.marks;
+        ASSERT_TRUE(answer());
+        EXPECT_GT(pane.marks, before);
+    }
 }
 
 } // namespace

@@ -42,6 +42,8 @@ constexpr int Divide = 0x6F;
 constexpr int F1 = 0x70;
 constexpr int F12 = 0x7B;
 constexpr int F4 = 0x73;
+constexpr int F5 = 0x74;
+constexpr int F9 = 0x78;
 constexpr int NumLock = 0x90;
 constexpr int Scroll = 0x91;
 } // namespace vk

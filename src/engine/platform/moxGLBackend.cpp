@@ -14,6 +14,9 @@ namespace lumbrix {
 // free their GL objects while the context lives, and only then.
 struct TmoxGLShared {
     TmoxGLFunctions gl;
+    // The texture bound for drawing, which making another texture binds
+    // again afterwards; 0 once that texture is deleted.
+    unsigned bound_texture = 0;
 };
 
 namespace {
@@ -70,6 +73,9 @@ public:
         if (auto shared = owner_.lock()) {
             const GLuint id = id_;
             shared->gl.DeleteTextures(1, &id);
+            // A deleted name may not be bound again.
+            if (shared->bound_texture == id_)
+                shared->bound_texture = 0;
         }
     }
     unsigned Id() const { return id_; }
@@ -323,7 +329,7 @@ std::shared_ptr<TmoxDeviceTexture> TmoxGLBackend::CreateTexture(const TmoxImage&
         }
     }
     const bool failed = gl.GetError() != GL_NO_ERROR;
-    gl.BindTexture(GL_TEXTURE_2D, bound_texture_);
+    gl.BindTexture(GL_TEXTURE_2D, shared_->bound_texture);
     if (failed) {
         gl.DeleteTextures(1, &id);
         return nullptr;
@@ -344,7 +350,7 @@ std::unique_ptr<TmoxRenderTarget> TmoxGLBackend::CreateTarget(int width, int hei
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA,
                   GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.BindTexture(GL_TEXTURE_2D, bound_texture_);
+    gl.BindTexture(GL_TEXTURE_2D, shared_->bound_texture);
     auto texture = std::make_shared<TmoxGLTexture>(width, height, id, shared_);
 
     GLuint framebuffer = 0;
@@ -456,8 +462,8 @@ void TmoxGLBackend::BindTexture(const TmoxDeviceTexture* texture) {
     // A texture of an earlier context is drawn as no texture.
     const bool usable = gl_texture && gl_texture->OwnedBy(shared_.get());
     if (usable) {
-        bound_texture_ = gl_texture->Id();
-        shared_->gl.BindTexture(GL_TEXTURE_2D, bound_texture_);
+        shared_->bound_texture = gl_texture->Id();
+        shared_->gl.BindTexture(GL_TEXTURE_2D, shared_->bound_texture);
     }
     if (usable != textured_) {
         textured_ = usable;

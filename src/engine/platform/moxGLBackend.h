@@ -81,7 +81,6 @@ private:
     bool depth_write_ = false;
     bool textured_ = false;
     bool line_shift_ = false;
-    unsigned bound_texture_ = 0;
 };
 
 } // namespace lumbrix
