@@ -9,6 +9,7 @@
 #include "base/dataFolder.h"
 #include "engine/moxCore.h"
 
+#include <cstdlib>
 #include <chrono>
 #include <iostream>
 #include <system_error>
@@ -124,6 +125,8 @@ bool TlxApplication::Start() {
     if (!options_.SaveFolder.empty())
         main->SetSaveFolder(options_.SaveFolder);
     main->SetSettingsStore(&settings_);
+    if (const char* speech = std::getenv("LUMBRIX_SPEECH"))
+        main->SetSpeechOutput(speech);
     AddScene("main", std::move(main));
     SwitchTo("splash");
     return true;

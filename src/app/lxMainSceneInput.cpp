@@ -68,6 +68,7 @@ void TlxMainScene::InstallPaneEvents() {
     pane_->OnStateChange = [this](TmoxTextPane&) { UpdateIndicator(); };
     pane_->OnPrint = [this](TmoxTextPane&, const std::string& text, TmoxColor, TmoxAlign) {
         log_.Append(text);
+        SpeakPrinted(text);
     };
 }
 
@@ -108,6 +109,7 @@ void TlxMainScene::Update(float delta) {
     indicator_.Update(delta);
     UpdatePointerShape();
     RunPending();
+    SpeakChanges();
 }
 
 void TlxMainScene::UpdateWaitTimer(float delta) {
@@ -132,6 +134,10 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
         return;
     }
     const TmoxInputEvent original = event;
+    // A key or a click silences what is being said, as screen readers do;
+    // Shift and Alt may be starting a key of their own.
+    if ((event.Type == etKeyDown && !IsModifierKey(event.Key)) || event.Type == etButtonDown)
+        narrator_.Stop();
     Guarded([&] {
         if (event.Type == etKeyDown && ShortcutKey(event))
             return;
@@ -162,6 +168,7 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
         }
     });
     RunPending();
+    SpeakChanges();
 }
 
 bool TlxMainScene::ShortcutKey(TmoxInputEvent& event) {

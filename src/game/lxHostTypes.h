@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumbrix {
@@ -84,6 +85,10 @@ struct TlxSoundRequest {
     int Volume = 255;
     bool Loop = false;
 };
+
+// The words of an echo as HostEcho reports it, without the line breaks and
+// brackets that frame them.
+std::string UnframedEcho(std::string_view echo);
 
 // Receives the host's reports, in the order things happen. Every operation
 // has an empty default.

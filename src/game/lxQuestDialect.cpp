@@ -4,26 +4,10 @@
 #include "game/lxQuestManifest.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace lumbrix {
 namespace {
-
-// Manifests are a few hundred bytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxManifestSize = 1 << 20;
-
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxManifestSize)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TlxQuestEncoding EncodingOf(const std::optional<std::string>& name) {
     if (!name)
@@ -48,7 +32,7 @@ TlxDialectChoice ChooseQuestDialect(const std::filesystem::path& quest_file,
     std::string manifest_problem;
     if (const auto path = FindQuestManifest(quest_file)) {
         choice.Explicit = true;
-        if (const auto text = ReadSmallFile(*path))
+        if (const auto text = ReadManifestText(*path))
             manifest = ParseQuestManifest(*text, &manifest_problem);
         else
             manifest_problem = "не прочитан";

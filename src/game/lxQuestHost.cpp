@@ -489,6 +489,16 @@ void TlxQuestHost::NoteAnswer(const TlxAnswer& answer) {
         answer_observer_->HostAnswered(*this, answer);
 }
 
+std::string UnframedEcho(std::string_view echo) {
+    while (!echo.empty() && (echo.front() == '\r' || echo.front() == '\n'))
+        echo.remove_prefix(1);
+    while (!echo.empty() && (echo.back() == '\r' || echo.back() == '\n'))
+        echo.remove_suffix(1);
+    if (echo.size() >= 2 && echo.front() == '[' && echo.back() == ']')
+        echo = echo.substr(1, echo.size() - 2);
+    return std::string(echo);
+}
+
 void TlxQuestHost::Echo(const std::string& text) {
     const std::string line = "\r\n[" + text + "]\r\n\r\n";
     const std::uint32_t color = context_ ? EchoColor() : kDefaultEchoColor;

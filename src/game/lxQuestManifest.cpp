@@ -2,10 +2,15 @@
 
 #include "base/cp1251.h"
 
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace lumbrix {
 namespace {
+
+// Manifests are a few hundred bytes; anything far larger is not one.
+constexpr std::uintmax_t kMaxManifestSize = 1 << 20;
 
 class TJsonReader {
 public:
@@ -219,6 +224,38 @@ std::optional<std::filesystem::path> FindQuestManifest(const std::filesystem::pa
             return it->path();
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ReadManifestText(const std::filesystem::path& manifest_file) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(manifest_file, ec);
+    if (ec || size > kMaxManifestSize)
+        return std::nullopt;
+    std::ifstream in(manifest_file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::string> QuestLanguage(const std::filesystem::path& quest_file) {
+    const std::optional<std::filesystem::path> file = FindQuestManifest(quest_file);
+    const std::optional<std::string> text = file ? ReadManifestText(*file) : std::nullopt;
+    const std::optional<TlxQuestManifest> manifest =
+        text ? ParseQuestManifest(*text, nullptr) : std::nullopt;
+    std::optional<std::string> tag = manifest ? manifest->Field("urqw_game_lang") : std::nullopt;
+    if (!tag)
+        return std::nullopt;
+    // A tag is letters, digits and hyphens ("pt_BR" is read as "pt-BR").
+    std::string clean;
+    for (char c : cp1251::TrimBlanks(*tag)) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum && c != '-' && c != '_')
+            return std::nullopt;
+        clean += c == '_' ? '-' : c;
+    }
+    if (clean.empty() || clean.size() > 35 || clean.front() == '-')
+        return std::nullopt;
+    return clean;
 }
 
 } // namespace lumbrix
