@@ -104,10 +104,10 @@ void TlxMainScene::SpeakWait() {
         break;
     }
     case TlxWaitKind::Input:
-        narrator_.Say("Введите ответ и нажмите Enter.");
+        narrator_.SayOnce("Введите ответ и нажмите Enter.");
         break;
     case TlxWaitKind::AnyKey:
-        narrator_.Say("Нажмите любую клавишу.");
+        narrator_.SayOnce("Нажмите любую клавишу.");
         break;
     case TlxWaitKind::SaveSlot:
         narrator_.Say("Выберите ячейку, чтобы сохранить игру.");

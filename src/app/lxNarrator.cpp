@@ -49,9 +49,11 @@ void TlxNarrator::SetVoice(const TmoxVoice& voice) {
 }
 
 void TlxNarrator::Utter(const std::string& utf8) {
-    const std::string spoken = SpokenForm(utf8);
-    if (!spoken.empty())
-        device_->Say(spoken);
+    std::string spoken = SpokenForm(utf8);
+    if (spoken.empty())
+        return;
+    device_->Say(spoken);
+    last_ = std::move(spoken);
 }
 
 void TlxNarrator::Text(const std::string& utf8) {
@@ -80,15 +82,25 @@ void TlxNarrator::Say(const std::string& utf8) {
     Utter(utf8);
 }
 
+void TlxNarrator::SayOnce(const std::string& utf8) {
+    if (!Speaking())
+        return;
+    Flush();
+    if (SpokenForm(utf8) != last_)
+        Utter(utf8);
+}
+
 void TlxNarrator::Interrupt(const std::string& utf8) {
     if (!Speaking())
         return;
     device_->Stop();
+    last_.clear();
     Say(utf8);
 }
 
 void TlxNarrator::Stop() {
     pending_.clear();
+    last_.clear();
     if (device_)
         device_->Stop();
 }

@@ -37,6 +37,9 @@ public:
     void Text(const std::string& utf8);
     // The lines gathered, then `utf8` (nothing when empty).
     void Say(const std::string& utf8);
+    // As Say, but nothing when `utf8` is what was said last (a prompt the
+    // quest has printed already).
+    void SayOnce(const std::string& utf8);
     // What is being said stops; the lines gathered and then `utf8` follow.
     void Interrupt(const std::string& utf8);
     // The lines gathered, the unfinished one too.
@@ -54,6 +57,7 @@ private:
     bool tried_ = false;
     std::string problem_;
     std::string pending_;
+    std::string last_; // the last utterance, until a silence
 };
 
 // The text as one utterance: runs of blanks and control characters become

@@ -115,11 +115,13 @@ void TlxTextView::Notice(const std::string& utf8) {
 }
 
 void TlxTextView::OwnLine(const std::string& utf8) {
+    if (plain_) {
+        out_ << utf8 << '\n';
+        return;
+    }
     if (colours_)
         out_ << kOwnColour;
-    if (!plain_)
-        out_ << kFrontEndMark;
-    out_ << utf8;
+    out_ << kFrontEndMark << utf8;
     if (colours_)
         out_ << kColourEnd;
     out_ << '\n';

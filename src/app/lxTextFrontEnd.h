@@ -37,7 +37,8 @@ public:
 
     // The plain form (see above); off by default.
     void SetPlain(bool plain) { plain_ = plain; }
-    // The front end's own lines in a colour of the terminal's; off by default.
+    // The front end's own lines in a colour of the terminal's, unless plain;
+    // off by default.
     void SetColours(bool colours) { colours_ = colours; }
 
     void HostText(const std::string& text, const TlxTextStyle& style) override;

@@ -2,6 +2,7 @@
 // waits, a focus move and a menu; V and Ctrl; the voice from the manifest
 // and the settings; and a speech service that cannot be had.
 
+#include "gui/lxTextPane.h"
 #include "mainSceneFixture.h"
 #include "testSupport.h"
 
@@ -162,7 +163,7 @@ TEST_F(Speech, MenusSayTheirNameAndEachItemAsItIsSelected) {
     EXPECT_THAT(Said(), ElementsAre("Down"));
     Key(vk::Return, '\r');
     Frames(1);
-    EXPECT_THAT(Said(), ElementsAre("Look: Deep: Down", "Deep down.", "1. Room", "2. Look"));
+    EXPECT_THAT(Said(), ElementsAre("Deep down.", "1. Room", "2. Look"));
     Key(vk::Escape);
     const std::vector<std::string> system = Said();
     ASSERT_EQ(system.size(), 2u);
@@ -179,14 +180,14 @@ TEST_F(Speech, VSwitchesSpeechAndTheSettingsKeepIt) {
                                     "Second line.", "1. Room", "2. Look"));
     EXPECT_THAT(test::ReadFileText(folder_ / "settings.ini"), HasSubstr("speech = yes\n"));
     Key('1', '1');
-    Frames(1);
+    Frames(20);
+    ASSERT_EQ(scene_->Pane()->State(), psInput);
     Said();
     Type("v");
-    EXPECT_TRUE(scene_->Narrator().On()) << "a letter of typed text stays the text's";
-    EXPECT_EQ(scene_->Pane()->InputText(), "v");
     Key(vk::Return, '\r');
     Frames(1);
-    Said();
+    EXPECT_THAT(Said(), ElementsAre("Hi v.", "Нажмите любую клавишу."))
+        << "a letter of typed text stays the text's";
     Key('X', 'x');
     Frames(1);
     Said();
