@@ -9,8 +9,8 @@
 #include "base/dataFolder.h"
 #include "engine/moxCore.h"
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <system_error>
 #include <utility>

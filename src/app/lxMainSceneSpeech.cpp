@@ -89,7 +89,7 @@ void TlxMainScene::SpeakPrinted(const std::string& text) {
 }
 
 void TlxMainScene::SpeakEcho(const std::string& echo) {
-    narrator_.Say(Utf8(UnframedEcho(echo)));
+    narrator_.Say(Utf8(EchoWords(echo)));
 }
 
 void TlxMainScene::SpeakWait() {
@@ -189,10 +189,10 @@ void TlxMainScene::SpeakMenus() {
         return;
     spoken_menu_ = menu;
     spoken_item_ = menu->Selected();
-    const TmoxMenuItem* item = menu->Root() ? menu->Root()->Item(static_cast<std::size_t>(
-                                                  std::max(0, spoken_item_)))
-                                            : nullptr;
-    if (!item || spoken_item_ < 0)
+    if (spoken_item_ < 0 || !menu->Root())
+        return;
+    const TmoxMenuItem* item = menu->Root()->Item(static_cast<std::size_t>(spoken_item_));
+    if (!item)
         return;
     if (opened)
         narrator_.Say(ItemWords(*item));

@@ -26,9 +26,9 @@ struct TlxReaderSettings {
     int ScrollSpeed = ssNormal;
     int MusicVolume = 100; // percent
     int SoundVolume = 100;
-    int FullScreen = 0; // 0 or 1
-    int Speech = 0;        // 0 or 1: the player reads aloud
-    int SpeechRate = 0;    // -100 to 100, 0 the voice's own
+    int FullScreen = 0;     // 0 or 1
+    int Speech = 0;         // 0 or 1: the player reads aloud
+    int SpeechRate = 0;     // -100 to 100, 0 the voice's own
     int SpeechVolume = 100; // percent of the voice's own
 
     bool operator==(const TlxReaderSettings&) const = default;

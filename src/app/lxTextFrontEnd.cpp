@@ -172,7 +172,7 @@ void TlxTextView::HostLinksDisabled() {
 }
 
 void TlxTextView::HostEcho(const std::string& text, std::uint32_t /*color*/) {
-    Write(plain_ ? "\r\n" + UnframedEcho(text) + "\r\n\r\n" : text);
+    Write(plain_ ? "\r\n" + EchoWords(text) + "\r\n\r\n" : text);
 }
 
 void TlxTextView::HostError(const std::string& text, std::uint32_t /*color*/) {

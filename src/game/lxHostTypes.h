@@ -86,9 +86,10 @@ struct TlxSoundRequest {
     bool Loop = false;
 };
 
-// The words of an echo as HostEcho reports it, without the line breaks and
-// brackets that frame them.
-std::string UnframedEcho(std::string_view echo);
+// The words of an echo as HostEcho reports it, for a listener: without the
+// line breaks and brackets that frame them, the steps of a menu's path
+// parted by commas instead of arrows.
+std::string EchoWords(std::string_view echo);
 
 // Receives the host's reports, in the order things happen. Every operation
 // has an empty default.

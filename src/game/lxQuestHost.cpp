@@ -28,6 +28,8 @@ using namespace cp1251_literals;
 constexpr std::uint32_t kErrorColor = 0xFFFF0000;
 constexpr std::uint32_t kQuestErrorColor = 0xFFFF4800;
 constexpr std::uint32_t kDefaultEchoColor = 0xFF505050;
+// Between the steps of a menu's path in an echo.
+constexpr std::string_view kPathArrow = " -> ";
 constexpr int kSlotCount = 8;
 constexpr int kMaxAutomaticRounds = 1000;
 
@@ -489,14 +491,17 @@ void TlxQuestHost::NoteAnswer(const TlxAnswer& answer) {
         answer_observer_->HostAnswered(*this, answer);
 }
 
-std::string UnframedEcho(std::string_view echo) {
+std::string EchoWords(std::string_view echo) {
     while (!echo.empty() && (echo.front() == '\r' || echo.front() == '\n'))
         echo.remove_prefix(1);
     while (!echo.empty() && (echo.back() == '\r' || echo.back() == '\n'))
         echo.remove_suffix(1);
     if (echo.size() >= 2 && echo.front() == '[' && echo.back() == ']')
         echo = echo.substr(1, echo.size() - 2);
-    return std::string(echo);
+    std::string words(echo);
+    for (std::size_t at; (at = words.find(kPathArrow)) != std::string::npos;)
+        words.replace(at, kPathArrow.size(), ", ");
+    return words;
 }
 
 void TlxQuestHost::Echo(const std::string& text) {
@@ -608,7 +613,7 @@ bool TlxQuestHost::ChooseMenuEntry(const TlxMenuPath& path) {
         if (!level || index < 0 || index >= static_cast<int>(level->size()))
             return false;
         entry = &(*level)[static_cast<std::size_t>(index)];
-        echo += " -> " + entry->Caption;
+        echo += std::string(kPathArrow) + entry->Caption;
         level = entry->IsSubmenu() ? &entry->Items : nullptr;
     }
     if (entry->IsSubmenu() || !entry->Enabled || entry->Key.empty())
@@ -640,7 +645,7 @@ bool TlxQuestHost::ChooseInventoryEntry(const TlxMenuPath& path) {
         if (!level || index < 0 || index >= static_cast<int>(level->size()))
             return false;
         entry = &(*level)[static_cast<std::size_t>(index)];
-        echo = echo.empty() ? entry->Caption : echo + " -> " + entry->Caption;
+        echo = echo.empty() ? entry->Caption : echo + std::string(kPathArrow) + entry->Caption;
         level = entry->IsSubmenu() ? &entry->Items : nullptr;
     }
     if (entry->IsSubmenu() || !entry->Enabled || entry->LabelIndex < 0)

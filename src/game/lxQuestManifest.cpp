@@ -248,7 +248,8 @@ std::optional<std::string> QuestLanguage(const std::filesystem::path& quest_file
     // A tag is letters, digits and hyphens ("pt_BR" is read as "pt-BR").
     std::string clean;
     for (char c : cp1251::TrimBlanks(*tag)) {
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        const bool alnum =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!alnum && c != '-' && c != '_')
             return std::nullopt;
         clean += c == '_' ? '-' : c;

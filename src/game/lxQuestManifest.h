@@ -1,8 +1,9 @@
 #pragma once
 // "manifest.json" beside a quest's main file: the fields that tell which
 // player dialect the quest was written for ("urq_mode"), how its sources
-// are encoded ("game_encoding") and its language ("urqw_game_lang"). Only the top-level string fields of the
-// JSON object are read; any other value is passed over.
+// are encoded ("game_encoding") and its language ("urqw_game_lang"). Only
+// the top-level string fields of the JSON object are read; any other value
+// is passed over.
 
 #include <filesystem>
 #include <map>

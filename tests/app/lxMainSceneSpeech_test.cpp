@@ -176,8 +176,8 @@ TEST_F(Speech, VSwitchesSpeechAndTheSettingsKeepIt) {
     EXPECT_EQ(spoken_.Opened, 0) << "nothing is opened before the reader asks";
     Key('V', 'v');
     Frames(1);
-    EXPECT_THAT(Said(), ElementsAre("Чтение вслух включено.", "Hello, stone here.",
-                                    "Second line.", "1. Room", "2. Look"));
+    EXPECT_THAT(Said(), ElementsAre("Чтение вслух включено.", "Hello, stone here.", "Second line.",
+                                    "1. Room", "2. Look"));
     EXPECT_THAT(test::ReadFileText(folder_ / "settings.ini"), HasSubstr("speech = yes\n"));
     Key('1', '1');
     Frames(20);

@@ -34,8 +34,8 @@ TEST(Narrator, TextIsSaidALineAtATimeAsItsLinesEnd) {
     EXPECT_THAT(lines, ElementsAre("One, still one", "two and", "3. Choice"));
     narrator.Text("half");
     narrator.Interrupt("focus");
-    EXPECT_THAT(lines, ElementsAre("One, still one", "two and", "3. Choice", "<stop>", "half",
-                                   "focus"));
+    EXPECT_THAT(lines,
+                ElementsAre("One, still one", "two and", "3. Choice", "<stop>", "half", "focus"));
     narrator.Text("dropped");
     narrator.Stop();
     narrator.Flush();

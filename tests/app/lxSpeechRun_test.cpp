@@ -30,9 +30,9 @@ protected:
 
     lumbrix::test::TProgramOutcome Play(const std::string& script) {
         std::ofstream(root_ / "script.txt", std::ios::binary) << script;
-        auto o = lumbrix::test::RunProgramAt(fs::path(LUMBRIX_BINARY_DIR) / "lumbrix",
-                                             {"--script", "script.txt", "demo.qst"}, root_, "",
-                                             root_);
+        auto o =
+            lumbrix::test::RunProgramAt(fs::path(LUMBRIX_BINARY_DIR) / "lumbrix",
+                                        {"--script", "script.txt", "demo.qst"}, root_, "", root_);
         return o;
     }
     static std::vector<std::string> Lines(const std::string& text) {
@@ -97,7 +97,8 @@ TEST_F(SpeechRun, TheDemoPlayedFromTheKeyboardIsReadAloudWhole) {
         "Спасибо за игру, Лена! Вы сделали 4 шагов.",
         "Нажмите любую клавишу.",
     };
-    const std::vector<std::string> spoken = Lines(lumbrix::test::ReadFileText(root_ / "spoken.txt"));
+    const std::vector<std::string> spoken =
+        Lines(lumbrix::test::ReadFileText(root_ / "spoken.txt"));
     EXPECT_EQ(spoken, expected);
 }
 

@@ -192,9 +192,13 @@ TEST_F(TextFrontEnd, ThePlainFormLeavesOutMarksColoursAndBrackets) {
     EXPECT_EQ(Play(source, "1\n", true),
               "Take the stone (ссылка 1).\n1. Take\n> 1\n\nTake\n\nTaken.\n");
     // Colours mark the front end's own lines only, and never the plain form.
-    EXPECT_EQ(Play(source, "", false, true),
-              "Take the stone[1].\n\033[36m» 1. Take\033[0m\n");
+    EXPECT_EQ(Play(source, "", false, true), "Take the stone[1].\n\033[36m» 1. Take\033[0m\n");
     EXPECT_EQ(Play(source, "", true, true), "Take the stone (ссылка 1).\n1. Take\n");
+    // A menu's path is read with commas, not arrows.
+    const std::string out = Play(":start\ninv+ Stone\nbtn start, Stay\nend\n"
+                                 ":use_Stone_Look\npln Grey.\nend\n:use_Stone_Drop\nend\n",
+                                 "i\n1\n1\n", true);
+    EXPECT_NE(out.find("\nStone, Look\n\nGrey.\n"), std::string::npos) << out;
 }
 
 TEST_F(TextFrontEnd, HelpListsEveryCommandAndEachIsOne) {
