@@ -69,18 +69,22 @@ void TlxMainScene::ApplySpeech(const std::optional<TlxReaderSettings>& before) {
         }
         return;
     }
+    // At the start (speech kept on from an earlier run) the log says it; a
+    // reader who asks is told on the screen too, once.
+    if (!before || !host_) {
+        if (gCore)
+            gCore->LogString("speech: " + narrator_.Problem());
+        return;
+    }
     if (speech_notice_given_)
         return;
     speech_notice_given_ = true;
     if (gCore)
         gCore->LogString("speech: " + narrator_.Problem());
-    // At the start the log says it; a reader who asks is told on the screen.
-    if (before && host_) {
-        host_->Echo(cp1251::FromUtf8(speech_output_.empty()
-                                         ? "Чтение вслух недоступно: нет speech-dispatcher"
-                                         : "Чтение вслух недоступно: " + narrator_.Problem()));
-        pane_->AutoScroll();
-    }
+    host_->Echo(cp1251::FromUtf8(speech_output_.empty()
+                                     ? "Чтение вслух недоступно: нет speech-dispatcher"
+                                     : "Чтение вслух недоступно: " + narrator_.Problem()));
+    pane_->AutoScroll();
 }
 
 void TlxMainScene::SpeakPrinted(const std::string& text) {

@@ -234,6 +234,15 @@ TEST_F(Speech, WithoutASpeechServiceOneNoticeSaysSo) {
     Key('1', '1');
     Frames(1);
     EXPECT_THAT(Text(), HasSubstr("[Room]"));
+    // Kept on from that run: the next start only logs it; switched off and
+    // on again, the reader is told.
+    scene_->Dispose();
+    StartSpeaking(kQuest, "speech = yes\n", false);
+    EXPECT_THAT(Text(), testing::Not(HasSubstr(notice)));
+    Key('V', 'v');
+    Key('V', 'v');
+    Frames(1);
+    EXPECT_THAT(Text(), HasSubstr(notice));
 }
 
 } // namespace
