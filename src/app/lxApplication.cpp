@@ -10,6 +10,7 @@
 #include "engine/moxCore.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <system_error>
 #include <utility>
@@ -125,6 +126,8 @@ bool TlxApplication::Start() {
     if (!options_.SaveFolder.empty())
         main->SetSaveFolder(options_.SaveFolder);
     main->SetSettingsStore(&settings_);
+    if (const char* speech = std::getenv("LUMBRIX_SPEECH"))
+        main->SetSpeechOutput(speech);
     AddScene("main", std::move(main));
     SwitchTo("splash");
     return true;

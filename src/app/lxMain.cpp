@@ -35,7 +35,8 @@ constexpr const char* kUsage =
     "usage: lumbrix [--new] [-d] [-l] [--record FILE] [--seed N] [QUEST]\n"
     "       lumbrix --walk STEPS [--seed N] [--record FILE] [-d] QUEST\n"
     "       lumbrix --script SCRIPT [--new] [-d] [-l] QUEST\n"
-    "       lumbrix --text [--new] [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] "
+    "       lumbrix --text [--new] [-d] [--plain] [--seed N] [--limit STATEMENTS] "
+    "[--dialect NAME] "
     "[--record FILE] QUEST\n"
     "       lumbrix --text [-d] [--seed N] [--limit STATEMENTS] [--dialect NAME] --walk STEPS "
     "QUEST\n"
@@ -59,7 +60,10 @@ constexpr const char* kUsage =
     "                line: click X Y, rclick X Y, key NAME (Return, F5, Ctrl+C),\n"
     "                type TEXT, button N, wait MS, shot FILE.png, text FILE;\n"
     "                \"#\" starts a comment line\n"
-    "  --text        play the quest in the terminal\n"
+    "  --text        play the quest in the terminal; the command help lists the\n"
+    "                commands\n"
+    "  --plain       with --text, for screen readers and programs that read the\n"
+    "                output: no colours, no \"»\" marks, links as \"(ссылка N)\"\n"
     "  --walk STEPS  let the player play by itself for up to STEPS waits; without\n"
     "                --text, in the window, by clicks on what the screen offers\n"
     "  --seeds A-B   walk once with each seed from A to B\n"
@@ -83,7 +87,11 @@ constexpr const char* kUsage =
     "                Graphviz DOT on standard output or into OUT, or as SVG when OUT\n"
     "                ends in .svg (drawn by Graphviz's dot)\n"
     "  --help        show this help\n"
-    "  --version     show the version\n";
+    "  --version     show the version\n"
+    "\n"
+    "  In the window V reads the quest aloud through speech-dispatcher, or stops.\n"
+    "  LUMBRIX_SPEECH=file:PATH  write what would be read aloud into PATH instead,\n"
+    "                an utterance a line\n";
 
 // A mistake on the command line: one line naming it, then the usage.
 int UsageError(std::string_view message) {
@@ -93,6 +101,7 @@ int UsageError(std::string_view message) {
 
 struct TTextOptions {
     bool Debug = false;
+    bool Plain = false;
     std::optional<std::uint32_t> Seed;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> Seeds;
     bool Coverage = false;
@@ -149,6 +158,8 @@ std::optional<TTextOptions> ParseTextOptions(const std::vector<std::string_view>
             options.Debug = true;
         } else if (arg == "--new") {
             options.Fresh = true;
+        } else if (arg == "--plain") {
+            options.Plain = true;
         } else if (arg == "--seed") {
             if (!number(options.Seed))
                 return std::nullopt;
@@ -220,6 +231,15 @@ int RunCoverage(const TTextOptions& options) {
     return 0;
 }
 
+// Colours on a terminal that shows them, unless the user asked for none
+// (the NO_COLOR convention).
+bool WantsColours() {
+    const char* term = std::getenv("TERM");
+    const char* no_colour = std::getenv("NO_COLOR");
+    return ::isatty(STDOUT_FILENO) != 0 && term && std::string_view(term) != "dumb" &&
+           !(no_colour && *no_colour);
+}
+
 int RunText(const TTextOptions& options) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(options.Quest, ec)) {
@@ -230,6 +250,8 @@ int RunText(const TTextOptions& options) {
     host.SetDebugMode(options.Debug);
     host.SetDialect(options.Dialect);
     TlxTextView view(host, std::cout, std::cerr);
+    view.SetPlain(options.Plain);
+    view.SetColours(!options.Plain && WantsColours());
     host.SetListener(&view);
     // A recorded game plays with a seed of its own, which the record keeps.
     std::optional<std::uint32_t> seed = options.Seed;

@@ -13,6 +13,7 @@
 #include "engine/render/moxSprites.h"
 #include "engine/scenes/moxApplication.h"
 #include "game/lxContext.h"
+#include "game/lxQuestManifest.h"
 #include "game/lxResources.h"
 #include "gui/lxTextPane.h"
 #include "gui/moxGUI.h"
@@ -56,7 +57,9 @@ TlxSkinMenuPlace PlaceByButton(const TmoxBitButton& button, float width, float h
 
 TlxMainScene::TlxMainScene(TmoxApplication& application, const TlxSkin& skin,
                            TlxDefaultLook& defaults, TlxQuestLaunch launch)
-    : TlxScene(application, skin, defaults), launch_(std::move(launch)) {}
+    : TlxScene(application, skin, defaults), launch_(std::move(launch)) {
+    SetSpeechOutput({});
+}
 
 TlxMainScene::~TlxMainScene() {
     // The host's context refers to the pane and the devices.
@@ -76,6 +79,7 @@ TlxContext* TlxMainScene::PlayerContext() const {
 // --- Building the screen ---------------------------------------------------------
 
 void TlxMainScene::Load() {
+    voice_language_ = QuestLanguage(QuestPath()).value_or("ru");
     BuildScreen();
     CreateHost();
     save_load_ = std::make_unique<TlxSaveLoadScene>(Application(), Skin(), Defaults());
@@ -232,6 +236,8 @@ void TlxMainScene::CreateHost() {
 
 void TlxMainScene::Unload() {
     inspector_.reset();
+    narrator_.Stop();
+    spoken_root_ = spoken_menu_ = nullptr;
     if (Child())
         CloseChild();
     pending_.clear();

@@ -8,12 +8,14 @@
 // host's reports (choices, menus, waits, echoes) in lxMainSceneHost.cpp,
 // input, timers and the system menu's commands in lxMainSceneInput.cpp, the
 // keys and the keyboard focus in lxMainSceneKeys.cpp, the reader's
-// settings in lxMainSceneSettings.cpp, and the live reload of debug mode in
+// settings in lxMainSceneSettings.cpp, what is read aloud in
+// lxMainSceneSpeech.cpp, and the live reload of debug mode in
 // lxMainSceneReload.cpp.
 
 #include "app/lxContinueWriter.h"
 #include "app/lxFileWatch.h"
 #include "app/lxMainMenus.h"
+#include "app/lxNarrator.h"
 #include "app/lxNotices.h"
 #include "app/lxQuestLaunch.h"
 #include "app/lxReaderSettings.h"
@@ -87,6 +89,11 @@ public:
     // Where the reader's settings are read and kept (it outlives the scene);
     // without one the defaults hold and nothing is written.
     void SetSettingsStore(TlxSettingsStore* store) { store_ = store; }
+    // Where speech goes when the reader turns it on: "file:PATH" writes it
+    // into a file, empty speaks through speech-dispatcher.
+    void SetSpeechOutput(std::string where);
+    // Speech through the device `open` gives (for tests).
+    void SetSpeechDevice(TlxNarrator::TOpen open) { narrator_ = TlxNarrator(std::move(open)); }
 
     // --- The player's commands ----------------------------------------------
 
@@ -105,6 +112,8 @@ public:
     void Redo();
     void ToggleLog();
     void ToggleMute();
+    // Reading aloud on or off, kept with the reader's settings.
+    void ToggleSpeech();
     // Debug mode only.
     void Reload();
     // Debug mode only: opens the inspector over the screen, or closes it.
@@ -156,6 +165,7 @@ public:
     const TlxReaderSettings& ReaderSettings() const { return store_->Settings(); }
     // The decorator the keyboard focus is on; empty when none is.
     const std::string& FocusedDecorator() const { return focused_decorator_; }
+    const TlxNarrator& Narrator() const { return narrator_; }
 
     // A key the scene knows: what must be held with it, when it acts, and
     // what the sheet of the keys says of it. A row without an action is a
@@ -229,6 +239,8 @@ private:
     bool KeyActivateFocus();
     bool KeyInventory();
     bool KeySystemMenu();
+    bool KeySpeech();
+    bool KeyHush();
     // The scene's look from the skin's and the settings; `before` are the
     // settings that were in effect (the screen mode changes only with them).
     void ApplySettings(const std::optional<TlxReaderSettings>& before);
@@ -245,6 +257,23 @@ private:
     // now; empty when there are none.
     std::string QuestFileErrors() const;
     bool PaneIdle() const;
+
+    // Speech: on or off and the voice as the settings have them; `before`
+    // as in ApplySettings.
+    void ApplySpeech(const std::optional<TlxReaderSettings>& before);
+    // Text printed into the pane (cp1251), said as it appears.
+    void SpeakPrinted(const std::string& text);
+    // The echo of an answer, without its frame.
+    void SpeakEcho(const std::string& echo);
+    // What the quest now waits for: the choices, or the kind of the wait.
+    void SpeakWait();
+    // The text since the last answer and the wait, as when speech comes on.
+    void SpeakAgain();
+    // After an event or a frame: the focus or a menu's selection, when they
+    // moved, and the rest of the text.
+    void SpeakChanges();
+    void SpeakFocus();
+    void SpeakMenus();
 
     TlxQuestLaunch launch_;
     std::filesystem::path save_folder_;
@@ -302,6 +331,19 @@ private:
     TlxTextLog log_;
     TlxFileWatch watch_;
     std::unique_ptr<TlxInspector> inspector_;
+
+    std::string speech_output_;
+    TlxNarrator narrator_;
+    std::string voice_language_ = "ru";
+    bool speech_notice_given_ = false;
+    bool printing_echo_ = false;
+    // What was said last of the focus and the menus, to tell a move.
+    bool focus_moved_ = false;
+    int spoken_focus_ = 0;
+    std::string spoken_decorator_;
+    const TmoxMenu* spoken_root_ = nullptr;
+    const TmoxMenu* spoken_menu_ = nullptr;
+    int spoken_item_ = -1;
 };
 
 } // namespace lumbrix

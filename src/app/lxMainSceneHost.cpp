@@ -61,7 +61,10 @@ void TlxMainScene::ShowError(const std::string& text) {
 // --- The host's reports --------------------------------------------------------------
 
 void TlxMainScene::HostEcho(const std::string& text, std::uint32_t color) {
+    printing_echo_ = true;
     PrintLine(text, color);
+    printing_echo_ = false;
+    SpeakEcho(text);
 }
 
 void TlxMainScene::HostError(const std::string& text, std::uint32_t color) {
@@ -232,6 +235,7 @@ void TlxMainScene::HostWaitChanged() {
         break;
     }
     UpdateIndicator();
+    SpeakWait();
 }
 
 void TlxMainScene::UpdateIndicator() {

@@ -69,6 +69,7 @@ void TlxMainScene::InstallPaneEvents() {
     pane_->OnStateChange = [this](TmoxTextPane&) { UpdateIndicator(); };
     pane_->OnPrint = [this](TmoxTextPane&, const std::string& text, TmoxColor, TmoxAlign) {
         log_.Append(text);
+        SpeakPrinted(text);
     };
 }
 
@@ -111,6 +112,7 @@ void TlxMainScene::Update(float delta) {
     notices_.Update(delta);
     RunPending();
     KeepContinue(false);
+    SpeakChanges();
 }
 
 void TlxMainScene::UpdateWaitTimer(float delta) {
@@ -139,6 +141,10 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
     const bool menu_open = dynamic_cast<TmoxMenu*>(gui_->TopmostVisible()) != nullptr;
     const TmoxControl* under_pointer = gui_->ControlAtMouse();
     const bool on_quest = !menu_open && (under_pointer == nullptr || under_pointer == pane_);
+    // A key or a click silences what is being said, as screen readers do;
+    // Shift and Alt may be starting a key of their own.
+    if ((event.Type == etKeyDown && !IsModifierKey(event.Key)) || event.Type == etButtonDown)
+        narrator_.Stop();
     Guarded([&] {
         if (event.Type == etKeyDown && ShortcutKey(event))
             return;
@@ -169,6 +175,7 @@ void TlxMainScene::ProcessEvent(TmoxInputEvent& event) {
         }
     });
     RunPending();
+    SpeakChanges();
 }
 
 bool TlxMainScene::ShortcutKey(TmoxInputEvent& event) {

@@ -46,6 +46,8 @@ std::span<const TlxMainScene::TKeyBinding> TlxMainScene::KeyBindings() {
         {vk::Space, 0, S::kwFirst, &S::KeyActivateFocus, nullptr, nullptr},
         {0, 0, S::kwFirst, nullptr, "1–9, 0", "выбрать вариант по номеру (0 — десятый)"},
         {0, 0, S::kwFirst, nullptr, "стрелки, PgUp, PgDn, Home, End, колесо", "листать текст"},
+        {vk::Control, efCtrl, S::kwBeforeKeyWait, &S::KeyHush, "Ctrl", "замолчать"},
+        {'V', 0, S::kwUnclaimed, &S::KeySpeech, "V", "читать вслух или молчать"},
         {'I', 0, S::kwUnclaimed, &S::KeyInventory, "I", "инвентарь"},
         {vk::Escape, 0, S::kwUnclaimed, &S::KeySystemMenu, "Esc", "системное меню"},
     };
@@ -183,6 +185,20 @@ bool TlxMainScene::KeyInventory() {
     return true;
 }
 
+bool TlxMainScene::KeySpeech() {
+    // A letter of typed text is the text's.
+    if (pane_->InputOpen())
+        return false;
+    ToggleSpeech();
+    return true;
+}
+
+bool TlxMainScene::KeyHush() {
+    narrator_.Stop();
+    // Ctrl goes on: held with another key it is that key's.
+    return false;
+}
+
 bool TlxMainScene::KeySystemMenu() {
     if (system_menu_->Visible() || !system_enabled_)
         return false;
@@ -196,6 +212,8 @@ bool TlxMainScene::KeySystemMenu() {
 // --- The keyboard focus ---------------------------------------------------------------
 
 void TlxMainScene::FocusStep(bool forward) {
+    // Said even when it lands where it was (the only link or button).
+    focus_moved_ = true;
     TlxContext* context = PlayerContext();
     const std::vector<TlxDecoratorList::TKeyTarget> targets =
         context ? context->Decorators().KeyTargets(context->CursorDecorator())

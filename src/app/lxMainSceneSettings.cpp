@@ -63,6 +63,7 @@ void TlxMainScene::ApplySettings(const std::optional<TlxReaderSettings>& before)
         if (before && before->FullScreen != settings.FullScreen)
             gCore->SetWindowed(settings.FullScreen == 0);
     }
+    ApplySpeech(before);
 }
 
 void TlxMainScene::ChangeSettings(const TlxReaderSettings& settings) {

@@ -1,7 +1,8 @@
 #pragma once
 // The reader's own settings, kept between runs in a plain commented file
 // ("settings.ini" in the player's folder under XDG_CONFIG_HOME): text size,
-// theme, line spacing, scrolling speed, music and sound volume, full screen.
+// theme, line spacing, scrolling speed, music and sound volume, full screen,
+// and speech: on or off, its rate and its volume.
 // The settings are a table of rows (what the file and the settings screen
 // show of each), so a new setting is a row and a field. A file that cannot
 // be read gives the defaults and a message, and is written again only when
@@ -25,7 +26,10 @@ struct TlxReaderSettings {
     int ScrollSpeed = ssNormal;
     int MusicVolume = 100; // percent
     int SoundVolume = 100;
-    int FullScreen = 0; // 0 or 1
+    int FullScreen = 0;     // 0 or 1
+    int Speech = 0;         // 0 or 1: the player reads aloud
+    int SpeechRate = 0;     // -100 to 100, 0 the voice's own
+    int SpeechVolume = 100; // percent of the voice's own
 
     bool operator==(const TlxReaderSettings&) const = default;
 

@@ -47,7 +47,41 @@ std::string Utf8(const std::string& cp1251_text) {
     return cp1251::ToUtf8(cp1251_text);
 }
 
+constexpr const char* kOwnColour = "\033[36m";
+constexpr const char* kColourEnd = "\033[0m";
+
+constexpr TlxTextCommand kCommands[] = {
+    {"N", "выбрать кнопку с номером N"},
+    {"l N", "перейти по ссылке с номером N"},
+    {"d N", "нажать на декоратор с номером N"},
+    {"i", "открыть инвентарь"},
+    {"save N", "сохранить игру в слот N, от 0 до 7"},
+    {"load N", "загрузить игру из слота N"},
+    {"undo", "вернуться к прошлому выбору"},
+    {"redo", "снова вперёд после undo"},
+    {"new", "начать игру заново (так же restart)"},
+    {"help", "этот список"},
+    {"quit", "выйти"},
+};
+
 } // namespace
+
+std::span<const TlxTextCommand> TextCommands() {
+    return kCommands;
+}
+
+std::string SecondsInWords(int ms) {
+    const int tenths = (ms + 50) / 100;
+    if (tenths % 10 != 0)
+        return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " секунды";
+    const int seconds = tenths / 10;
+    const int last = seconds % 10;
+    const bool teens = seconds % 100 >= 11 && seconds % 100 <= 14;
+    const char* word = teens || last == 0 || last >= 5 ? " секунд"
+                       : last == 1                     ? " секунда"
+                                                       : " секунды";
+    return std::to_string(seconds) + word;
+}
 
 int KeyOfLine(const std::string& utf8_line) {
     if (utf8_line.empty())
@@ -82,11 +116,24 @@ void TlxTextView::Notice(const std::string& utf8) {
         FlushNotices();
 }
 
+void TlxTextView::OwnLine(const std::string& utf8) {
+    if (plain_) {
+        out_ << utf8 << '\n';
+        return;
+    }
+    if (colours_)
+        out_ << kOwnColour;
+    out_ << kFrontEndMark << utf8;
+    if (colours_)
+        out_ << kColourEnd;
+    out_ << '\n';
+}
+
 void TlxTextView::FlushNotices() {
     std::vector<std::string> notices;
     notices.swap(notices_);
     for (const std::string& notice : notices)
-        out_ << kFrontEndMark << notice << '\n';
+        OwnLine(notice);
 }
 
 void TlxTextView::EndLine() {
@@ -99,7 +146,7 @@ void TlxTextView::EndLine() {
 void TlxTextView::Say(const std::string& utf8) {
     EndLine();
     FlushNotices();
-    out_ << kFrontEndMark << utf8 << '\n';
+    OwnLine(utf8);
 }
 
 void TlxTextView::HostText(const std::string& text, const TlxTextStyle& /*style*/) {
@@ -109,7 +156,8 @@ void TlxTextView::HostText(const std::string& text, const TlxTextStyle& /*style*
 void TlxTextView::HostLink(const std::string& text, const std::string& key,
                            const TlxTextStyle& /*style*/) {
     links_.push_back({text, key});
-    Write(text + "[" + std::to_string(links_.size()) + "]");
+    const std::string number = std::to_string(links_.size());
+    Write(text + (plain_ ? cp1251::FromUtf8(" (ссылка ") + number + ")" : "[" + number + "]"));
 }
 
 void TlxTextView::HostPicture(const std::string& name, std::uint8_t /*align*/) {
@@ -126,7 +174,7 @@ void TlxTextView::HostLinksDisabled() {
 }
 
 void TlxTextView::HostEcho(const std::string& text, std::uint32_t /*color*/) {
-    Write(text);
+    Write(plain_ ? "\r\n" + EchoWords(text) + "\r\n\r\n" : text);
 }
 
 void TlxTextView::HostError(const std::string& text, std::uint32_t /*color*/) {
@@ -163,11 +211,18 @@ void TlxTextView::ShowMenu(const std::string& utf8_title, const TlxMenu& level) 
         const TlxMenuEntry& entry = level[i];
         std::string line = std::to_string(i + 1) + ". " + Utf8(entry.Caption);
         if (entry.IsSubmenu())
-            line += " ->";
+            line += ", подменю";
         else if (!entry.Enabled)
-            line += " (недоступно)";
+            line += ", недоступно";
         Say(line);
     }
+}
+
+void TlxTextView::ShowHelp() {
+    Say("Команды:");
+    for (const TlxTextCommand& command : TextCommands())
+        Say(std::string(command.Usage) + ": " + command.Help);
+    Say("В открытом меню номер выбирает пункт, пустая строка закрывает меню.");
 }
 
 void TlxTextView::ShowWait() {
@@ -184,7 +239,7 @@ void TlxTextView::ShowWait() {
         for (std::size_t i = 0; i < decorators.size(); ++i)
             Say("d" + std::to_string(i + 1) + ". " + Utf8(decorators[i].Caption));
         if (wait.Kind == TlxWaitKind::Pause)
-            Say("Пауза " + std::to_string(wait.TimeMs) + " мс");
+            Say("Пауза: " + SecondsInWords(wait.TimeMs) + ".");
         break;
     }
     case TlxWaitKind::Input:
@@ -192,7 +247,7 @@ void TlxTextView::ShowWait() {
         break;
     case TlxWaitKind::AnyKey:
         if (wait.TimeMs > 0)
-            Say("Нажмите любую клавишу (ожидание " + std::to_string(wait.TimeMs) + " мс):");
+            Say("Нажмите любую клавишу. Время ожидания: " + SecondsInWords(wait.TimeMs) + ".");
         else
             Say("Нажмите любую клавишу:");
         break;
@@ -202,9 +257,9 @@ void TlxTextView::ShowWait() {
         const auto slots = host_.Slots();
         for (std::size_t i = save ? 1 : 0; i < slots.size() && i < TlxSaveStore::kSlotCount; ++i)
             Say(std::to_string(i) + ". " +
-                (slots[i].Exists ? Utf8(slots[i].Caption) : std::string("(пусто)")));
-        Say(save ? "Сохранить в слот (1-7; пустая строка - отмена):"
-                 : "Загрузить слот (0-7; пустая строка - отмена):");
+                (slots[i].Exists ? Utf8(slots[i].Caption) : std::string("пусто")));
+        Say(save ? "Сохранить в слот: номер от 1 до 7, пустая строка отменяет."
+                 : "Загрузить слот: номер от 0 до 7, пустая строка отменяет.");
         break;
     }
     case TlxWaitKind::Quit:
@@ -383,7 +438,7 @@ bool TlxTextFrontEnd::HandleCommand(const std::string& line) {
     }
     if (const auto slot = argument("save")) {
         if (*slot < 0 || *slot > 7)
-            view_.Say("Слоты: 0-7.");
+            view_.Say("Слоты: от 0 до 7.");
         else if (host_.SaveGame(*slot))
             view_.Say("Сохранено в слот " + std::to_string(*slot) + ".");
         else
@@ -392,7 +447,7 @@ bool TlxTextFrontEnd::HandleCommand(const std::string& line) {
     }
     if (const auto slot = argument("load")) {
         if (*slot < 0 || *slot > 7)
-            view_.Say("Слоты: 0-7.");
+            view_.Say("Слоты: от 0 до 7.");
         else if (host_.LoadGame(*slot))
             view_.Say("Загружен слот " + std::to_string(*slot) + ".");
         return true;
@@ -410,8 +465,11 @@ bool TlxTextFrontEnd::HandleCommand(const std::string& line) {
     }
     if (command == "quit")
         return false;
-    view_.Say("Команды: N - кнопка, l N - ссылка, d N - декоратор, i - инвентарь, save N, load N, "
-              "undo, redo, new, quit.");
+    if (command == "help") {
+        view_.ShowHelp();
+        return true;
+    }
+    view_.Say("Нет такой команды. Список команд: help.");
     return true;
 }
 
@@ -440,8 +498,9 @@ void TlxTextFrontEnd::ShowOpenMenu() {
     const TlxMenu* level = OpenLevel();
     if (!level)
         return;
-    view_.ShowMenu(menu_ == TMenu::Inventory ? "Инвентарь (пустая строка - закрыть):"
-                                             : "Меню (пустая строка - закрыть):",
+    view_.ShowMenu(menu_ == TMenu::Inventory
+                       ? "Инвентарь. Номер выбирает пункт, пустая строка закрывает инвентарь."
+                       : "Меню. Номер выбирает пункт, пустая строка закрывает меню.",
                    *level);
 }
 

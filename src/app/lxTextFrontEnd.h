@@ -2,12 +2,20 @@
 // "lumbrix --text": plays a quest in a terminal. Quest text is written as the
 // quest prints it, in UTF-8; links show their number after their text; the
 // front end's own lines (choices, menus, prompts, notices) start with the
-// mark "» ", which quest lines never get. Commands are read one per line.
+// mark "» ", which quest lines never get, and may be coloured. Commands are
+// read one per line; "help" lists them.
+//
+// The plain form serves screen readers and programs that read the output:
+// no colours and no marks, links numbered in words ("(ссылка 1)") and
+// echoes without brackets. In either form the front end's words avoid signs
+// that a screen reader would read out as noise (arrows, dashes as
+// separators, abbreviations).
 
 #include "game/lxQuestHost.h"
 
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +35,12 @@ public:
 
     // `err` receives the quest errors of debug mode.
     TlxTextView(TlxQuestHost& host, std::ostream& out, std::ostream& err);
+
+    // The plain form (see above); off by default.
+    void SetPlain(bool plain) { plain_ = plain; }
+    // The front end's own lines in a colour of the terminal's, unless plain;
+    // off by default.
+    void SetColours(bool colours) { colours_ = colours; }
 
     void HostText(const std::string& text, const TlxTextStyle& style) override;
     void HostLink(const std::string& text, const std::string& key,
@@ -48,6 +62,8 @@ public:
     void ShowWait();
     // The entries of one menu level (cp1251 captions), numbered from 1.
     void ShowMenu(const std::string& utf8_title, const TlxMenu& level);
+    // Every command, a line each.
+    void ShowHelp();
 
     // Links printed since links were last disabled, numbered from 1.
     const std::vector<TLink>& Links() const { return links_; }
@@ -60,6 +76,8 @@ public:
 
 private:
     void Write(const std::string& cp1251_text);
+    // A line of the front end's own, with its mark and colour.
+    void OwnLine(const std::string& utf8);
     void EndLine();
     // Notices wait for the end of the quest's line, which they never split.
     void Notice(const std::string& utf8);
@@ -71,6 +89,8 @@ private:
     bool at_line_start_ = true;
     bool wait_changed_ = false;
     bool title_seen_ = false;
+    bool plain_ = false;
+    bool colours_ = false;
     std::vector<TLink> links_;
     std::vector<std::string> notices_;
 };
@@ -122,5 +142,15 @@ private:
 // The character code of the first character of a UTF-8 line, in cp1251; 13
 // (Enter) for an empty line.
 int KeyOfLine(const std::string& utf8_line);
+
+// A time in milliseconds as words: "1 секунда", "2,5 секунды", "5 секунд".
+std::string SecondsInWords(int ms);
+
+// A command of the text front end: how it is typed, and what it does (UTF-8).
+struct TlxTextCommand {
+    const char* Usage;
+    const char* Help;
+};
+std::span<const TlxTextCommand> TextCommands();
 
 } // namespace lumbrix

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumbrix {
@@ -87,6 +88,11 @@ struct TlxSoundRequest {
     int Volume = 255;
     bool Loop = false;
 };
+
+// The words of an echo as HostEcho reports it, for a listener: without the
+// line breaks and brackets that frame them, the steps of a menu's path
+// parted by commas instead of arrows.
+std::string EchoWords(std::string_view echo);
 
 // Receives the host's reports, in the order things happen. Every operation
 // has an empty default.

@@ -31,6 +31,8 @@ constexpr std::uint32_t kQuestErrorColor = 0xFFFF4800;
 constexpr std::uint32_t kDefaultEchoColor = 0xFF505050;
 constexpr int kSlotCount = TlxSaveStore::kSlotCount;
 constexpr int kQuickSlot = TlxSaveStore::kQuickSlot;
+// Between the steps of a menu's path in an echo.
+constexpr std::string_view kPathArrow = " -> ";
 constexpr int kMaxAutomaticRounds = 1000;
 
 // A quest error as the text shows it. Out of the error handler's lambda:
@@ -530,6 +532,19 @@ void TlxQuestHost::NoteAnswer(const TlxAnswer& answer) {
         answer_observer_->HostAnswered(*this, answer);
 }
 
+std::string EchoWords(std::string_view echo) {
+    while (!echo.empty() && (echo.front() == '\r' || echo.front() == '\n'))
+        echo.remove_prefix(1);
+    while (!echo.empty() && (echo.back() == '\r' || echo.back() == '\n'))
+        echo.remove_suffix(1);
+    if (echo.size() >= 2 && echo.front() == '[' && echo.back() == ']')
+        echo = echo.substr(1, echo.size() - 2);
+    std::string words(echo);
+    for (std::size_t at; (at = words.find(kPathArrow)) != std::string::npos;)
+        words.replace(at, kPathArrow.size(), ", ");
+    return words;
+}
+
 void TlxQuestHost::Echo(const std::string& text) {
     const std::string line = "\r\n[" + text + "]\r\n\r\n";
     const std::uint32_t color = context_ ? EchoColor() : kDefaultEchoColor;
@@ -656,7 +671,7 @@ bool TlxQuestHost::ChooseMenuEntry(const TlxMenuPath& path) {
         if (!level || index < 0 || index >= static_cast<int>(level->size()))
             return false;
         entry = &(*level)[static_cast<std::size_t>(index)];
-        echo += " -> " + entry->Caption;
+        echo += std::string(kPathArrow) + entry->Caption;
         level = entry->IsSubmenu() ? &entry->Items : nullptr;
     }
     if (entry->IsSubmenu() || !entry->Enabled || entry->Key.empty())
@@ -689,7 +704,7 @@ bool TlxQuestHost::ChooseInventoryEntry(const TlxMenuPath& path) {
         if (!level || index < 0 || index >= static_cast<int>(level->size()))
             return false;
         entry = &(*level)[static_cast<std::size_t>(index)];
-        echo = echo.empty() ? entry->Caption : echo + " -> " + entry->Caption;
+        echo = echo.empty() ? entry->Caption : echo + std::string(kPathArrow) + entry->Caption;
         level = entry->IsSubmenu() ? &entry->Items : nullptr;
     }
     if (entry->IsSubmenu() || !entry->Enabled || entry->LabelIndex < 0)

@@ -271,4 +271,23 @@ std::optional<TlxQuestManifest> ReadQuestManifest(const std::filesystem::path& q
     return text ? ParseQuestManifest(*text, nullptr) : std::nullopt;
 }
 
+std::optional<std::string> QuestLanguage(const std::filesystem::path& quest_file) {
+    const std::optional<TlxQuestManifest> manifest = ReadQuestManifest(quest_file);
+    std::optional<std::string> tag = manifest ? manifest->Field("urqw_game_lang") : std::nullopt;
+    if (!tag)
+        return std::nullopt;
+    // A tag is letters, digits and hyphens ("pt_BR" is read as "pt-BR").
+    std::string clean;
+    for (char c : cp1251::TrimBlanks(*tag)) {
+        const bool alnum =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum && c != '-' && c != '_')
+            return std::nullopt;
+        clean += c == '_' ? '-' : c;
+    }
+    if (clean.empty() || clean.size() > 35 || clean.front() == '-')
+        return std::nullopt;
+    return clean;
+}
+
 } // namespace lumbrix

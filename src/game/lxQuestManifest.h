@@ -1,10 +1,10 @@
 #pragma once
 // "manifest.json" beside a quest's main file: the fields that tell which
 // player dialect the quest was written for ("urq_mode"), how its sources
-// are encoded ("game_encoding"), the quest's identifier ("urqw_game_ifid")
-// and the player's switches ("lumbrix_undo"). Only the top-level string and
-// true/false fields of the JSON object are read; any other value is passed
-// over.
+// are encoded ("game_encoding"), the quest's identifier ("urqw_game_ifid"),
+// its language ("urqw_game_lang") and the player's switches
+// ("lumbrix_undo"). Only the top-level string and true/false fields of
+// the JSON object are read; any other value is passed over.
 
 #include <filesystem>
 #include <map>
@@ -41,5 +41,9 @@ std::optional<TlxQuestManifest> ParseQuestManifest(std::string_view json, std::s
 // The manifest file beside the quest file ("manifest.json", any letter
 // case); none when there is none.
 std::optional<std::filesystem::path> FindQuestManifest(const std::filesystem::path& quest_file);
+
+// The language tag of the manifest beside the quest ("urqw_game_lang", as
+// "ru" or "en-US"); none when there is no manifest or no such tag in it.
+std::optional<std::string> QuestLanguage(const std::filesystem::path& quest_file);
 
 } // namespace lumbrix

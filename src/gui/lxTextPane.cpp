@@ -318,6 +318,18 @@ void TlxTextPane::ClearFocus() {
     focus_index_ = -1;
 }
 
+std::string TlxTextPane::FocusedLinkText() const {
+    const std::vector<const TmoxLinkSlice*> links = LiveLinks();
+    if (focus_index_ < 0 || focus_index_ >= static_cast<int>(links.size()))
+        return {};
+    return links[static_cast<std::size_t>(focus_index_)]->FullText();
+}
+
+int TlxTextPane::FocusedButton() const {
+    const int n = focus_index_ - LiveLinksCount() + 1;
+    return focus_index_ >= 0 && n >= 1 && n <= button_count_ ? n : 0;
+}
+
 std::optional<TmoxRect> TlxTextPane::FocusRect() const {
     if (focus_index_ < 0)
         return std::nullopt;

@@ -65,6 +65,10 @@ public:
     int FocusIndex() const { return focus_index_ + 1; }
     // The live links (their first parts) and then the buttons are this many.
     int FocusCount() const;
+    // The focused link's whole text; empty when the focus is not on a link.
+    std::string FocusedLinkText() const;
+    // The focused button's number, from 1; 0 when the focus is not on one.
+    int FocusedButton() const;
     // Where the focused link or button is on the screen; none without focus.
     std::optional<TmoxRect> FocusRect() const;
     // Follows the focused link or clicks the focused button; false without one.

@@ -50,6 +50,18 @@ TEST_F(CommandLine, PlaysTheDemoFromStandardInput) {
     EXPECT_FALSE(fs::exists(root_ / "demo.sav"));
 }
 
+// The transcript a screen reader reads: no marks, no colour codes, no
+// arrows or brackets in the player's own words.
+TEST_F(CommandLine, PlainPlayIsForScreenReaders) {
+    const Outcome o = Run({"--text", "--plain", (root_ / "demo.qst").string()}, "2\n3\n\nquit\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("у порога лежит камень (ссылка 1).\n1. Войти в дом\n"), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("\n3. Небо, подменю\n"), std::string::npos) << o.out;
+    for (const char* noise : {"»", "\033", "->", "[", " - "})
+        EXPECT_EQ(o.out.find(noise), std::string::npos) << noise << " in\n" << o.out;
+}
+
 TEST_F(CommandLine, WalksRepeatWithTheirSeedAndEndWithASummary) {
     const std::vector<std::string> args = {"--text", "--seed", "3",
                                            "--walk", "40",     (root_ / "demo.qst").string()};
@@ -132,8 +144,8 @@ TEST_F(CommandLine, HelpShowsEveryModeAndVersionTheBuildsVersion) {
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.err, "");
         EXPECT_TRUE(help.out.starts_with("usage: lumbrix ")) << help.out;
-        for (const char* mode :
-             {"--text", "--walk", "--check", "--lint", "--help", "--version", "--script", "-l"})
+        for (const char* mode : {"--text", "--plain", "--walk", "--check", "--lint", "--help",
+                                 "--version", "--script", "-l"})
             EXPECT_NE(help.out.find(std::string(" ") + mode + " "), std::string::npos) << mode;
     }
     const Outcome version = Run({"--version"});

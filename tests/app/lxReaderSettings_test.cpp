@@ -80,7 +80,7 @@ TEST_F(SettingsFile, ADamagedFileGivesTheDefaultsAndStaysUntilAChange) {
 }
 
 TEST_F(SettingsFile, KeysOfOtherVersionsAndCommentsAreKept) {
-    Write("\xEF\xBB\xBF# my own note\r\nTheme = Sepia\r\nspeech_rate = 120\r\n  ; old\r\n");
+    Write("\xEF\xBB\xBF# my own note\r\nTheme = Sepia\r\npage_turn_sound = 120\r\n  ; old\r\n");
     TlxSettingsStore store(file_);
     EXPECT_EQ(store.Problem(), "");
     EXPECT_EQ(store.Settings().Theme, 2) << "keys and names in any case, CR LF lines";
@@ -88,7 +88,7 @@ TEST_F(SettingsFile, KeysOfOtherVersionsAndCommentsAreKept) {
     settings.TextSize = 75;
     ASSERT_TRUE(store.Change(settings));
     const std::string text = test::ReadFileText(file_);
-    EXPECT_THAT(text, HasSubstr("\nspeech_rate = 120\n"));
+    EXPECT_THAT(text, HasSubstr("\npage_turn_sound = 120\n"));
     EXPECT_EQ(TlxSettingsStore(file_).Settings(), settings);
 }
 

@@ -16,11 +16,14 @@ namespace {
 class TextFrontEnd : public ::testing::Test {
 protected:
     // Plays `source` with the commands given; returns what was written.
-    std::string Play(const std::string& source, const std::string& commands) {
+    std::string Play(const std::string& source, const std::string& commands, bool plain = false,
+                     bool colours = false) {
         std::ofstream(folder_ / "quest.qst", std::ios::binary) << source;
         TlxQuestHost host;
         std::ostringstream out;
         TlxTextView view(host, out, err_);
+        view.SetPlain(plain);
+        view.SetColours(colours);
         host.SetListener(&view);
         host.Start(folder_ / "quest.qst");
         TlxTextFrontEnd front_end(host, view);
@@ -106,11 +109,11 @@ Taken.
 » > 3
 » Эта кнопка никуда не ведёт.
 » > 1
-» Меню (пустая строка - закрыть):
+» Меню. Номер выбирает пункт, пустая строка закрывает меню.
 » 1. Sky
-» 2. Deep ->
+» 2. Deep, подменю
 » > 2
-» Меню (пустая строка - закрыть):
+» Меню. Номер выбирает пункт, пустая строка закрывает меню.
 » 1. Down
 » > 1
 Deep down.
@@ -118,14 +121,14 @@ Deep down.
 » 2. Room
 » 3. Ghost //phantom
 » > i
-» Инвентарь (пустая строка - закрыть):
+» Инвентарь. Номер выбирает пункт, пустая строка закрывает инвентарь.
 » 1. Stone
 » > 
 » 1. Look
 » 2. Room
 » 3. Ghost //phantom
 » > x
-» Команды: N - кнопка, l N - ссылка, d N - декоратор, i - инвентарь, save N, load N, undo, redo, new, quit.
+» Нет такой команды. Список команд: help.
 » > 2
 
 [Room]
@@ -161,7 +164,7 @@ TEST_F(TextFrontEnd, SavesAndLoadsSlotsOnCommand) {
              "save 2\n1\nload 2\nsave 9\nload 5\n");
     EXPECT_NE(out.find("» Сохранено в слот 2.\n"), std::string::npos);
     EXPECT_NE(out.find("» Загружен слот 2.\n» 1. Go\n"), std::string::npos);
-    EXPECT_NE(out.find("» Слоты: 0-7.\n"), std::string::npos);
+    EXPECT_NE(out.find("» Слоты: от 0 до 7.\n"), std::string::npos);
     // A missing slot is an error line of the host; the game goes on.
     EXPECT_TRUE(out.ends_with("\n» 1. Go\n")) << out;
     EXPECT_TRUE(fs::exists(folder_ / "quest.s02"));
@@ -169,15 +172,16 @@ TEST_F(TextFrontEnd, SavesAndLoadsSlotsOnCommand) {
 
 TEST_F(TextFrontEnd, SaveStatementAsksForASlot) {
     const std::string out = Play(":start\nsave \"Mine\"\npln saved #save_success$\nend\n", "3\n");
-    EXPECT_NE(out.find("» 3. (пусто)\n"), std::string::npos);
-    EXPECT_NE(out.find("» Сохранить в слот (1-7; пустая строка - отмена):\n"), std::string::npos);
+    EXPECT_NE(out.find("» 3. пусто\n"), std::string::npos);
+    EXPECT_NE(out.find("» Сохранить в слот: номер от 1 до 7, пустая строка отменяет.\n"),
+              std::string::npos);
     EXPECT_NE(out.find("saved 1"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder_ / "quest.s03"));
 }
 
 TEST_F(TextFrontEnd, PausesEndAtOnceWithoutATerminal) {
     const std::string out = Play(":start\npln a\npause 60000\npln b\nquit\n", "");
-    EXPECT_EQ(out, "a\n» Пауза 60000 мс\nb\n» Конец игры.\n");
+    EXPECT_EQ(out, "a\n» Пауза: 60 секунд.\nb\n» Конец игры.\n");
 }
 
 TEST_F(TextFrontEnd, AQuestThatPausesInALoopStillReadsItsInput) {
@@ -227,6 +231,50 @@ TEST_F(TextFrontEnd, UndoAndRedoCommands) {
     std::ofstream(folder_ / "manifest.json") << R"({"lumbrix_undo": false})";
     EXPECT_NE(Session("undo\n", true).find("» Этот квест не даёт возвращаться назад."),
               std::string::npos);
+}
+
+// The plain form for screen readers: the same game with no marks, no
+// colours, links numbered in words and echoes without brackets.
+TEST_F(TextFrontEnd, ThePlainFormLeavesOutMarksColoursAndBrackets) {
+    const std::string source =
+        ":start\npln Take the [[stone|take]].\nbtn take, Take\nend\n:take\npln Taken.\nend\n";
+    EXPECT_EQ(Play(source, "1\n", true),
+              "Take the stone (ссылка 1).\n1. Take\n> 1\n\nTake\n\nTaken.\n");
+    // Colours mark the front end's own lines only, and never the plain form.
+    EXPECT_EQ(Play(source, "", false, true), "Take the stone[1].\n\033[36m» 1. Take\033[0m\n");
+    EXPECT_EQ(Play(source, "", true, true), "Take the stone (ссылка 1).\n1. Take\n");
+    // A menu's path is read with commas, not arrows.
+    const std::string out = Play(":start\ninv+ Stone\nbtn start, Stay\nend\n"
+                                 ":use_Stone_Look\npln Grey.\nend\n:use_Stone_Drop\nend\n",
+                                 "i\n1\n1\n", true);
+    EXPECT_NE(out.find("\nStone, Look\n\nGrey.\n"), std::string::npos) << out;
+}
+
+TEST_F(TextFrontEnd, HelpListsEveryCommandAndEachIsOne) {
+    const std::string out = Play(":start\nbtn start, Again\nend\n", "help\n");
+    for (const TlxTextCommand& command : TextCommands()) {
+        EXPECT_NE(out.find(std::string("» ") + command.Usage + ": " + command.Help + "\n"),
+                  std::string::npos)
+            << command.Usage;
+        // Each listed command is known (a number stands in for N; quit ends
+        // the run, so it goes last).
+        std::string typed = command.Usage;
+        if (const std::size_t n = typed.find('N'); n != std::string::npos)
+            typed.replace(n, 1, "1");
+        const std::string reply = Play(":start\nbtn start, Again\nend\n", typed + "\nquit\n");
+        EXPECT_EQ(reply.find("Нет такой команды"), std::string::npos) << typed;
+    }
+}
+
+TEST(SecondsInWords, NumberAndWordAgree) {
+    const struct {
+        int ms;
+        const char* words;
+    } cases[] = {{1000, "1 секунда"},   {3000, "3 секунды"},   {5000, "5 секунд"},
+                 {11000, "11 секунд"},  {21000, "21 секунда"}, {500, "0,5 секунды"},
+                 {2500, "2,5 секунды"}, {0, "0 секунд"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SecondsInWords(c.ms), c.words) << c.ms;
 }
 
 TEST(KeyOfLine, FirstCharacterInCp1251OrEnter) {

@@ -82,6 +82,8 @@ protected:
         scene_->SetSeed(1);
         if (store_)
             scene_->SetSettingsStore(store_.get());
+        if (!speech_output_.empty())
+            scene_->SetSpeechOutput(speech_output_);
         scene_->LoadScene();
     }
     std::vector<std::string> Notices() const {
@@ -173,6 +175,7 @@ protected:
     std::unique_ptr<TlxSkin> skin_;
     TlxDefaultLook defaults_;
     std::unique_ptr<TlxSettingsStore> store_;
+    std::string speech_output_; // empty: speech-dispatcher
     std::unique_ptr<TlxMainScene> scene_;
 };
 

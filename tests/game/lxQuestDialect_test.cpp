@@ -73,6 +73,26 @@ TEST_F(QuestDialect, ManifestChoosesTheModeAndTheCommandLineOverrides) {
     EXPECT_NE(Detect("{broken").Reason.find("manifest.json не прочитан"), std::string::npos);
 }
 
+TEST_F(QuestDialect, TheManifestNamesTheQuestsLanguage) {
+    const struct {
+        std::string manifest;
+        std::optional<std::string> language;
+    } cases[] = {
+        {R"({"urqw_game_lang": "en"})", "en"},
+        {R"({"urqw_game_lang": " pt_BR "})", "pt-BR"},
+        {R"({"urqw_game_lang": "ru; echo"})", std::nullopt},
+        {R"({"urqw_game_lang": ""})", std::nullopt},
+        {R"({"urq_mode": "urqw"})", std::nullopt},
+        {"{broken", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        fs::remove(folder_ / "Manifest.JSON");
+        Detect(c.manifest);
+        EXPECT_EQ(QuestLanguage(folder_ / "quest.qst"), c.language) << c.manifest;
+    }
+}
+
 TEST_F(QuestDialect, ManifestEncodingIsHonoured) {
     // "Рї" in cp1251 is also the UTF-8 form of "п".
     const std::string source = "pln \xD0\xBF\nend\n";
